@@ -1,0 +1,77 @@
+// Timer ticks, pauses and calendar seconds from CLOCK_MONOTONIC and time(), or from the fake clock.
+#include "platform/clock.h"
+
+#include <ctime>
+
+#include "platform/console.h"
+
+namespace {
+
+bool FAKE = false;
+std::int64_t FAKE_MS = 0;
+constexpr std::int64_t FAKE_EPOCH = 1'800'000'000;   // calendar seconds at fake time 0
+
+std::int64_t now_ms()
+{
+    if (FAKE) return FAKE_MS;
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+// 1193182 / 65536 ticks per second.
+std::int64_t ticks_at(std::int64_t ms) { return ms * 1193182 / (65536LL * 1000); }
+
+}  // namespace
+
+std::uint32_t clock_ticks() { return static_cast<std::uint32_t>(ticks_at(now_ms())); }
+
+int clock_ms_to_next_tick()
+{
+    std::int64_t ms = now_ms();
+    std::int64_t next = ticks_at(ms) + 1;
+    // First millisecond at which the tick count reaches `next`.
+    std::int64_t at = (next * 65536LL * 1000 + 1193182 - 1) / 1193182;
+    return at > ms ? static_cast<int>(at - ms) : 1;
+}
+
+void clock_pause_ms(int ms)
+{
+    con_present();
+    if (ms <= 0) return;
+    if (FAKE) {
+        FAKE_MS += ms;
+        return;
+    }
+    timespec ts{ms / 1000, (ms % 1000) * 1'000'000L};
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+}
+
+std::int64_t clock_seconds()
+{
+    if (FAKE) return FAKE_EPOCH + FAKE_MS / 1000;
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+int clock_ms_to_next_second()
+{
+    if (FAKE) return static_cast<int>(1000 - FAKE_MS % 1000);
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    int ms = 1000 - static_cast<int>(ts.tv_nsec / 1'000'000);
+    return ms > 0 ? ms : 1;
+}
+
+void clock_use_fake(bool on)
+{
+    FAKE = on;
+    FAKE_MS = 0;
+}
+
+void clock_fake_advance_ms(std::int64_t ms)
+{
+    if (ms > 0) FAKE_MS += ms;
+}
+
+bool clock_is_fake() { return FAKE; }

@@ -1,0 +1,135 @@
+// Key reading: the terminal through term_read_key, or the scripted keyboard of the tests.
+#include "platform/keyboard.h"
+
+#include <deque>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/terminal.h"
+
+namespace {
+
+struct Step {
+    std::vector<std::uint16_t> keys;
+    std::function<void()> check;
+};
+
+bool SCRIPTED = false;
+std::deque<Step> SCRIPT;
+std::deque<std::uint16_t> WAITING;   // keys "in the BIOS buffer"
+std::uint16_t LOOKAHEAD = 0;         // a terminal key read by kbd_wait and not yet taken
+
+// Runs check steps and makes the next key step waiting. False when the script is empty.
+bool script_advance()
+{
+    while (!SCRIPT.empty()) {
+        Step step = std::move(SCRIPT.front());
+        SCRIPT.pop_front();
+        if (step.check) {
+            step.check();
+            continue;
+        }
+        for (auto key : step.keys) WAITING.push_back(key);
+        return true;
+    }
+    return false;
+}
+
+// US keyboard scan codes of the printable ASCII characters 0x20..0x7E.
+constexpr std::uint8_t US_SCAN[95] = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  //  !"#$%&'()*+,-./
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 0-9:;<=>?
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // @A-O
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // P-Z[\]^_
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // `a-o
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // p-z{|}~
+};
+
+}  // namespace
+
+std::uint16_t kbd_char_code(char ch)
+{
+    auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c <= 0x7E) return static_cast<std::uint16_t>(US_SCAN[c - 0x20] << 8 | c);
+    return c;
+}
+
+std::uint16_t kbd_read()
+{
+    if (SCRIPTED) {
+        if (WAITING.empty()) return 0;
+        auto key = WAITING.front();
+        WAITING.pop_front();
+        return key;
+    }
+    if (LOOKAHEAD) {
+        auto key = LOOKAHEAD;
+        LOOKAHEAD = 0;
+        return key;
+    }
+    return term_active() ? term_read_key() : 0;
+}
+
+bool kbd_wait(int timeout_ms)
+{
+    con_present();
+    if (SCRIPTED) {
+        if (!WAITING.empty()) return true;
+        if (script_advance()) return true;
+        if (timeout_ms < 0) throw KeyScriptDry();
+        clock_fake_advance_ms(timeout_ms);
+        return false;
+    }
+    if (LOOKAHEAD) return true;
+    if (!term_active()) {
+        // No terminal and no script: nothing can ever arrive; sleep out the time-out.
+        if (timeout_ms >= 0) clock_pause_ms(timeout_ms);
+        return false;
+    }
+    // A byte on the terminal may be part of a sequence or a resize: wait until a whole key is
+    // there or the time is up.
+    for (;;) {
+        LOOKAHEAD = term_read_key();
+        if (LOOKAHEAD) return true;
+        if (!term_wait_input(timeout_ms)) return false;
+        LOOKAHEAD = term_read_key();
+        if (LOOKAHEAD) return true;
+        con_present();   // a resize redrew; go on waiting for a key
+        if (timeout_ms >= 0) return false;
+    }
+}
+
+void kbd_script_begin()
+{
+    SCRIPTED = true;
+    SCRIPT.clear();
+    WAITING.clear();
+}
+
+void kbd_script_end()
+{
+    SCRIPTED = false;
+    SCRIPT.clear();
+    WAITING.clear();
+}
+
+void kbd_script_key(std::uint16_t key) { SCRIPT.push_back({{key}, {}}); }
+
+void kbd_script_keys(std::initializer_list<std::uint16_t> keys)
+{
+    for (auto key : keys) kbd_script_key(key);
+}
+
+void kbd_script_typeahead(std::initializer_list<std::uint16_t> keys) { SCRIPT.push_back({keys, {}}); }
+
+void kbd_script_check(std::function<void()> check) { SCRIPT.push_back({{}, std::move(check)}); }
+
+void kbd_script_text(const char* text)
+{
+    for (const char* p = text; *p; ++p) kbd_script_key(kbd_char_code(*p));
+}
+
+void kbd_push(std::uint16_t key) { WAITING.push_back(key); }
+
+int kbd_script_left() { return static_cast<int>(SCRIPT.size()); }

@@ -1,0 +1,56 @@
+// Key codes, the two ways of waiting for a key, the key-help lines and the function-key bar.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::uint16_t KEY_ESC = 0x011B;
+constexpr std::uint16_t KEY_BS = 0x0E08;
+constexpr std::uint16_t KEY_TAB = 0x0F09;
+constexpr std::uint16_t KEY_ENTER = 0x1C0D;
+constexpr std::uint16_t KEY_F1 = 0x3B00;
+constexpr std::uint16_t KEY_F2 = 0x3C00;
+constexpr std::uint16_t KEY_F3 = 0x3D00;
+constexpr std::uint16_t KEY_F4 = 0x3E00;
+constexpr std::uint16_t KEY_F5 = 0x3F00;
+constexpr std::uint16_t KEY_F6 = 0x4000;
+constexpr std::uint16_t KEY_F7 = 0x4100;
+constexpr std::uint16_t KEY_F8 = 0x4200;
+constexpr std::uint16_t KEY_HOME = 0x4700;
+constexpr std::uint16_t KEY_UP = 0x4800;
+constexpr std::uint16_t KEY_PGUP = 0x4900;
+constexpr std::uint16_t KEY_LEFT = 0x4B00;
+constexpr std::uint16_t KEY_RIGHT = 0x4D00;
+constexpr std::uint16_t KEY_END = 0x4F00;
+constexpr std::uint16_t KEY_DOWN = 0x5000;
+constexpr std::uint16_t KEY_PGDN = 0x5100;
+constexpr std::uint16_t KEY_INS = 0x5200;
+constexpr std::uint16_t KEY_DEL = 0x5300;
+constexpr std::uint16_t KEY_SPACE = 0x3920;
+
+// Three lines shown in the key-help pane; "~" switches between normal and reverse video.
+struct KeyHelp {
+    const char* line[3];
+};
+
+// Eight function-key labels, F1 first, each shown in exactly 8 cells.
+struct FuncLabels {
+    const char* label[8];
+};
+
+extern const KeyHelp KEYHELP_BLANK;
+extern const FuncLabels LABELS_CHEDIT;   // the channel editor's bar
+extern const FuncLabels LABELS_ENTRY;    // "Help" and "Undo": entries and selections
+extern const FuncLabels LABELS_BLANK;
+extern const FuncLabels LABELS_HELP;     // the help viewer's bar
+
+// Next waiting key or 0; never waits.
+std::uint16_t scan_key();
+
+// Command wait: drops the keys typed while the editor was busy, then waits for a new one.
+std::uint16_t wait_command_key();
+
+// Plain wait: takes keys typed ahead in order.
+std::uint16_t wait_plain_key();
+
+void dsp_keyhelp(const KeyHelp& set);
+void dsp_funckey(const FuncLabels& labels);

@@ -1,0 +1,2 @@
+// Entry point of the editor.
+int main() { return 0; }
