@@ -59,19 +59,19 @@ void con_reset()
 
 int con_get_video_mode() { return VIDEO_MODE; }
 
-void con_set_video_mode(int mode)
+bool con_set_video_mode(int mode)
 {
     // Setting a mode clears the screen, as the BIOS did.
     blank_screen();
     WIN_LEFT = 1, WIN_TOP = 1, WIN_RIGHT = CON_COLS, WIN_BOTTOM = CON_ROWS;
     CUR_X = CUR_Y = 1;
     VIDEO_MODE = mode;
-    if (!USE_TERMINAL) return;
+    if (!USE_TERMINAL) return true;
     if (mode == CON_MODE_STARTUP) {
         if (term_active()) term_leave();
-    } else if (!term_active()) {
-        term_enter();
+        return true;
     }
+    return term_active() || term_enter();
 }
 
 void con_window(int left, int top, int right, int bottom)

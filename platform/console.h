@@ -31,7 +31,8 @@ bool con_is_terminal();
 void con_reset();
 
 int con_get_video_mode();
-void con_set_video_mode(int mode);
+// False when the terminal cannot be taken over (standard input or output is not a terminal).
+bool con_set_video_mode(int mode);
 
 // Window in screen coordinates, 1-based and inclusive. An invalid rectangle is ignored.
 void con_window(int left, int top, int right, int bottom);

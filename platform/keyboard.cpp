@@ -1,6 +1,7 @@
 // Key reading: the terminal through term_read_key, or the scripted keyboard of the tests.
 #include "platform/keyboard.h"
 
+#include <chrono>
 #include <deque>
 #include <vector>
 
@@ -87,16 +88,20 @@ bool kbd_wait(int timeout_ms)
         if (timeout_ms >= 0) clock_pause_ms(timeout_ms);
         return false;
     }
-    // A byte on the terminal may be part of a sequence or a resize: wait until a whole key is
-    // there or the time is up.
+    // A byte may be the start of a sequence and a wake-up may be a resize: go on until a whole
+    // key is there, measuring the time-out from the start so that neither stretches it.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
     for (;;) {
         LOOKAHEAD = term_read_key();
         if (LOOKAHEAD) return true;
-        if (!term_wait_input(timeout_ms)) return false;
-        LOOKAHEAD = term_read_key();
-        if (LOOKAHEAD) return true;
-        con_present();   // a resize redrew; go on waiting for a key
-        if (timeout_ms >= 0) return false;
+        con_present();   // after a resize, whatever was drawn meanwhile
+        int left = -1;
+        if (timeout_ms >= 0) {
+            auto ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            if (ms <= 0) return false;
+            left = static_cast<int>(ms);
+        }
+        if (!term_wait_input(left)) return false;
     }
 }
 

@@ -1,9 +1,325 @@
-// Placeholder presenter until the ncursesw one lands: no terminal is ever taken over.
+// The ncursesw presenter: shows the screen array on the terminal and reads its keys.
 #include "platform/terminal.h"
 
-bool term_enter() { return false; }
-void term_leave() {}
-bool term_active() { return false; }
-void term_push(const ConCell (&)[CON_ROWS][CON_COLS], int, int, int) {}
-std::uint16_t term_read_key() { return 0; }
-bool term_wait_input(int) { return false; }
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+#include <langinfo.h>
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include "platform/cp437.h"
+#include "platform/termkeys.h"
+
+namespace {
+
+// How the cursor shape reaches the terminal, beyond curs_set.
+enum class ShapeControl { none, decscusr, linux_console };
+
+SCREEN* SCR = nullptr;
+bool ACTIVE = false;
+bool UTF8 = false;
+bool CAN_BLINK = false;
+bool TOO_SMALL = false;
+ShapeControl SHAPE_CONTROL = ShapeControl::none;
+bool SHAPE_SENT = false;   // a shape sequence went out and must be undone on leaving
+
+// What the terminal shows, to send only changed cells; `SHOWN_VALID` false forces a full redraw.
+ConCell SHOWN[CON_ROWS][CON_COLS];
+bool SHOWN_VALID = false;
+int SHOWN_X = 0, SHOWN_Y = 0, SHOWN_SHAPE = -1;
+
+// The array last pushed (the console's, alive for the whole run), for the redraw after a resize.
+const ConCell (*LAST_CELLS)[CON_ROWS][CON_COLS] = nullptr;
+int LAST_X = 1, LAST_Y = 1, LAST_SHAPE = 0;
+
+// Colour pairs are made as attributes first need them: the editor uses two.
+short PAIR_OF[8][8];   // [background][foreground], 0 for not yet made
+short NEXT_PAIR = 1;
+
+constexpr char SMALL_TEXT[] = "The terminal must be at least 80x25; please make it larger.";
+
+// PC colour numbers (blue 1, red 4) in curses order (red 1, blue 4).
+constexpr short CURSES_COLOUR[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+void write_raw(const char* text)
+{
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        ssize_t n = ::write(STDOUT_FILENO, text, left);
+        if (n <= 0) return;
+        text += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+short pair_for(int fg, int bg)
+{
+    if (!has_colors()) return 0;
+    short& pair = PAIR_OF[bg][fg];
+    if (pair == 0 && NEXT_PAIR < COLOR_PAIRS) {
+        if (init_pair(NEXT_PAIR, CURSES_COLOUR[fg], CURSES_COLOUR[bg]) == OK) pair = NEXT_PAIR++;
+    }
+    return pair;
+}
+
+// Low nibble foreground with intensity, high nibble background with the blink bit, as on the PC.
+void attr_style(std::uint8_t attr, attr_t& style, short& pair)
+{
+    int fg = attr & 0x07, bg = (attr >> 4) & 0x07;
+    style = A_NORMAL;
+    if (attr & 0x08) style |= A_BOLD;
+    if (attr & 0x80) style |= CAN_BLINK ? A_BLINK : (A_REVERSE | A_BOLD);
+    if (has_colors()) {
+        pair = pair_for(fg, bg);
+        if (pair == 0 && !(fg == 7 && bg == 0)) style |= bg > fg ? A_REVERSE : A_NORMAL;
+    } else {
+        pair = 0;
+        if (bg > fg) style ^= A_REVERSE;   // monochrome: light background is reverse video
+    }
+}
+
+void put_cell(int row, int col, ConCell cell)
+{
+    attr_t style;
+    short pair;
+    attr_style(cell.attr, style, pair);
+    if (UTF8) {
+        wchar_t glyph[2] = {static_cast<wchar_t>(CP437_UNICODE[cell.ch]), 0};
+        // A glyph the locale draws double-width (some CJK settings) would shift the row.
+        if (wcwidth(glyph[0]) != 1) glyph[0] = static_cast<wchar_t>(cp437_plain(cell.ch).ascii);
+        cchar_t cc;
+        setcchar(&cc, glyph, style, pair, nullptr);
+        mvadd_wch(row, col, &cc);
+        return;
+    }
+    Cp437Plain plain = cp437_plain(cell.ch);
+    chtype ch = plain.acs ? NCURSES_ACS(plain.acs) : static_cast<chtype>(static_cast<unsigned char>(plain.ascii));
+    mvaddch(row, col, ch | style | COLOR_PAIR(pair));
+}
+
+bool has_string_cap(const char* name)
+{
+    const char* cap = tigetstr(name);
+    return cap != nullptr && cap != reinterpret_cast<const char*>(-1);
+}
+
+bool terminal_too_small() { return LINES < CON_ROWS || COLS < CON_COLS; }
+
+void show_too_small()
+{
+    erase();
+    mvaddnstr(0, 0, SMALL_TEXT, COLS);
+    curs_set(0);
+    refresh();
+    SHOWN_VALID = false;
+    SHOWN_SHAPE = -1;
+}
+
+// Underline 1, block 2; the PC cursor blinks.
+void send_shape(int shape)
+{
+    if (shape == 0) return;
+    if (SHAPE_CONTROL == ShapeControl::decscusr) {
+        write_raw(shape == 1 ? "\033[3 q" : "\033[1 q");
+        SHAPE_SENT = true;
+    } else if (SHAPE_CONTROL == ShapeControl::linux_console) {
+        // Linux console: 2 underline, 4 lower half, the PC's two shapes exactly.
+        write_raw(shape == 1 ? "\033[?2c" : "\033[?4c");
+        SHAPE_SENT = true;
+    }
+}
+
+void reset_shape()
+{
+    if (!SHAPE_SENT) return;
+    write_raw(SHAPE_CONTROL == ShapeControl::linux_console ? "\033[?0c" : "\033[0 q");
+    SHAPE_SENT = false;
+}
+
+ShapeControl shape_control()
+{
+    if (has_string_cap("Ss")) return ShapeControl::decscusr;
+    const char* term = std::getenv("TERM");
+    if (term && std::strncmp(term, "linux", 5) == 0) return ShapeControl::linux_console;
+    // tmux understands DECSCUSR and passes it on, also under TERM=screen, whose entry lacks Ss.
+    if (std::getenv("TMUX")) return ShapeControl::decscusr;
+    return ShapeControl::none;
+}
+
+void register_raw_keys()
+{
+    for (std::size_t i = 0; i < TERM_RAW_KEY_COUNT; ++i)
+        if (key_defined(TERM_RAW_KEYS[i].seq) == 0)
+            define_key(TERM_RAW_KEYS[i].seq, TERM_RAW_KEY_BASE + static_cast<int>(i));
+}
+
+void redraw_after_resize()
+{
+    if (terminal_too_small()) {
+        TOO_SMALL = true;
+        show_too_small();
+        return;
+    }
+    TOO_SMALL = false;
+    clear();   // the next refresh repaints every cell of the terminal
+    SHOWN_VALID = false;
+    SHOWN_SHAPE = -1;
+    if (LAST_CELLS) term_push(*LAST_CELLS, LAST_X, LAST_Y, LAST_SHAPE);
+}
+
+// The terminal's size differs from the one curses works with: a SIGWINCH is pending.
+bool size_changed()
+{
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return false;
+    return ws.ws_row != LINES || ws.ws_col != COLS;
+}
+
+}  // namespace
+
+bool term_enter()
+{
+    if (ACTIVE) return true;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    // Only the character type: the user's LC_NUMERIC would turn the decimal points of the
+    // frequencies into commas.
+    std::setlocale(LC_CTYPE, "");
+    UTF8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    if (SCR == nullptr) {
+        SCR = newterm(nullptr, stdout, stdin);
+        if (SCR == nullptr) return false;
+    } else {
+        set_term(SCR);
+        reset_prog_mode();
+    }
+    if (!has_string_cap("cup")) {
+        // A terminal that cannot place the cursor (TERM=dumb) cannot show a full screen.
+        endwin();
+        return false;
+    }
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+    if (has_colors()) start_color();
+    CAN_BLINK = has_string_cap("blink");
+    SHAPE_CONTROL = shape_control();
+    register_raw_keys();
+    ACTIVE = true;
+    SHOWN_VALID = false;
+    SHOWN_SHAPE = -1;
+    LAST_CELLS = nullptr;
+    clear();
+    TOO_SMALL = terminal_too_small();
+    if (TOO_SMALL) show_too_small();
+    return true;
+}
+
+void term_leave()
+{
+    if (!ACTIVE) return;
+    ACTIVE = false;
+    reset_shape();
+    curs_set(1);
+    endwin();
+}
+
+bool term_active() { return ACTIVE; }
+
+void term_push(const ConCell (&cells)[CON_ROWS][CON_COLS], int cursor_x, int cursor_y, int shape)
+{
+    if (!ACTIVE) return;
+    LAST_CELLS = &cells;
+    LAST_X = cursor_x, LAST_Y = cursor_y, LAST_SHAPE = shape;
+    if (TOO_SMALL) return;   // the notice stays until a resize makes room
+
+    bool changed = false;
+    for (int y = 0; y < CON_ROWS; ++y)
+        for (int x = 0; x < CON_COLS; ++x)
+            if (!SHOWN_VALID || !(SHOWN[y][x] == cells[y][x])) {
+                put_cell(y, x, cells[y][x]);
+                SHOWN[y][x] = cells[y][x];
+                changed = true;
+            }
+    SHOWN_VALID = true;
+
+    bool on_screen = cursor_x >= 1 && cursor_x <= CON_COLS && cursor_y >= 1 && cursor_y <= CON_ROWS;
+    if (!on_screen) shape = 0;
+    if (!changed && shape == SHOWN_SHAPE && (shape == 0 || (cursor_x == SHOWN_X && cursor_y == SHOWN_Y))) return;
+
+    bool shape_changed = shape != SHOWN_SHAPE;
+    if (shape_changed && shape == 0) curs_set(0);   // hide before drawing, so no cursor flickers over it
+    if (on_screen) move(cursor_y - 1, cursor_x - 1);
+    refresh();
+    if (shape_changed && shape != 0) {
+        // Without a shape sequence, "very visible" is the nearest thing to a block.
+        curs_set(shape == 2 && SHAPE_CONTROL == ShapeControl::none ? 2 : 1);
+        send_shape(shape);
+    }
+    SHOWN_X = cursor_x, SHOWN_Y = cursor_y, SHOWN_SHAPE = shape;
+}
+
+std::uint16_t term_read_key()
+{
+    if (!ACTIVE) return 0;
+    for (;;) {
+        int code = getch();
+        if (code == ERR) return 0;
+        if (code == KEY_RESIZE) {
+            redraw_after_resize();
+            return 0;
+        }
+        // A code that is no PC key (mouse, an unbound sequence) is dropped; look at the next.
+        // So is every key while the screen cannot be seen: nothing is done blind.
+        std::uint16_t key = term_translate_key(code);
+        if (key && !TOO_SMALL) return key;
+    }
+}
+
+bool term_wait_input(int timeout_ms)
+{
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    int left = timeout_ms;
+    for (;;) {
+        int n = poll(&fd, 1, left);
+        if (n > 0) {
+            if (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                // The terminal is gone (its window closed): end as on a hang-up, and never
+                // spin on a descriptor that will stay readable.
+                std::raise(SIGHUP);
+                poll(nullptr, 0, timeout_ms);
+                return false;
+            }
+            return true;
+        }
+        if (n == 0) return false;
+        if (errno != EINTR) return false;
+        // A SIGWINCH: curses turns it into KEY_RESIZE for the next read.
+        if (size_changed()) return true;
+        if (timeout_ms >= 0) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000;
+            left = timeout_ms - static_cast<int>(spent);
+            if (left <= 0) return false;
+        }
+    }
+}

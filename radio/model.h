@@ -89,4 +89,5 @@ extern std::uint8_t CHGBUFF[CLONE_SIZE];
 void init_chdata();
 
 // Every variable of this file back to the value it has when the program starts (for tests).
+// CHDATA, zero at program start, gets the defaults of init_chdata, as start-up leaves it.
 void reset_model();

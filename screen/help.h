@@ -14,6 +14,10 @@ struct HelpIndexEntry {
 
 extern HelpIndexEntry HELP_INDEX[HELP_INDEX_MAX + 1];
 
+// Name of the help file that dsp_help and load_help_index look for: "KT58.HLP". Tests point it
+// at a fixture (or at a name that exists nowhere) and set it back.
+extern std::string HELP_FILE_NAME;
+
 // Full path of the first readable `name` in `dir`, then along PATH, then beside the executable,
 // then in the installed data directory; "" when none.
 std::string search_path(const std::string& dir, const std::string& name);

@@ -42,6 +42,15 @@ extern const FuncLabels LABELS_CHEDIT;   // the channel editor's bar
 extern const FuncLabels LABELS_ENTRY;    // "Help" and "Undo": entries and selections
 extern const FuncLabels LABELS_BLANK;
 extern const FuncLabels LABELS_HELP;     // the help viewer's bar
+extern const FuncLabels LABELS_COMMON;           // common data editor
+extern const FuncLabels LABELS_ENVIRO;           // hardware environment, view-only
+extern const FuncLabels LABELS_ENVIRO_FACTORY;   // hardware environment with "Read Rom"
+extern const FuncLabels LABELS_VERSION;          // version box: only "Ch Edit"
+extern const FuncLabels LABELS_TXPOWER;          // TX power levels
+extern const FuncLabels LABELS_FILESEL;          // file selector's list
+extern const FuncLabels LABELS_PATH;             // file selector's path entry
+extern const FuncLabels LABELS_MAKEDIR;          // make-directory box
+extern const FuncLabels LABELS_TRANSFER;         // load, save, read and write dialogs
 
 // Next waiting key or 0; never waits.
 std::uint16_t scan_key();

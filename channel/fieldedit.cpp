@@ -1,0 +1,261 @@
+// Editors of the channel's signalling and control options (grid columns 7 to 24): the stepped
+// and toggled fields as rows of one table, the two choices whose acceptance changes other fields
+// of the channel, and the typed squelch offset.
+#include <cstdint>
+#include <cstring>
+
+#include "channel/cdisp.h"
+#include "channel/cedit.h"
+#include "channel/editors.h"
+#include "platform/console.h"
+#include "radio/model.h"
+#include "screen/frames.h"
+#include "screen/help.h"
+#include "screen/keys.h"
+
+namespace {
+
+using Field = std::uint8_t ChannelRecord::*;
+using Condition = bool (*)(const ChannelRecord& ch);
+
+bool is_space(std::uint16_t key) { return (key & 0xFF) == ' '; }
+bool is_digit(std::uint16_t key) { return (key & 0xFF) >= '0' && (key & 0xFF) <= '9'; }
+
+// ---- Stepped and toggled fields ----
+
+enum class Step { NONE, TOGGLE, UP, DOWN };
+
+// UP and DOWN wrap inside lo..hi; a value from an image outside the range comes back into it
+// on the next step.
+std::uint8_t apply_step(Step step, std::uint8_t v, int lo, int hi)
+{
+    switch (step) {
+    case Step::TOGGLE:
+        return (v & 1) ? 0 : 1;
+    case Step::UP:
+        return static_cast<std::uint8_t>(v + 1 > hi || v + 1 < lo ? lo : v + 1);
+    case Step::DOWN:
+        return static_cast<std::uint8_t>(v <= lo || v > hi ? hi : v - 1);
+    case Step::NONE:
+        break;
+    }
+    return v;
+}
+
+void sqlofst_entry(std::uint16_t key);
+
+enum StepRow {
+    ROW_ZEPOINT, ROW_DCSTYPE, ROW_DDECTYPE, ROW_SQLOFST, ROW_ENCRYPT, ROW_WIDE, ROW_MOD, ROW_MBLMON,
+    ROW_TXPWRLV, ROW_TRUNK, ROW_CBLIP, ROW_MBLMIC, ROW_MICCTRL, ROW_EXTCTRL, ROW_PRITMR, ROW_MTONE,
+    STEP_ROWS
+};
+
+struct StepField {
+    StepRow row;                           // its own index, checked below
+    Field field;
+    Step space;                            // what the space key does
+    Step backspace;                        // what KEY_BS does
+    int lo, hi;                            // range of UP and DOWN
+    Condition applies;                     // nullptr: always; otherwise the field only changes then
+    void (*digit)(std::uint16_t key);      // typed entry opened by a digit, or nullptr
+};
+
+bool zepo_tx_side(const ChannelRecord& ch) { return ch.zepomode >= 2; }
+bool lktn(const ChannelRecord& ch) { return ch.mstslv == 2; }
+
+// clang-format off
+constexpr StepField STEP_FIELDS[STEP_ROWS] = {
+    // row         field                      space         backspace     lo  hi    applies       digit
+    {ROW_ZEPOINT,  &ChannelRecord::zepoint,    Step::TOGGLE, Step::NONE,   0,  1,   zepo_tx_side, nullptr},
+    {ROW_DCSTYPE,  &ChannelRecord::dcstype,    Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
+    {ROW_DDECTYPE, &ChannelRecord::ddectype,   Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
+    {ROW_SQLOFST,  &ChannelRecord::sqlofst,    Step::UP,     Step::DOWN,   0,  255, nullptr,      sqlofst_entry},
+    {ROW_ENCRYPT,  &ChannelRecord::encrypt,    Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
+    {ROW_WIDE,     &ChannelRecord::wide,       Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
+    {ROW_MOD,      &ChannelRecord::mod,        Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
+    {ROW_MBLMON,   &ChannelRecord::mblmon,     Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
+    // Level 0 is the strongest, so space steps the shown power up by stepping the index down.
+    {ROW_TXPWRLV,  &ChannelRecord::txpwrlv,    Step::DOWN,   Step::UP,     0,  3,   nullptr,      nullptr},
+    {ROW_TRUNK,    &ChannelRecord::trunk,      Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
+    {ROW_CBLIP,    &ChannelRecord::cblip,      Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
+    {ROW_MBLMIC,   &ChannelRecord::mblmic,     Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
+    {ROW_MICCTRL,  &ChannelRecord::micctrl,    Step::UP,     Step::NONE,   1,  3,   nullptr,      nullptr},
+    {ROW_EXTCTRL,  &ChannelRecord::extctrl,    Step::UP,     Step::NONE,   0,  2,   nullptr,      nullptr},
+    {ROW_PRITMR,   &ChannelRecord::pritmr,     Step::UP,     Step::DOWN,   0,  12,  nullptr,      nullptr},
+    {ROW_MTONE,    &ChannelRecord::mtone,      Step::TOGGLE, Step::NONE,   0,  1,   lktn,         nullptr},
+};
+// clang-format on
+
+constexpr bool rows_in_order()
+{
+    for (int i = 0; i < STEP_ROWS; ++i)
+        if (STEP_FIELDS[i].row != i) return false;
+    return true;
+}
+static_assert(rows_in_order(), "STEP_FIELDS rows must stand at their own index");
+
+void run_step_field(StepRow row, std::uint16_t key)
+{
+    const StepField& f = STEP_FIELDS[row];
+    ChannelRecord& ch = CHDATA[CMDY];
+    Step step = Step::NONE;
+    if (is_space(key))
+        step = f.space;
+    else if (key == KEY_BS)
+        step = f.backspace;
+
+    if (step == Step::NONE) {
+        if (f.digit && is_digit(key)) {
+            restore_channel();
+            f.digit(key);
+        }
+        return;
+    }
+    if (ch.erased) {
+        restore_channel();
+        return;
+    }
+    if (f.applies && !f.applies(ch)) return;
+    ch.*f.field = apply_step(step, ch.*f.field, f.lo, f.hi);
+}
+
+// ---- Squelch offset entry ----
+
+const KeyHelp KEYHELP_SQLOFST_ENTRY = {"~[Esc]~ Undo  ~[BS]~ Delete character", "~0...9~ Enter character",
+                                       "~[Enter]~ Accept Entry"};
+
+constexpr int SQLOFST_COLUMN = 11;
+constexpr int SQLOFST_MAX = 255;
+
+// Three places typed left to right; a fourth digit pushes the first out, so the last three
+// typed are kept.
+void sqlofst_entry(std::uint16_t key)
+{
+    dsp_funckey(LABELS_ENTRY);
+    dsp_keyhelp(KEYHELP_SQLOFST_ENTRY);
+    const int x = grid_screen_column(SQLOFST_COLUMN);
+    const int y = GRID_TOP_ROW + CMDY;
+    char text[4] = {static_cast<char>(key & 0xFF), ' ', ' ', 0};
+    int pos = 1;
+
+    for (;;) {
+        cursor_disp(0);
+        con_window(1, 1, CON_COLS, CON_ROWS);
+        con_set_attr(ATTR_NORMAL);
+        con_gotoxy(x, y);
+        con_puts(text);
+        con_gotoxy(x + (pos < 2 ? pos : 2), y);
+        cursor_disp(1);
+
+        std::uint16_t k = wait_plain_key();
+        if (is_digit(k)) {
+            if (pos > 2) {
+                std::memmove(text, text + 1, 2);
+                pos = 2;
+            }
+            text[pos++] = static_cast<char>(k & 0xFF);
+        } else if (k == KEY_BS) {
+            if (pos == 0) break;
+            text[--pos] = ' ';
+        } else if (k == KEY_ESC || k == KEY_F8) {
+            break;
+        } else if (k == KEY_F1) {
+            dsp_help(CH_HELPKEY[SQLOFST_COLUMN]);
+        } else if (k == KEY_ENTER) {
+            int value = 0;
+            for (int i = 0; i < pos; ++i) value = value * 10 + (text[i] - '0');
+            cursor_disp(0);
+            CHDATA[CMDY].sqlofst = static_cast<std::uint8_t>(value > SQLOFST_MAX ? SQLOFST_MAX : value);
+            return;
+        }
+    }
+    cursor_disp(0);
+}
+
+// ---- Choices confirmed with Enter ----
+
+struct Selection {
+    int column;
+    Field field;
+    int count;                              // values 0 .. count - 1, stepped in a cycle
+    const char* const* texts;               // one per value, all of the cell's width
+    const KeyHelp* keyhelp;
+    void (*accept)(ChannelRecord& ch, std::uint8_t v);
+};
+
+// ZEPO takes the DCS side over: each side it keys forces DCS on and CTCSS off. ZEPO and MORVA
+// exclude each other, the last one chosen wins.
+void accept_zepomode(ChannelRecord& ch, std::uint8_t v)
+{
+    ch.zepomode = v;
+    if (v != 0 && ch.mstslv == 1) ch.mstslv = 0;
+    if (v & 1) {
+        ch.cdec = 0;
+        ch.ddec = 1;
+    }
+    if (v & 2) {
+        ch.cenc = 0;
+        ch.denc = 1;
+    }
+}
+
+void accept_mstslv(ChannelRecord& ch, std::uint8_t v)
+{
+    ch.mstslv = v;
+    if (v == 1 && ch.zepomode != 0) ch.zepomode = 0;
+}
+
+const char* const ZEPOMODE_TEXT[] = {"off", "rx ", "tx ", "trx"};
+const char* const MSTSLV_TEXT[] = {"off  ", "MORVA", "LkTn "};
+const KeyHelp KEYHELP_ZEPOMODE = {"~[Esc]~ Undo", "~[SPACE]~ Select ZEPO Mode", "~[Enter]~ Accept Entry"};
+const KeyHelp KEYHELP_MSTSLV = {"~[Esc]~ Undo", "~[SPACE]~ Select Master/Slave mode", "~[Enter]~ Accept Entry"};
+
+const Selection SELECT_ZEPOMODE = {7, &ChannelRecord::zepomode, 4, ZEPOMODE_TEXT, &KEYHELP_ZEPOMODE, accept_zepomode};
+const Selection SELECT_MSTSLV = {24, &ChannelRecord::mstslv, 3, MSTSLV_TEXT, &KEYHELP_MSTSLV, accept_mstslv};
+
+void run_selection(const Selection& s, std::uint16_t key)
+{
+    if (!is_space(key)) return;
+    ChannelRecord& ch = CHDATA[CMDY];
+    if (ch.erased) {
+        restore_channel();
+        return;
+    }
+    dsp_funckey(LABELS_ENTRY);
+    dsp_keyhelp(*s.keyhelp);
+    int v = ch.*s.field;
+    for (;;) {
+        if (is_space(key)) v = v + 1 >= s.count ? 0 : v + 1;
+        con_window(1, 1, CON_COLS, CON_ROWS);
+        con_set_attr(ATTR_BLINK);
+        con_gotoxy(grid_screen_column(s.column), GRID_TOP_ROW + CMDY);
+        con_puts(s.texts[v]);
+        if (key == KEY_ESC || key == KEY_F8) return;
+        if (key == KEY_ENTER) break;
+        if (key == KEY_F1) dsp_help(CH_HELPKEY[s.column]);
+        key = wait_command_key();
+    }
+    s.accept(ch, static_cast<std::uint8_t>(v));
+    dsp_chline(CMDY);
+}
+
+}  // namespace
+
+void edit_zepomode(std::uint16_t key) { run_selection(SELECT_ZEPOMODE, key); }
+void edit_zepoint(std::uint16_t key) { run_step_field(ROW_ZEPOINT, key); }
+void edit_dcstype(std::uint16_t key) { run_step_field(ROW_DCSTYPE, key); }
+void edit_ddectype(std::uint16_t key) { run_step_field(ROW_DDECTYPE, key); }
+void edit_sqlofst(std::uint16_t key) { run_step_field(ROW_SQLOFST, key); }
+void edit_encrypt(std::uint16_t key) { run_step_field(ROW_ENCRYPT, key); }
+void edit_wide(std::uint16_t key) { run_step_field(ROW_WIDE, key); }
+void edit_mod(std::uint16_t key) { run_step_field(ROW_MOD, key); }
+void edit_mblmon(std::uint16_t key) { run_step_field(ROW_MBLMON, key); }
+void edit_txpwrlv(std::uint16_t key) { run_step_field(ROW_TXPWRLV, key); }
+void edit_trunk(std::uint16_t key) { run_step_field(ROW_TRUNK, key); }
+void edit_cblip(std::uint16_t key) { run_step_field(ROW_CBLIP, key); }
+void edit_mblmic(std::uint16_t key) { run_step_field(ROW_MBLMIC, key); }
+void edit_micctrl(std::uint16_t key) { run_step_field(ROW_MICCTRL, key); }
+void edit_extctrl(std::uint16_t key) { run_step_field(ROW_EXTCTRL, key); }
+void edit_pritmr(std::uint16_t key) { run_step_field(ROW_PRITMR, key); }
+void edit_mtone(std::uint16_t key) { run_step_field(ROW_MTONE, key); }
+void edit_mstslv(std::uint16_t key) { run_selection(SELECT_MSTSLV, key); }

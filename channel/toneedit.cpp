@@ -1,0 +1,305 @@
+// The squelch columns of the grid (CTCSS and DCS, decoder and encoder side, and the master/slave
+// DCS code) and the tone and code choosers they share.
+#include "channel/toneedit.h"
+
+#include "channel/cdisp.h"
+#include "channel/cedit.h"
+#include "channel/editors.h"
+#include "channel/entry.h"
+#include "platform/console.h"
+#include "radio/model.h"
+#include "radio/tables.h"
+#include "screen/frames.h"
+#include "screen/help.h"
+#include "screen/keys.h"
+#include "screen/saved.h"
+
+namespace {
+
+// What the tone chooser and the code chooser do differently; the steps are the same.
+struct ChooserKind {
+    KeyHelp entry_help;
+    int width, dot, octal;       // the typed entry's format
+    const char* src;             // what a leading "." keeps of the whole-number part
+    const char* const* table;
+    int count;
+    int left, top, right, bottom;
+    const char* title;
+    int title_column;
+    KeyHelp list_help;
+    int columns, rows, cell_width;
+    bool discard_before_list;
+};
+
+const ChooserKind TONE_CHOOSER = {
+    {"~[Esc]~ Undo  ~[BS]~ Delete character", "~0...9~, ~[.]~ Enter character", "~[Enter]~ Accept Entry"},
+    5, 4, 0, "000.0",
+    CTC_STR, CTC_COUNT,
+    28, 8, 57, 21,
+    " Tone Select ", 31,
+    {"~[Esc]~ Undo", "~Cursor keys~ Select CTCSS Decoder", "~[Enter]~ Accept Entry"},
+    4, 12, 7,
+    false,
+};
+
+const ChooserKind CODE_CHOOSER = {
+    {"~[Esc]~ Undo  ~[BS]~ Delete character", "~0...7~ Enter character", "~[Enter]~ Accept Entry"},
+    3, 0, 1, "000",
+    DCS_STR, DCS_COUNT,
+    20, 8, 61, 22,
+    " Code Select ", 23,
+    {"~[Esc]~ Undo", "~Cursor keys~ Select DCS Decoder", "~[Enter]~ Accept Entry"},
+    8, 13, 5,
+    true,
+};
+
+void discard_waiting_keys()
+{
+    while (scan_key()) {
+    }
+}
+
+int choose(const ChooserKind& kind, const char* help_key, int& result, int column, int row,
+           std::uint16_t key, int current)
+{
+    dsp_funckey(LABELS_ENTRY);
+    int start = current;
+    if (key != KEY_ENTER) {
+        dsp_keyhelp(kind.entry_help);
+        char text[16];
+        if (input_field(help_key, column, row, key, kind.width, kind.dot, kind.octal, text, kind.src))
+            return 1;
+        int nearest = 0;
+        if (find_nearest(text, kind.table, nearest, kind.count) == 0) {
+            result = nearest;
+            return 0;
+        }
+        start = nearest;   // no exact hit: the list opens on the nearest entry
+    }
+
+    SavedArea* under = save_text(kind.left, kind.top, kind.right, kind.bottom);
+    dsp_box(kind.left, kind.top, kind.right, kind.bottom, 1, 0);
+    con_gotoxy(kind.title_column, kind.top);
+    con_puts(kind.title);
+    dsp_keyhelp(kind.list_help);
+    if (kind.discard_before_list) discard_waiting_keys();
+    int chosen = 0;
+    int cancelled = list_select(help_key, kind.left, kind.top, start, kind.columns, kind.rows,
+                                kind.table, kind.count, kind.cell_width, chosen);
+    load_text(under);
+    if (cancelled) return 1;
+    result = chosen;
+    return 0;
+}
+
+// A tone such as "088.5" or " 67.0" or a code such as "023", in tenths; codes read as decimal
+// numbers keep the order of their three octal digits.
+int tenths(const char* text)
+{
+    while (*text == ' ') ++text;
+    int value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + (*text - '0');
+    value *= 10;
+    if (*text == '.' && text[1] >= '0' && text[1] <= '9') value += text[1] - '0';
+    return value;
+}
+
+// One side of the channel's squelch: its CTCSS tone and DCS code exclude each other. ZEPO takes
+// over the side's CTCSS (bit 0 receive, bit 1 transmit); MORVA replaces both DCS codes.
+struct SquelchSide {
+    std::uint8_t ChannelRecord::*ctcss;
+    std::uint8_t ChannelRecord::*tone;
+    std::uint8_t ChannelRecord::*dcs;
+    std::uint8_t ChannelRecord::*code;
+    std::uint8_t zepo_bit;
+    int ctcss_col, dcs_col;   // grid columns
+};
+
+const SquelchSide DECODER = {&ChannelRecord::cdec, &ChannelRecord::cdec_tone, &ChannelRecord::ddec,
+                             &ChannelRecord::ddec_code, 1, 3, 4};
+const SquelchSide ENCODER = {&ChannelRecord::cenc, &ChannelRecord::cenc_tone, &ChannelRecord::denc,
+                             &ChannelRecord::denc_code, 2, 5, 6};
+
+constexpr std::uint8_t MSTSLV_MORVA = 1;
+
+bool is_space(std::uint16_t key) { return (key & 0xFF) == ' '; }
+bool is_digit(std::uint16_t key) { return (key & 0xFF) >= '0' && (key & 0xFF) <= '9'; }
+bool is_octal(std::uint16_t key) { return (key & 0xFF) >= '0' && (key & 0xFF) <= '7'; }
+
+void toggle(std::uint8_t& flag) { flag = (flag & 1) ? 0 : 1; }
+
+// The setting edited last wins its side: a channel loaded with both on keeps both until then.
+void switch_off_partner(ChannelRecord& ch, std::uint8_t ChannelRecord::*edited,
+                        std::uint8_t ChannelRecord::*partner)
+{
+    if (ch.*edited == 1 && ch.*partner == 1) {
+        ch.*partner = 0;
+        dsp_chline(CMDY);
+    }
+}
+
+void edit_ctcss(const SquelchSide& side, std::uint16_t key)
+{
+    if (!is_space(key) && (key & 0xFF) != '.' && !is_digit(key) && key != KEY_ENTER) return;
+    ChannelRecord& ch = CHDATA[CMDY];
+    if (ch.zepomode & side.zepo_bit) {
+        restore_channel();
+        return;
+    }
+    if (is_space(key)) {
+        if (ch.erased) {
+            restore_channel();
+            return;
+        }
+        toggle(ch.*side.ctcss);
+    } else {
+        int tone = 0;
+        if (tone_select(CH_HELPKEY[side.ctcss_col], tone, grid_screen_column(side.ctcss_col),
+                        GRID_TOP_ROW + CMDY, key, ch.*side.tone))
+            return;
+        ch.*side.ctcss = 1;
+        ch.*side.tone = static_cast<std::uint8_t>(tone);
+        restore_channel();
+    }
+    switch_off_partner(ch, side.ctcss, side.dcs);
+}
+
+void edit_dcs(const SquelchSide& side, std::uint16_t key)
+{
+    if (!is_space(key) && !is_octal(key) && key != KEY_ENTER) return;
+    ChannelRecord& ch = CHDATA[CMDY];
+    if (is_space(key)) {
+        if (ch.erased) {
+            restore_channel();
+            return;
+        }
+        // Under ZEPO the side's code stays on; only a new code may be chosen for it.
+        if ((ch.zepomode & side.zepo_bit) || ch.mstslv == MSTSLV_MORVA) return;
+        toggle(ch.*side.dcs);
+    } else {
+        if (ch.mstslv == MSTSLV_MORVA) return;
+        int code = 0;
+        if (code_select(CH_HELPKEY[side.dcs_col], code, grid_screen_column(side.dcs_col),
+                        GRID_TOP_ROW + CMDY, key, ch.*side.code))
+            return;
+        ch.*side.dcs = 1;
+        ch.*side.code = static_cast<std::uint8_t>(code);
+        restore_channel();
+    }
+    switch_off_partner(ch, side.dcs, side.ctcss);
+}
+
+constexpr int MSDCS_COL = 25;
+
+}  // namespace
+
+int tone_select(const char* help_key, int& result, int column, int row, std::uint16_t key, int current)
+{
+    return choose(TONE_CHOOSER, help_key, result, column, row, key, current);
+}
+
+int code_select(const char* help_key, int& result, int column, int row, std::uint16_t key, int current)
+{
+    return choose(CODE_CHOOSER, help_key, result, column, row, key, current);
+}
+
+int find_nearest(const char* text, const char* const* table, int& index, int count)
+{
+    if (count <= 0) {
+        index = 0;
+        return 1;
+    }
+    int t = tenths(text);
+    if (t < tenths(table[0])) {
+        index = 0;
+        return 1;
+    }
+    if (t > tenths(table[count - 1])) {
+        index = count - 1;
+        return 1;
+    }
+    // The tones appended after the ascending run are never reached when an ascending entry above
+    // them comes first; the radio's users know the list to open on that neighbour.
+    int i = 0;
+    while (tenths(table[i]) < t) ++i;   // ends at the latest on the last entry, which is not below t
+    int above = tenths(table[i]);
+    if (above == t) {
+        index = i;
+        return 0;
+    }
+    int below = tenths(table[i - 1]);   // i > 0: entry 0 is below t here
+    index = above - t < t - below ? i : i - 1;
+    return 1;
+}
+
+int list_select(const char* help_key, int left, int top, int current, int columns, int rows,
+                const char* const* table, int count, int cell_width, int& result)
+{
+    if (count <= 0 || columns <= 0 || rows <= 0) return 1;
+    if (current < 0 || current >= count) current = 0;   // an index from outside the table
+    con_window(1, 1, CON_COLS, CON_ROWS);
+    auto put = [&](int k) {
+        con_gotoxy(left + cell_width * (k % columns) + 2, top + k / columns + 1);
+        con_puts(table[k]);
+    };
+    for (int k = 0; k < count; ++k) put(k);   // in the box's attribute
+
+    // Keys typed before the list was on screen are dropped once; after that every key counts,
+    // so a held cursor key steps the highlight once per repeat instead of losing repeats.
+    discard_waiting_keys();
+    for (;;) {
+        con_set_attr(ATTR_NORMAL);
+        put(current);
+        std::uint16_t key = wait_plain_key();
+        con_set_attr(ATTR_REVERSE);
+        put(current);
+        if (key == KEY_ESC || key == KEY_F8) return 1;
+        if (key == KEY_ENTER) {
+            result = current;
+            return 0;
+        }
+        if (key == KEY_F1) {
+            dsp_help(help_key);
+            con_window(1, 1, CON_COLS, CON_ROWS);
+        } else if (key == KEY_UP) {
+            current -= columns;
+            if (current < 0) {
+                current += columns * rows;
+                if (current >= count) current -= columns;   // lowest filled cell of the list column
+            }
+        } else if (key == KEY_DOWN) {
+            current += columns;
+            if (current >= count) current %= columns;
+        } else if (key == KEY_LEFT) {
+            current = current == 0 ? count - 1 : current - 1;
+        } else if (key == KEY_RIGHT) {
+            current = current == count - 1 ? 0 : current + 1;
+        }
+    }
+}
+
+void edit_cdec(std::uint16_t key) { edit_ctcss(DECODER, key); }
+void edit_cenc(std::uint16_t key) { edit_ctcss(ENCODER, key); }
+void edit_ddec(std::uint16_t key) { edit_dcs(DECODER, key); }
+void edit_denc(std::uint16_t key) { edit_dcs(ENCODER, key); }
+
+void edit_msdcs(std::uint16_t key)
+{
+    if (!is_space(key) && !is_octal(key) && key != KEY_ENTER) return;
+    ChannelRecord& ch = CHDATA[CMDY];
+    if (is_space(key)) {
+        if (ch.erased)
+            restore_channel();
+        else
+            dsp_chline(CMDY);
+        return;
+    }
+    if (ch.mstslv != MSTSLV_MORVA) return;
+    int code = 0;
+    if (code_select(CH_HELPKEY[MSDCS_COL], code, grid_screen_column(MSDCS_COL), GRID_TOP_ROW + CMDY,
+                    key, ch.msdcs))
+        return;
+    ch.msdcs = static_cast<std::uint8_t>(code);
+    restore_channel();
+    dsp_chline(CMDY);
+}

@@ -1,0 +1,165 @@
+// The main screen's frames, the status values, framed boxes and the cursor shape.
+#include "screen/frames.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/console.h"
+#include "radio/model.h"
+
+namespace {
+
+// Code page 437 line characters.
+constexpr std::uint8_t D_TL = 0xC9, D_H = 0xCD, D_TR = 0xBB, D_V = 0xBA, D_BL = 0xC8, D_BR = 0xBC;
+constexpr std::uint8_t D_T_DOWN = 0xCB, D_T_UP = 0xCA, D_T_RIGHT = 0xCC, D_T_LEFT = 0xB9;
+constexpr std::uint8_t S_DIV_LEFT = 0xC3, S_DIV_RIGHT = 0xB4;
+
+struct LineSet {
+    std::uint8_t top_left, horizontal, top_right, vertical, bottom_left, bottom_right;
+};
+constexpr LineSet SINGLE_LINES = {0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9};
+constexpr LineSet DOUBLE_LINES = {D_TL, D_H, D_TR, D_V, D_BL, D_BR};
+
+// The channel frame's open side shows which half of the grid is on screen.
+struct ChannelFrame {
+    std::uint8_t top_first, top_last;   // row 5, columns 1 and 80
+    std::uint8_t side_first, side_last; // rows 6-23, columns 1 and 80
+    std::uint8_t bottom_first, bottom_last;   // row 24, columns 1 and 80
+};
+constexpr ChannelFrame LEFT_HALF_FRAME = {D_T_RIGHT, D_T_UP, D_V, ' ', D_BL, D_H};
+constexpr ChannelFrame RIGHT_HALF_FRAME = {D_T_UP, D_T_LEFT, ' ', D_V, D_H, D_BR};
+
+constexpr int STATUS_DIVIDER = 41;
+
+// Writes straight into the cells in the current attribute, so that a frame reaching row 25 or
+// column 80 never makes the console wrap or scroll.
+void put(int x, int y, std::uint8_t ch) { con_put_cell(x, y, {ch, con_get_attr()}); }
+
+void put_run(int x, int y, std::uint8_t ch, int count)
+{
+    for (int i = 0; i < count; ++i) put(x + i, y, ch);
+}
+
+void put_text(int x, int y, const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) put(x + static_cast<int>(i), y, static_cast<std::uint8_t>(text[i]));
+}
+
+// Left-aligned in at least `width` cells; a longer name is cut with "~" so that it cannot run
+// into the next status field (Linux file names are not bound to 8.3).
+std::string fit_name(const std::string& name, std::size_t width)
+{
+    if (name.size() <= width) return name + std::string(width - name.size(), ' ');
+    return name.substr(0, width - 1) + "~";
+}
+
+void select_full_screen() { con_window(1, 1, CON_COLS, CON_ROWS); }
+
+}  // namespace
+
+void cursor_disp(int type)
+{
+    if (type < 0 || type > 2) type = 0;
+    con_cursor_shape(type);
+}
+
+// The console keeps the shape; it starts as the underline after con_reset and at start-up.
+int cursor_type() { return con_get_cursor_shape(); }
+
+void fix_rect(int& left, int& top, int& right, int& bottom)
+{
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    left = std::max(left, 1);
+    top = std::max(top, 1);
+    right = std::min(right, CON_COLS);
+    bottom = std::min(bottom, CON_ROWS);
+}
+
+void dsp_com_frame()
+{
+    cursor_disp(0);
+    select_full_screen();
+    con_set_attr(ATTR_NORMAL);
+    put(1, 1, D_TL);
+    put_run(2, 1, D_H, CON_COLS - 2);
+    put(STATUS_DIVIDER, 1, D_T_DOWN);
+    put(CON_COLS, 1, D_TR);
+    for (int y = 2; y <= 4; ++y) {
+        put(1, y, D_V);
+        put(STATUS_DIVIDER, y, D_V);
+        put(CON_COLS, y, D_V);
+    }
+}
+
+void dsp_chframe(int half)
+{
+    const ChannelFrame& f = half == 1 ? RIGHT_HALF_FRAME : LEFT_HALF_FRAME;
+    cursor_disp(0);
+    select_full_screen();
+    con_set_attr(ATTR_NORMAL);
+    put(1, 5, f.top_first);
+    put_run(2, 5, D_H, CON_COLS - 2);
+    put(STATUS_DIVIDER, 5, D_T_UP);
+    put(CON_COLS, 5, f.top_last);
+    for (int y = 6; y <= 23; ++y) {
+        put(1, y, f.side_first);
+        put(CON_COLS, y, f.side_last);
+    }
+    put(1, 24, f.bottom_first);
+    put_run(2, 24, D_H, CON_COLS - 2);
+    put(CON_COLS, 24, f.bottom_last);
+}
+
+void cedit_box()
+{
+    dsp_com_frame();
+    dsp_chframe(EDITID);
+    con_set_attr(ATTR_REVERSE);
+    put_text(8, 1, "EEPROM DATA EDITOR <KT-58>");
+    put_text(57, 1, "KEY HELP");
+}
+
+void dsp_com_data(int blank)
+{
+    con_set_attr(ATTR_NORMAL);
+    if (blank) {
+        put_text(2, 3, "Edit:       " + std::string(12, ' '));
+        put_text(2, 4, "Serial No.: " + std::string(10, ' '));
+        put_text(26, 3, "Band:     " + std::string(4, ' '));
+        put_text(26, 4, "COM Port: " + std::string(4, ' '));
+        return;
+    }
+    put_text(2, 3, "Edit:       " + fit_name(EDITNAME, 12));
+    put_text(2, 4, "Serial No.: " + fit_name(SERIAL, 10));
+    put_text(26, 3, std::string("Band:     ") + (BAND ? "VHF" : "UHF"));
+    put_text(26, 4, "COM Port: COM" + std::to_string(COM_PORT + 1));
+}
+
+void dsp_box(int left, int top, int right, int bottom, int style, int divider)
+{
+    cursor_disp(0);
+    fix_rect(left, top, right, bottom);
+    select_full_screen();
+
+    const int w = std::max(right - left - 1, 0);
+    const LineSet& lines = style >= 2 ? DOUBLE_LINES : SINGLE_LINES;
+    con_set_attr(style ? ATTR_REVERSE : ATTR_NORMAL);
+
+    auto row = [&](int y, std::uint8_t first, std::uint8_t fill, std::uint8_t last) {
+        put(left, y, first);
+        put_run(left + 1, y, fill, w);
+        put(left + 1 + w, y, last);
+    };
+
+    row(top, lines.top_left, lines.horizontal, lines.top_right);
+    const int sides_end = divider ? bottom - 2 : bottom;
+    int y = top + 1;
+    for (; y < sides_end; ++y) row(y, lines.vertical, ' ', lines.vertical);
+    // The divider and the row under it are single lines in every style.
+    if (divider) {
+        if (y < bottom) row(y++, S_DIV_LEFT, SINGLE_LINES.horizontal, S_DIV_RIGHT);
+        if (y < bottom) row(y++, SINGLE_LINES.vertical, ' ', SINGLE_LINES.vertical);
+    }
+    row(bottom, lines.bottom_left, lines.horizontal, lines.bottom_right);
+}

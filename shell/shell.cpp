@@ -1,0 +1,117 @@
+// Start-up and shutdown around the channel editor loop.
+#include "shell/shell.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "channel/cedit.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "radio/change.h"
+#include "radio/model.h"
+#include "screen/frames.h"
+#include "screen/help.h"
+#include "screen/keys.h"
+
+namespace {
+
+constexpr long MEMORY_NEEDED = 30000;
+const char* const DEFAULT_NAME = "noname.ch";
+
+// Row 11 of the title box.
+const char* const TITLE_LINES[3] = {
+    "EEPROM DATA EDITOR <KT-58>",
+    "kt58 editor project, 2026",
+    "Version 1.11",
+};
+constexpr int TITLE_ROWS[3] = {9, 11, 13};
+constexpr int TITLE_WAIT_SECONDS = 5;
+
+void discard_keys()
+{
+    while (scan_key()) {
+    }
+}
+
+}  // namespace
+
+void parse_options(int argc, char** argv)
+{
+    for (int i = argc - 1; i >= 1; --i) {
+        const char* arg = argv[i];
+        // "/" also starts every absolute path here: an argument with a second "/" is a file.
+        bool option = arg[0] == '-' || (arg[0] == '/' && !std::strchr(arg + 1, '/'));
+        if (option) {
+            switch (arg[1]) {
+            case 'P': case 'p': DEALER = 1; break;
+            case 'F': case 'f': DEALER = 1, FACTORY = 1; break;
+            case 'C': case 'c': COM_PORT = 1; break;
+            default: break;   // other letters are ignored, never taken as a file name
+            }
+        } else {
+            EDITNAME = arg;
+        }
+    }
+}
+
+void startup_title()
+{
+    con_window(1, 1, CON_COLS, CON_ROWS);
+    con_set_attr(ATTR_NORMAL);
+    con_clrscr();
+    discard_keys();
+    dsp_box(14, 7, 66, 15, 1, 0);
+    for (int i = 0; i < 3; ++i) {
+        con_gotoxy(14 + (53 - static_cast<int>(std::strlen(TITLE_LINES[i]))) / 2, TITLE_ROWS[i]);
+        con_puts(TITLE_LINES[i]);
+    }
+    std::int64_t t0 = clock_seconds();
+    load_help_index();   // the time it takes counts towards the wait
+    while (clock_seconds() < t0 + TITLE_WAIT_SECONDS) {
+        if (kbd_wait(clock_ms_to_next_second())) {
+            scan_key();
+            break;
+        }
+    }
+    con_set_attr(ATTR_NORMAL);
+    con_clrscr();
+}
+
+int kt58_main(int argc, char** argv)
+{
+    if (proc_free_memory(MEMORY_NEEDED) < MEMORY_NEEDED) {
+        std::fputs("\nSorry. Not enough memory to run.\n", stdout);
+        return 1;
+    }
+    EDITNAME = DEFAULT_NAME;
+    parse_options(argc, argv);
+
+    int saved_mode = con_get_video_mode();
+    std::uint8_t saved_attr = con_get_attr();
+    START_CD = proc_getcwd();
+    // Ctrl-C and Ctrl-Break arrive as plain characters in raw mode; the handlers keep signals
+    // from ending the editor without giving the terminal back.
+    proc_install_handlers();
+
+    if (!con_set_video_mode(CON_MODE_BW80)) {
+        std::fputs("kt58: standard input and output must be a terminal of at least 80x25.\n", stderr);
+        return 1;
+    }
+    startup_title();
+    cedit_box();
+    init_chdata();
+    set_chg_buff();
+    cedit();
+
+    proc_chdir(START_CD);
+    // Keys still waiting would otherwise reach the shell once the terminal is given back.
+    discard_keys();
+    con_set_video_mode(saved_mode);
+    con_set_attr(saved_attr);
+    con_clrscr();
+    cursor_disp(1);
+    return 0;
+}

@@ -1,0 +1,105 @@
+"""Runs the real editor binary in a private tmux server on an 80x25 pane and reads its screen."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+KEYS = {
+    "F1": "F1", "F2": "F2", "F3": "F3", "F4": "F4", "F5": "F5", "F6": "F6", "F7": "F7", "F8": "F8",
+    "Up": "Up", "Down": "Down", "Left": "Left", "Right": "Right", "Esc": "Escape",
+    "Enter": "Enter", "BS": "BSpace", "Space": "Space", "Home": "Home", "End": "End",
+}
+
+
+class Editor:
+    def __init__(self, binary, args=(), cwd=None, env=None):
+        self.binary = os.path.abspath(binary)
+        self.tmp = tempfile.mkdtemp(prefix="kt58-e2e-")
+        self.cwd = cwd or self.tmp
+        self.socket = "kt58-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000)
+        self.status_file = os.path.join(self.tmp, "status")
+        conf = os.path.join(self.tmp, "tmux.conf")
+        with open(conf, "w") as f:
+            f.write("set -g status off\nset -g escape-time 0\nset -g remain-on-exit on\n")
+        quoted = " ".join("'%s'" % a for a in [self.binary, *args])
+        command = "cd '%s' && %s; echo $? > '%s'" % (self.cwd, quoted, self.status_file)
+        environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="screen")
+        environment.update(env or {})
+        self._tmux("-f", conf, "new-session", "-d", "-x", "80", "-y", "25", "-s", "kt58",
+                   "sh", "-c", command, env=environment)
+
+    def _tmux(self, *args, env=None):
+        return subprocess.run(["tmux", "-L", self.socket, *args], check=True, env=env,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True).stdout
+
+    def screen(self):
+        """The 25 rows of the pane as text (one character per cell)."""
+        text = self._tmux("capture-pane", "-p", "-t", "kt58")
+        rows = text.split("\n")[:25]
+        rows += [""] * (25 - len(rows))
+        return [r.ljust(80) for r in rows]
+
+    def at(self, x, y, length):
+        """Text of `length` cells from screen column x, row y (both 1-based)."""
+        return self.screen()[y - 1][x - 1:x - 1 + length]
+
+    def wait_for(self, text, x=None, y=None, timeout=10.0):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            rows = self.screen()
+            if x is None:
+                if any(text in r for r in rows):
+                    return rows
+            elif rows[y - 1][x - 1:x - 1 + len(text)] == text:
+                return rows
+            time.sleep(0.05)
+        raise AssertionError("screen never showed %r at %s:\n%s" % (text, (x, y), "\n".join(self.screen())))
+
+    def press(self, *keys):
+        for key in keys:
+            self._tmux("send-keys", "-t", "kt58", KEYS.get(key, key))
+            time.sleep(0.05)
+
+    def type(self, text):
+        self._tmux("send-keys", "-t", "kt58", "-l", text)
+
+    def exit_status(self, timeout=10.0):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if os.path.exists(self.status_file):
+                with open(self.status_file) as f:
+                    content = f.read().strip()
+                if content:
+                    return int(content)
+            time.sleep(0.05)
+        raise AssertionError("the editor did not end:\n" + "\n".join(self.screen()))
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def run_tests(tests):
+    """Runs each function with the binary named on the command line; exits non-zero on failure."""
+    import sys
+    import traceback
+    binary = sys.argv[1]
+    failed = 0
+    for test in tests:
+        try:
+            test(binary)
+            print("ok   %s" % test.__name__)
+        except Exception:
+            failed += 1
+            print("FAIL %s" % test.__name__)
+            traceback.print_exc()
+    sys.exit(1 if failed else 0)

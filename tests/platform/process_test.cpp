@@ -1,0 +1,85 @@
+// Free memory, the signal handlers and the directories of the process.
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs `body` in a child with the editor's handlers installed; returns its wait status.
+template <typename F>
+int in_child(F body)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        proc_install_handlers();
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+}  // namespace
+
+TEST(Process, FreeMemoryCoversASmallRequest)
+{
+    EXPECT_GE(proc_free_memory(30000), 30000);
+    EXPECT_GT(proc_free_memory(0), 0);
+}
+
+TEST(Process, EndingSignalsStillEndTheProcessWithThatSignal)
+{
+    for (int sig : {SIGTERM, SIGHUP, SIGABRT}) {
+        int status = in_child([sig] { std::raise(sig); });
+        ASSERT_TRUE(WIFSIGNALED(status)) << sig;
+        EXPECT_EQ(WTERMSIG(status), sig);
+    }
+}
+
+TEST(Process, InterruptQuitStopAndBrokenPipeAreIgnored)
+{
+    int status = in_child([] {
+        std::raise(SIGINT);
+        std::raise(SIGQUIT);
+        std::raise(SIGTSTP);
+        int fds[2];
+        if (pipe(fds) != 0) _exit(2);
+        close(fds[0]);
+        // A printer command that went away: the write fails, the editor lives on.
+        if (write(fds[1], "x", 1) != -1) _exit(3);
+        _exit(7);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
+TEST(Process, DirectoriesAndFiles)
+{
+    std::string start = proc_getcwd();
+    ASSERT_FALSE(start.empty());
+    auto dir = std::filesystem::temp_directory_path() / ("kt58_proc_" + std::to_string(getpid()));
+    std::filesystem::create_directory(dir);
+    ASSERT_TRUE(proc_chdir(dir.string()));
+    EXPECT_EQ(std::filesystem::path(proc_getcwd()), std::filesystem::canonical(dir));
+    EXPECT_FALSE(proc_chdir((dir / "missing").string()));
+    std::ofstream(dir / "KT58.HLP") << "x";
+    EXPECT_TRUE(proc_file_readable("KT58.HLP"));
+    EXPECT_FALSE(proc_file_readable("nothing.here"));
+    EXPECT_TRUE(proc_chdir(start));
+    std::filesystem::remove_all(dir);
+
+    // The test binary lives in the build directory, beside the editor.
+    std::string exe = proc_exe_dir();
+    ASSERT_FALSE(exe.empty());
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(exe) / "kt58_tests"));
+    EXPECT_FALSE(proc_data_dir().empty());
+}

@@ -1,0 +1,74 @@
+// Terminal input to PC key codes.
+#include "platform/termkeys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+struct Case {
+    const char* name;
+    int code;
+    std::uint16_t key;
+};
+
+}  // namespace
+
+TEST(TermKeys, BytesFromTheTerminal)
+{
+    const Case cases[] = {
+        {"Esc", 0x1B, 0x011B},        {"DEL is Backspace", 0x7F, 0x0E08}, {"Ctrl-H is Backspace", 0x08, 0x0E08},
+        {"Tab", 0x09, 0x0F09},        {"CR is Enter", 0x0D, 0x1C0D},      {"LF is Enter", 0x0A, 0x1C0D},
+        {"space", ' ', 0x3920},       {"y", 'y', 0x1579},                 {"Y", 'Y', 0x1559},
+        {"point", '.', 0x342E},       {"digit 0", '0', 0x0B30},           {"digit 9", '9', 0x0A39},
+        {"Ctrl-C", 0x03, 0x2E03},     {"Ctrl-Z", 0x1A, 0x2C1A},           {"Ctrl-backslash", 0x1C, 0x2B1C},
+        {"high byte kept", 0x82, 0x0082}, {"0xFF kept", 0xFF, 0x00FF},
+    };
+    for (const auto& c : cases) EXPECT_EQ(term_translate_key(c.code), c.key) << c.name;
+}
+
+TEST(TermKeys, CursesKeypadCodes)
+{
+    // The curses ABI's keypad numbers (octal in curses.h).
+    const Case cases[] = {
+        {"KEY_DOWN", 0402, 0x5000},  {"KEY_UP", 0403, 0x4800},       {"KEY_LEFT", 0404, 0x4B00},
+        {"KEY_RIGHT", 0405, 0x4D00}, {"KEY_HOME", 0406, 0x4700},     {"KEY_BACKSPACE", 0407, 0x0E08},
+        {"KEY_F(1)", 0411, 0x3B00},  {"KEY_F(8)", 0420, 0x4200},     {"KEY_F(10)", 0422, 0x4400},
+        {"KEY_DC", 0512, 0x5300},    {"KEY_IC", 0513, 0x5200},       {"KEY_NPAGE", 0522, 0x5100},
+        {"KEY_PPAGE", 0523, 0x4900}, {"KEY_ENTER", 0527, 0x1C0D},    {"KEY_END", 0550, 0x4F00},
+        {"KEY_F(0) is no PC key", 0410, 0}, {"KEY_RESIZE is no key", 0632, 0}, {"KEY_MOUSE", 0631, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(term_translate_key(c.code), c.key) << c.name;
+}
+
+TEST(TermKeys, RawSequencesOfCommonTerminals)
+{
+    auto key_of = [](const char* seq) -> std::uint16_t {
+        for (std::size_t i = 0; i < TERM_RAW_KEY_COUNT; ++i)
+            if (std::strcmp(TERM_RAW_KEYS[i].seq, seq) == 0)
+                return term_translate_key(TERM_RAW_KEY_BASE + static_cast<int>(i));
+        return 0;
+    };
+    const struct {
+        const char* seq;
+        std::uint16_t key;
+    } cases[] = {
+        {"\033OP", 0x3B00},  {"\033OS", 0x3E00},  {"\033[11~", 0x3B00}, {"\033[15~", 0x3F00},
+        {"\033[17~", 0x4000}, {"\033[19~", 0x4200}, {"\033[21~", 0x4400}, {"\033[[A", 0x3B00},
+        {"\033[[E", 0x3F00}, {"\033[1~", 0x4700}, {"\033[4~", 0x4F00},  {"\033[7~", 0x4700},
+        {"\033[8~", 0x4F00}, {"\033[3~", 0x5300}, {"\033[A", 0x4800},   {"\033OD", 0x4B00},
+    };
+    for (const auto& c : cases) EXPECT_EQ(key_of(c.seq), c.key) << c.seq + 1;
+
+    // curses can bind each sequence only once, and only whole escape sequences.
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < TERM_RAW_KEY_COUNT; ++i) {
+        EXPECT_EQ(TERM_RAW_KEYS[i].seq[0], '\033');
+        EXPECT_TRUE(seen.insert(TERM_RAW_KEYS[i].seq).second) << TERM_RAW_KEYS[i].seq + 1;
+        EXPECT_NE(TERM_RAW_KEYS[i].key, 0);
+    }
+    EXPECT_EQ(term_translate_key(TERM_RAW_KEY_BASE + static_cast<int>(TERM_RAW_KEY_COUNT)), 0);
+}

@@ -1,0 +1,68 @@
+// A copy of every variable of the model, to show that an operation changed nothing (or exactly
+// what it should) and to put a known state back.
+#pragma once
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <type_traits>
+
+#include "radio/model.h"
+
+// LEND and RTOP are constants and cannot change. The strings are listed apart because they are
+// not ready before main, unlike the numbers.
+#define KT58_MODEL_VARIABLES(X) KT58_MODEL_NUMBERS(X) KT58_MODEL_STRINGS(X)
+#define KT58_MODEL_STRINGS(X) X(EDITNAME) X(START_CD)
+#define KT58_MODEL_NUMBERS(X)                                                                   \
+    X(CHDATA) X(BAND) X(PTT1) X(PTT2) X(PREEMP) X(DEEMP) X(EXTMCLV) X(EXTMDLV) X(ETXTIME)      \
+    X(PTT2DT) X(CWAIT) X(PTTWAIT) X(TRYCNT) X(MSTINT) X(SQFHI) X(SQFLW) X(SQTHI) X(SQTMD)     \
+    X(SQTLW) X(SQADJL) X(SQHSTL) X(TXPFHI) X(TXPFLW) X(TXPWR) X(TPLHI) X(TPLMD) X(TPLLW)      \
+    X(SERIAL) X(VERINFO) X(HEADER) X(RSV0002) X(RSV0003) X(RSV0004) X(RSV0005) X(RSV0012)    \
+    X(RSV0013) X(RSV0033) X(RSV0034) X(DEALER) X(FACTORY) X(COM_PORT) X(EDITID) X(SCROLL)    \
+    X(CMDX) X(CMDY) X(CLONEBUFF) X(CHGBUFF)
+
+namespace model_snapshot_detail {
+template <typename T> void copy(T& to, const T& from) { to = from; }
+template <typename T, std::size_t N> void copy(T (&to)[N], const T (&from)[N])
+{
+    std::copy(std::begin(from), std::end(from), to);
+}
+template <typename T> bool same(const T& a, const T& b) { return a == b; }
+template <typename T, std::size_t N> bool same(const T (&a)[N], const T (&b)[N])
+{
+    return std::equal(std::begin(a), std::end(a), b);
+}
+}  // namespace model_snapshot_detail
+
+struct ModelSnapshot {
+#define KT58_MEMBER(name) std::remove_cv_t<decltype(::name)> name;
+    KT58_MODEL_VARIABLES(KT58_MEMBER)
+#undef KT58_MEMBER
+};
+
+inline ModelSnapshot capture_model()
+{
+    ModelSnapshot s;
+#define KT58_CAPTURE(name) model_snapshot_detail::copy(s.name, ::name);
+    KT58_MODEL_VARIABLES(KT58_CAPTURE)
+#undef KT58_CAPTURE
+    return s;
+}
+
+inline void restore_model(const ModelSnapshot& s)
+{
+#define KT58_RESTORE(name) model_snapshot_detail::copy(::name, s.name);
+    KT58_MODEL_VARIABLES(KT58_RESTORE)
+#undef KT58_RESTORE
+}
+
+// Names of the variables that differ, empty when the two are alike.
+inline std::string model_differences(const ModelSnapshot& a, const ModelSnapshot& b)
+{
+    std::string names;
+#define KT58_COMPARE(name) \
+    if (!model_snapshot_detail::same(a.name, b.name)) names += #name " ";
+    KT58_MODEL_VARIABLES(KT58_COMPARE)
+#undef KT58_COMPARE
+    return names;
+}

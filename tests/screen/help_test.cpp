@@ -1,0 +1,367 @@
+// The help viewer: finding the file, the section index, reading lines, and paging a section in
+// the help window with the more and final prompts.
+#include "screen/help.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "radio/model.h"
+#include "screen/frames.h"
+#include "screen/keys.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const MORE = " [ Enter/F1 ] for MORE Help, [ Esc ] to resume ";
+const char* const FINAL = " [ Enter/Esc/F1 ] to resume ";
+
+std::string trimmed(std::string s)
+{
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// A temporary directory removed again at the end of the test.
+struct TempDir {
+    fs::path path;
+    explicit TempDir(const char* name) : path(fs::temp_directory_path() / (std::string("kt58_") + name))
+    {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    void write(const std::string& name, const std::string& text) const { std::ofstream(path / name) << text; }
+};
+
+class HelpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        con_reset();
+        reset_model();
+        clear_help_index();
+        kbd_script_begin();
+        START_CD = KT58_TEST_DIR "/screen";
+        HELP_FILE_NAME = "help_fixture.hlp";
+    }
+
+    void TearDown() override
+    {
+        kbd_script_end();
+        clear_help_index();
+        HELP_FILE_NAME = "KT58.HLP";
+        reset_model();
+        con_reset();
+    }
+};
+
+// ---- search_path ----------------------------------------------------------------------------
+
+class HelpSearchPath : public HelpTest {
+protected:
+    void SetUp() override
+    {
+        HelpTest::SetUp();
+        const char* path = std::getenv("PATH");
+        had_path = path != nullptr;
+        old_path = path ? path : "";
+    }
+    void TearDown() override
+    {
+        if (had_path)
+            setenv("PATH", old_path.c_str(), 1);
+        else
+            unsetenv("PATH");
+        HelpTest::TearDown();
+    }
+    bool had_path = false;
+    std::string old_path;
+};
+
+TEST_F(HelpSearchPath, StartDirectoryFirstThenPathElementsInOrder)
+{
+    TempDir start("help_start"), first("help_first"), second("help_second");
+    second.write("a.hlp", "x");
+    first.write("b.hlp", "x");
+    start.write("b.hlp", "x");
+    setenv("PATH", ("/no/such/dir::" + first.path.string() + ":" + second.path.string()).c_str(), 1);
+
+    EXPECT_EQ(search_path(start.path.string(), "a.hlp"), (second.path / "a.hlp").string());
+    EXPECT_EQ(search_path(start.path.string(), "b.hlp"), (start.path / "b.hlp").string());
+    // One trailing separator of the directory is dropped, so no "//" appears.
+    EXPECT_EQ(search_path(start.path.string() + "/", "b.hlp"), (start.path / "b.hlp").string());
+    EXPECT_EQ(search_path(start.path.string(), "none.hlp"), "");
+}
+
+TEST_F(HelpSearchPath, WithoutPathOnlyTheStartDirectoryIsSearchedBeforeTheProgramsOwn)
+{
+    TempDir start("help_nopath");
+    start.write("c.hlp", "x");
+    unsetenv("PATH");
+    EXPECT_EQ(search_path(start.path.string(), "c.hlp"), (start.path / "c.hlp").string());
+    EXPECT_EQ(search_path(start.path.string(), "kt58_absent.hlp"), "");
+}
+
+// ---- read_help_line -------------------------------------------------------------------------
+
+struct LineCase {
+    const char* name;
+    std::string text;
+    int size;
+    std::vector<std::string> lines;   // what successive calls store before the -1
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class HelpReadLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(HelpReadLine, StoresLinesThenReportsTheEnd)
+{
+    const LineCase& c = GetParam();
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fwrite(c.text.data(), 1, c.text.size(), file);
+    std::rewind(file);
+    char buffer[128];
+    for (const auto& expected : c.lines) {
+        ASSERT_EQ(read_help_line(file, buffer, c.size), 0);
+        EXPECT_EQ(std::string(buffer), expected);
+    }
+    EXPECT_EQ(read_help_line(file, buffer, c.size), -1);
+    EXPECT_EQ(std::string(buffer), "");
+    std::fclose(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Help, HelpReadLine,
+    ::testing::Values(
+        LineCase{"TabAtStartIsEightBlanks", "\tx\n", 62, {"        x"}},
+        LineCase{"TabAfterThreeIsFive", "abc\tx\n", 62, {"abc     x"}},
+        LineCase{"TabOnAStopGoesToTheNextStop", "abcdefgh\tx\n", 62, {"abcdefgh        x"}},
+        LineCase{"CarriageReturnAndControlsIgnored", "a\rb\x01" "c\r\n", 62, {"abc"}},
+        LineCase{"EmptyLinesAreLines", "\n\nx\n", 62, {"", "", "x"}},
+        LineCase{"LastLineWithoutLineEnd", "a\nlast", 62, {"a", "last"}},
+        LineCase{"LongLineCutRestDropped", std::string(70, 'a') + "\nnext\n", 62, {std::string(61, 'a'), "next"}},
+        LineCase{"TabBlanksCountTowardsTheLimit", "\t\tabc\n", 12, {std::string(11, ' ')}},
+        LineCase{"TabCutAtTheLimit", "ab\tc\n", 5, {"ab  "}},
+        LineCase{"CodePageBytesKept", "\xC9\xCD\xBB\n", 62, {"\xC9\xCD\xBB"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the index ------------------------------------------------------------------------------
+
+TEST_F(HelpTest, IndexHoldsEverySectionAtItsHeaderLine)
+{
+    load_help_index();
+    std::vector<std::string> names;
+    for (const HelpIndexEntry* e = HELP_INDEX; !e->name.empty(); ++e) names.push_back(e->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"one_page", "two_pages", "exact_32", "page_first", "with_comments",
+                                                "tabs", "CHEDIT_RXF", "no_newline"}));
+
+    std::FILE* file = std::fopen(KT58_TEST_DIR "/screen/help_fixture.hlp", "r");
+    ASSERT_NE(file, nullptr);
+    char line[128];
+    for (const HelpIndexEntry* e = HELP_INDEX; !e->name.empty(); ++e) {
+        std::fseek(file, e->position, SEEK_SET);
+        read_help_line(file, line, sizeof line);
+        EXPECT_EQ(std::string(line), ":" + e->name);
+    }
+    std::fclose(file);
+}
+
+TEST_F(HelpTest, SectionsBeyondTheIndexAreStillFound)
+{
+    TempDir dir("help_many");
+    std::string text;
+    for (int i = 0; i < 70; ++i) text += ":s" + std::to_string(i) + "\ntext of " + std::to_string(i) + "\n";
+    dir.write("many.hlp", text);
+    START_CD = dir.path.string();
+    HELP_FILE_NAME = "many.hlp";
+
+    load_help_index();
+    EXPECT_EQ(HELP_INDEX[HELP_INDEX_MAX - 1].name, "s63");
+    EXPECT_EQ(HELP_INDEX[HELP_INDEX_MAX].name, "");
+
+    kbd_script_check([] { EXPECT_EQ(trimmed(con_text(10, 6, 62)), "text of 69"); });
+    kbd_script_key(KEY_ESC);
+    dsp_help("s69");
+    EXPECT_EQ(kbd_script_left(), 0);
+}
+
+// ---- paging ---------------------------------------------------------------------------------
+
+struct Page {
+    std::vector<std::string> lines;   // rows 6 on; the rest of the 16 rows are blank
+    bool more;                        // the more prompt, else the final one
+};
+
+struct ViewCase {
+    const char* name;
+    const char* key;
+    std::vector<Page> pages;
+    std::vector<std::uint16_t> answers;   // the key pressed at each page's prompt
+};
+
+std::vector<std::string> numbered(const char* stem, int from, int to)
+{
+    std::vector<std::string> lines;
+    char text[64];
+    for (int i = from; i <= to; ++i) {
+        std::snprintf(text, sizeof text, "%s %02d", stem, i);
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+const std::vector<std::string> NO_SECTION = {"Sorry. no Help Info available for this function."};
+
+std::vector<ViewCase> view_cases()
+{
+    return {
+        {"SixteenLinesFitOnePage", "one_page", {{numbered("one page line", 1, 16), false}}, {KEY_ENTER}},
+        {"SeventeenthLineOpensPageTwo", "two_pages",
+         {{numbered("two pages line", 1, 16), true}, {{"two pages line 17"}, false}}, {KEY_ENTER, KEY_ESC}},
+        {"ThirtyTwoLinesNoEmptyThirdPage", "exact_32",
+         {{numbered("exact line", 1, 16), true}, {numbered("exact line", 17, 32), false}}, {KEY_F1, KEY_F1}},
+        {"PageBreakFirstShowsEmptyPageOne", "page_first", {{{}, true}, {{"after the break"}, false}},
+         {KEY_ENTER, KEY_ENTER}},
+        {"EscAtMorePromptLeavesAtOnce", "two_pages", {{numbered("two pages line", 1, 16), true}}, {KEY_ESC}},
+        {"CommentsNeitherShownNorCounted", "with_comments", {{numbered("commented line", 1, 16), false}},
+         {KEY_ESC}},
+        {"TabsControlsAndCarriageReturns", "tabs", {{{"        Tabbed", "abc     X", "crlf line", "ctrlchar"}, false}},
+         {KEY_ESC}},
+        {"LastLineWithoutLineEndShown", "no_newline", {{{"last line without newline"}, false}}, {KEY_ENTER}},
+        {"KeysAreCaseSensitive", "chedit_rxf", {{NO_SECTION, false}}, {KEY_ESC}},
+        {"UnknownKeyHasNoSection", "no_such_key", {{NO_SECTION, false}}, {KEY_ESC}},
+    };
+}
+
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
+
+class HelpView : public HelpTest, public ::testing::WithParamInterface<ViewCase> {};
+
+// The screen the help viewer opens over, with a window, attribute, cursor and shape of its own.
+void draw_main_screen()
+{
+    cedit_box();
+    dsp_keyhelp({{"~[SPACE]~ Erase/Restore Channel", "second", "third"}});
+    dsp_funckey(LABELS_CHEDIT);
+    con_window(3, 8, 40, 20);
+    con_set_attr(0x1E);
+    con_puts("grid text under the help window");
+    con_gotoxy(5, 4);
+    cursor_disp(2);
+}
+
+void expect_page(int number, const Page& page)
+{
+    const std::string title = " HELP." + std::to_string(number) + " ";
+    EXPECT_EQ(con_text(12, 5, static_cast<int>(title.size()) + 1), title + "\xC4");
+    EXPECT_EQ(con_cell(9, 5).ch, 0xDA);
+    EXPECT_EQ(con_cell(72, 22).ch, 0xD9);
+    for (int i = 0; i < 16; ++i) {
+        const std::string expected = i < static_cast<int>(page.lines.size()) ? page.lines[i] : "";
+        EXPECT_EQ(trimmed(con_text(10, 6 + i, 62)), expected) << "page " << number << " row " << 6 + i;
+        EXPECT_EQ(con_cell(10, 6 + i).attr, ATTR_REVERSE);
+    }
+    const std::string prompt = page.more ? MORE : FINAL;
+    const int start = 70 - static_cast<int>(prompt.size());
+    EXPECT_EQ(con_text(start, 22, static_cast<int>(prompt.size())), prompt);
+    EXPECT_EQ(con_cell(start - 1, 22).ch, 0xC4);
+    EXPECT_EQ(con_cell(70, 22).ch, 0xC4);
+    // The bar shows only "Help" and the key-help pane is blank.
+    EXPECT_EQ(con_text(1, 25, 12), "1Help     2 ");
+    for (int y = 2; y <= 4; ++y) EXPECT_EQ(con_text(42, y, 38), std::string(38, ' '));
+}
+
+TEST_P(HelpView, ShowsThePagesAndRestoresTheScreen)
+{
+    const ViewCase& c = GetParam();
+    ASSERT_EQ(c.pages.size(), c.answers.size());
+    draw_main_screen();
+    ConCell before[CON_ROWS * CON_COLS];
+    con_gettext(1, 1, CON_COLS, CON_ROWS, before);
+
+    for (std::size_t i = 0; i < c.pages.size(); ++i) {
+        kbd_script_check([i, &c] { expect_page(static_cast<int>(i) + 1, c.pages[i]); });
+        kbd_script_key(c.answers[i]);
+    }
+    dsp_help(c.key);   // a further wait for a key would throw KeyScriptDry
+    EXPECT_EQ(kbd_script_left(), 0);
+
+    ConCell after[CON_ROWS * CON_COLS];
+    con_gettext(1, 1, CON_COLS, CON_ROWS, after);
+    for (int i = 0; i < CON_ROWS * CON_COLS; ++i)
+        ASSERT_EQ(after[i], before[i]) << "cell " << i % CON_COLS + 1 << "," << i / CON_COLS + 1;
+    int l, t, r, b;
+    con_get_window(l, t, r, b);
+    EXPECT_EQ((std::vector<int>{l, t, r, b}), (std::vector<int>{3, 8, 40, 20}));
+    EXPECT_EQ(con_get_attr(), 0x1E);
+    EXPECT_EQ(con_wherex(), 5);
+    EXPECT_EQ(con_wherey(), 4);
+    EXPECT_EQ(cursor_type(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Help, HelpView, ::testing::ValuesIn(view_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HelpTest, PromptWaitsForEnterEscOrF1Only)
+{
+    kbd_push(KEY_ENTER);   // typed before the prompt: dropped
+    kbd_script_keys({kbd_char_code('a'), KEY_F2, KEY_SPACE, KEY_F1});
+    help_page(1);
+    EXPECT_EQ(help_wait(0), KEY_F1);
+    EXPECT_EQ(kbd_script_left(), 0);
+}
+
+TEST_F(HelpTest, MissingFileExplainsWhereToPutIt)
+{
+    HELP_FILE_NAME = "kt58_no_such_file.hlp";
+    kbd_script_check([] {
+        const std::vector<std::string> expected = {"<KT58.HLP> Not Found!", "", "Please copy the file <KT58.HLP>",
+                                                   "to the current directory or path.", ""};
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(trimmed(con_text(10, 6 + i, 62)), expected[i]);
+        EXPECT_EQ(con_text(42, 22, 28), FINAL);
+    });
+    kbd_script_key(KEY_ENTER);
+    dsp_help("one_page");
+    EXPECT_EQ(kbd_script_left(), 0);
+    EXPECT_EQ(HELP_INDEX[0].name, "");
+}
+
+// The help file the editor ships: a section for every place that offers F1, and no line
+// that would wrap in the 62-column window.
+TEST_F(HelpTest, ShippedFileHasASectionForEveryHelpKey)
+{
+    START_CD = KT58_TEST_DIR "/../screen";
+    HELP_FILE_NAME = "KT58.HLP";
+    load_help_index();
+    const char* const keys[] = {
+        "chedit_chno", "chedit_rxf", "chedit_txf", "chedit_cdec", "chedit_ddec", "chedit_cenc", "chedit_denc",
+        "chedit_zepomode", "chedit_zepoint", "chedit_dcstype", "chedit_ddectype", "chedit_sqlofst",
+        "chedit_encrypt", "chedit_wide", "chedit_mod", "chedit_mblmon", "chedit_txpwrlv", "chedit_trunk",
+        "chedit_cblip", "chedit_mblmic", "chedit_micctrl", "chedit_extctrl", "chedit_pritmr", "chedit_mtone",
+        "chedit_mstslv", "chedit_msdcs", "edit_common", "edit_enviro", "file_select", "path_edit", "make_dir",
+        "read_rom", "write_rom"};
+    for (const char* key : keys) {
+        bool indexed = false;
+        for (const HelpIndexEntry* e = HELP_INDEX; !e->name.empty(); ++e) indexed = indexed || e->name == key;
+        EXPECT_TRUE(indexed) << key;
+    }
+
+    std::FILE* file = std::fopen(KT58_TEST_DIR "/../screen/KT58.HLP", "r");
+    ASSERT_NE(file, nullptr);
+    char line[128];
+    for (int n = 1; read_help_line(file, line, sizeof line) == 0; ++n)
+        EXPECT_LE(std::strlen(line), 61u) << "line " << n;
+    std::fclose(file);
+}
+
+}  // namespace
