@@ -58,12 +58,26 @@ class Editor:
         raise AssertionError("screen never showed %r at %s:\n%s" % (text, (x, y), "\n".join(self.screen())))
 
     def press(self, *keys):
+        """One key at a time: the editor drops keys typed ahead of its command waits, as a
+        technician's PC did, so each key is given time to be taken."""
         for key in keys:
             self._tmux("send-keys", "-t", "kt58", KEYS.get(key, key))
-            time.sleep(0.05)
+            time.sleep(0.12)
+
+    def attrs(self, y):
+        """Row y (1-based) with its SGR escape sequences, for attribute checks."""
+        text = self._tmux("capture-pane", "-e", "-p", "-t", "kt58")
+        return text.split("\n")[y - 1]
 
     def type(self, text):
+        """Characters typed ahead: entries take them all in order."""
         self._tmux("send-keys", "-t", "kt58", "-l", text)
+        time.sleep(0.12)
+
+    def start_main_screen(self):
+        self.wait_for("Version 1.11")
+        self.press("Space")
+        return self.wait_for("KEY HELP", 57, 1)
 
     def exit_status(self, timeout=10.0):
         deadline = time.time() + timeout
