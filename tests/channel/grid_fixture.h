@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "../headless.h"
 #include "channel/cdisp.h"
 #include "channel/cedit.h"
 #include "platform/clock.h"
@@ -17,26 +18,13 @@
 #include "screen/help.h"
 #include "screen/keys.h"
 
-class GridTest : public ::testing::Test {
+class GridTest : public HeadlessTest {
 protected:
     void SetUp() override
     {
-        con_reset();
-        reset_model();
+        HeadlessTest::SetUp();
         init_chdata();
-        clear_help_index();
-        clock_use_fake(true);
-        kbd_script_begin();
         cedit_box();
-    }
-
-    void TearDown() override
-    {
-        kbd_script_end();
-        clock_use_fake(false);
-        clear_help_index();
-        reset_model();
-        con_reset();
     }
 
     // Scripts the keys, then F8 and Y (answering whichever quit question comes), and runs the loop.

@@ -31,9 +31,7 @@ def title_box_then_main_screen(binary):
 
 def help_and_back(binary):
     with Editor(binary) as ed:
-        ed.wait_for("Version 1.11")
-        ed.press("Space")
-        ed.wait_for("KEY HELP", 57, 1)
+        ed.start_main_screen()
         ed.press("Right")
         before = ed.wait_for("0...9 Input Frequency", 42, 3)
         ed.press("F1")   # help of the receive frequency: two pages
@@ -55,9 +53,7 @@ def help_and_back(binary):
 
 def quit_with_yes(binary):
     with Editor(binary) as ed:
-        ed.wait_for("Version 1.11")
-        ed.press("Space")
-        ed.wait_for("KEY HELP", 57, 1)
+        ed.start_main_screen()
         ed.press("F8")
         ed.wait_for("Are you sure you want to quit the Editor?")
         ed.press("y")
@@ -66,9 +62,7 @@ def quit_with_yes(binary):
 
 def quit_after_change_asks_about_saving(binary):
     with Editor(binary) as ed:
-        ed.wait_for("Version 1.11")
-        ed.press("Space")
-        ed.wait_for("KEY HELP", 57, 1)
+        ed.start_main_screen()
         ed.press("Down", "Space")   # erase... channel 2 is erased already: restore it
         ed.wait_for("02", 3, 9)
         ed.press("F8")

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../headless.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "radio/model.h"
@@ -13,20 +14,8 @@
 
 namespace {
 
-class KeysTest : public ::testing::Test {
+class KeysTest : public HeadlessTest {
 protected:
-    void SetUp() override
-    {
-        con_reset();
-        reset_model();
-        kbd_script_begin();
-    }
-    void TearDown() override
-    {
-        kbd_script_end();
-        reset_model();
-        con_reset();
-    }
 
     // "n" for a normal-video cell, "r" for reverse video, from column x of row y.
     static std::string attrs(int x, int y, int count)

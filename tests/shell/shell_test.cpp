@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../headless.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -14,24 +15,7 @@
 
 namespace {
 
-class Shell : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        reset_model();
-        con_reset();
-        clock_use_fake(true);
-        kbd_script_begin();
-    }
-    void TearDown() override
-    {
-        kbd_script_end();
-        clock_use_fake(false);
-        clear_help_index();
-        reset_model();
-        con_reset();
-    }
-};
+class Shell : public HeadlessTest {};
 
 struct OptionCase {
     const char* name;

@@ -1,0 +1,32 @@
+// Base of the tests that drive the editor's own code: the headless screen, the start-up model,
+// an empty help index, the fake clock and a scripted keyboard, all put back afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "radio/model.h"
+#include "screen/help.h"
+
+class HeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        con_reset();
+        reset_model();
+        clear_help_index();
+        clock_use_fake(true);
+        kbd_script_begin();
+    }
+
+    void TearDown() override
+    {
+        kbd_script_end();
+        clock_use_fake(false);
+        clear_help_index();
+        reset_model();
+        con_reset();
+    }
+};
