@@ -14,7 +14,7 @@ KEYS = {
 
 
 class Editor:
-    def __init__(self, binary, args=(), cwd=None, env=None):
+    def __init__(self, binary, args=(), cwd=None, env=None, size=(80, 25)):
         self.binary = os.path.abspath(binary)
         self.tmp = tempfile.mkdtemp(prefix="kt58-e2e-")
         self.cwd = cwd or self.tmp
@@ -24,10 +24,10 @@ class Editor:
         with open(conf, "w") as f:
             f.write("set -g status off\nset -g escape-time 0\nset -g remain-on-exit on\n")
         quoted = " ".join("'%s'" % a for a in [self.binary, *args])
-        command = "cd '%s' && %s; echo $? > '%s'" % (self.cwd, quoted, self.status_file)
+        command = "cd '%s' && echo BEFORE && %s; echo $? > '%s'" % (self.cwd, quoted, self.status_file)
         environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="screen")
         environment.update(env or {})
-        self._tmux("-f", conf, "new-session", "-d", "-x", "80", "-y", "25", "-s", "kt58",
+        self._tmux("-f", conf, "new-session", "-d", "-x", str(size[0]), "-y", str(size[1]), "-s", "kt58",
                    "sh", "-c", command, env=environment)
 
     def _tmux(self, *args, env=None):
@@ -89,6 +89,12 @@ class Editor:
                     return int(content)
             time.sleep(0.05)
         raise AssertionError("the editor did not end:\n" + "\n".join(self.screen()))
+
+    def resize(self, columns, rows):
+        self._tmux("resize-window", "-t", "kt58", "-x", str(columns), "-y", str(rows))
+
+    def pid(self):
+        return int(self._tmux("display-message", "-p", "-t", "kt58", "#{pane_pid}").strip())
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], stdout=subprocess.DEVNULL,

@@ -1,6 +1,7 @@
 """Start-up, the main screen, help and quitting, with the real binary in a terminal."""
 
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -75,5 +76,28 @@ def quit_after_change_asks_about_saving(binary):
         assert ed.exit_status() == 0
 
 
+def small_terminal_waits_for_a_resize(binary):
+    with Editor(binary, size=(70, 20)) as ed:
+        ed.wait_for("The terminal must be at least 80x25")
+        ed.resize(80, 25)
+        ed.wait_for("EEPROM DATA EDITOR <KT-58>", 27, 9)
+        ed.press("Space")
+        ed.wait_for("KEY HELP", 57, 1)
+        ed.resize(100, 30)   # larger: the screen stays at the top-left corner
+        rows = ed.wait_for("KEY HELP", 57, 1)
+        assert rows[24][:10] == "1Help     ", rows[24]
+
+
+def terminal_given_back_after_sigterm(binary):
+    with Editor(binary) as ed:
+        ed.start_main_screen()
+        subprocess.run(["pkill", "-TERM", "-P", str(ed.pid()), "-x", "kt58"], check=True)
+        assert ed.exit_status() == 128 + 15
+        rows = ed.screen()
+        assert rows[0].startswith("BEFORE"), rows[0]
+        assert "KEY HELP" not in "".join(rows)
+
+
 if __name__ == "__main__":
-    run_tests([title_box_then_main_screen, help_and_back, quit_with_yes, quit_after_change_asks_about_saving])
+    run_tests([title_box_then_main_screen, help_and_back, quit_with_yes, quit_after_change_asks_about_saving,
+               small_terminal_waits_for_a_resize, terminal_given_back_after_sigterm])
