@@ -13,10 +13,6 @@ namespace {
 
 constexpr int FIELD_MAX = 16;
 
-const KeyHelp KEYHELP_FREQ_ENTRY = {"~[Esc]~ Undo  ~[BS]~ Delete character", "~0...9~, ~[.]~ Enter character",
-                                    "~[Enter]~ Accept Entry"};
-
-bool is_digit(std::uint16_t key) { return (key & 0xFF) >= '0' && (key & 0xFF) <= '9'; }
 
 struct Field {
     char text[FIELD_MAX + 1];
@@ -76,6 +72,9 @@ void rebuild_whole_part(Field& f, int dot, const char* src)
 
 }  // namespace
 
+const KeyHelp KEYHELP_DECIMAL_ENTRY = {
+    "~[Esc]~ Undo  ~[BS]~ Delete character", "~0...9~, ~[.]~ Enter character", "~[Enter]~ Accept Entry"};
+
 int input_field(const char* help_key, int column, int row, std::uint16_t key, int width, int dot,
                 int octal, char* dst, const char* src)
 {
@@ -108,7 +107,7 @@ int input_field(const char* help_key, int column, int row, std::uint16_t key, in
 
         std::uint16_t k = wait_plain_key();
         char ch = static_cast<char>(k & 0xFF);
-        if (is_digit(k)) {
+        if (key_is_digit(k)) {
             if (octal && ch > '7') continue;
             put_digit(f, ch);
         } else if (k == KEY_BS) {
@@ -137,7 +136,7 @@ int input_field(const char* help_key, int column, int row, std::uint16_t key, in
 int input_chfreq(const char* help_key, std::int32_t& frequency, int column, int row, std::uint16_t key)
 {
     dsp_funckey(LABELS_ENTRY);
-    dsp_keyhelp(KEYHELP_FREQ_ENTRY);
+    dsp_keyhelp(KEYHELP_DECIMAL_ENTRY);
     char src[16];
     std::snprintf(src, sizeof src, "%03ld.%05ld", static_cast<long>(frequency / 1000000 % 1000),
                   static_cast<long>(frequency % 1000000 / 10));

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+#include "screen/keys.h"
+
+// Key help while a number with a point is typed (frequencies and tones).
+extern const KeyHelp KEYHELP_DECIMAL_ENTRY;
+
 // Runs the entry at screen (column, row), started by `key` (a digit or "."). `dot` is the 1-based
 // place of the point, 0 for none; `octal` takes only 0-7; `src` (same format) supplies the digits
 // a "." keeps. Returns 0 with exactly `width` characters in `dst`, or 1 when cancelled.

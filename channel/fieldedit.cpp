@@ -18,8 +18,6 @@ namespace {
 using Field = std::uint8_t ChannelRecord::*;
 using Condition = bool (*)(const ChannelRecord& ch);
 
-bool is_space(std::uint16_t key) { return (key & 0xFF) == ' '; }
-bool is_digit(std::uint16_t key) { return (key & 0xFF) >= '0' && (key & 0xFF) <= '9'; }
 
 // ---- Stepped and toggled fields ----
 
@@ -99,13 +97,13 @@ void run_step_field(StepRow row, std::uint16_t key)
     const StepField& f = STEP_FIELDS[row];
     ChannelRecord& ch = CHDATA[CMDY];
     Step step = Step::NONE;
-    if (is_space(key))
+    if (key_is_space(key))
         step = f.space;
     else if (key == KEY_BS)
         step = f.backspace;
 
     if (step == Step::NONE) {
-        if (f.digit && is_digit(key)) {
+        if (f.digit && key_is_digit(key)) {
             restore_channel();
             f.digit(key);
         }
@@ -148,7 +146,7 @@ void sqlofst_entry(std::uint16_t key)
         cursor_disp(1);
 
         std::uint16_t k = wait_plain_key();
-        if (is_digit(k)) {
+        if (key_is_digit(k)) {
             if (pos > 2) {
                 std::memmove(text, text + 1, 2);
                 pos = 2;
@@ -215,7 +213,7 @@ const Selection SELECT_MSTSLV = {24, &ChannelRecord::mstslv, 3, MSTSLV_TEXT, &KE
 
 void run_selection(const Selection& s, std::uint16_t key)
 {
-    if (!is_space(key)) return;
+    if (!key_is_space(key)) return;
     ChannelRecord& ch = CHDATA[CMDY];
     if (ch.erased) {
         restore_channel();
@@ -225,7 +223,7 @@ void run_selection(const Selection& s, std::uint16_t key)
     dsp_keyhelp(*s.keyhelp);
     int v = ch.*s.field;
     for (;;) {
-        if (is_space(key)) v = v + 1 >= s.count ? 0 : v + 1;
+        if (key_is_space(key)) v = v + 1 >= s.count ? 0 : v + 1;
         con_window(1, 1, CON_COLS, CON_ROWS);
         con_set_attr(ATTR_BLINK);
         con_gotoxy(grid_screen_column(s.column), GRID_TOP_ROW + CMDY);

@@ -11,12 +11,6 @@
 
 namespace {
 
-bool is_space(std::uint16_t key) { return (key & 0xFF) == ' '; }
-bool is_freq_key(std::uint16_t key)
-{
-    auto ch = key & 0xFF;
-    return ch == '.' || (ch >= '0' && ch <= '9');
-}
 
 // The two frequency columns differ only in these.
 struct FreqColumn {
@@ -32,11 +26,11 @@ const FreqColumn TX_COLUMN = {"chedit_txf", 2, &ChannelRecord::txf, false, "TX F
 
 void edit_freq(const FreqColumn& column, std::uint16_t key)
 {
-    if (is_space(key)) {
+    if (key_is_space(key)) {
         edit_chno(key);
         return;
     }
-    if (!is_freq_key(key)) return;
+    if (!key_is_point(key) && !key_is_digit(key)) return;
     ChannelRecord& ch = CHDATA[CMDY];
     std::int32_t value = ch.*column.field;
     if (input_chfreq(column.help_key, value, grid_screen_column(column.col), GRID_TOP_ROW + CMDY, key)) return;
@@ -53,7 +47,7 @@ void edit_freq(const FreqColumn& column, std::uint16_t key)
 
 void edit_chno(std::uint16_t key)
 {
-    if (!is_space(key)) return;
+    if (!key_is_space(key)) return;
     if (CHDATA[CMDY].erased) {
         restore_channel();
     } else if (CMDY != 0) {   // channel 1 is always in use

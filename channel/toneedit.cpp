@@ -32,7 +32,7 @@ struct ChooserKind {
 };
 
 const ChooserKind TONE_CHOOSER = {
-    {"~[Esc]~ Undo  ~[BS]~ Delete character", "~0...9~, ~[.]~ Enter character", "~[Enter]~ Accept Entry"},
+    KEYHELP_DECIMAL_ENTRY,
     5, 4, 0, "000.0",
     CTC_STR, CTC_COUNT,
     28, 8, 57, 21,
@@ -52,12 +52,6 @@ const ChooserKind CODE_CHOOSER = {
     8, 13, 5,
     true,
 };
-
-void discard_waiting_keys()
-{
-    while (scan_key()) {
-    }
-}
 
 int choose(const ChooserKind& kind, const char* help_key, int& result, int column, int row,
            std::uint16_t key, int current)
@@ -82,7 +76,7 @@ int choose(const ChooserKind& kind, const char* help_key, int& result, int colum
     con_gotoxy(kind.title_column, kind.top);
     con_puts(kind.title);
     dsp_keyhelp(kind.list_help);
-    if (kind.discard_before_list) discard_waiting_keys();
+    if (kind.discard_before_list) discard_keys();
     int chosen = 0;
     int cancelled = list_select(help_key, kind.left, kind.top, start, kind.columns, kind.rows,
                                 kind.table, kind.count, kind.cell_width, chosen);
@@ -122,9 +116,6 @@ const SquelchSide ENCODER = {&ChannelRecord::cenc, &ChannelRecord::cenc_tone, &C
 
 constexpr std::uint8_t MSTSLV_MORVA = 1;
 
-bool is_space(std::uint16_t key) { return (key & 0xFF) == ' '; }
-bool is_digit(std::uint16_t key) { return (key & 0xFF) >= '0' && (key & 0xFF) <= '9'; }
-bool is_octal(std::uint16_t key) { return (key & 0xFF) >= '0' && (key & 0xFF) <= '7'; }
 
 void toggle(std::uint8_t& flag) { flag = (flag & 1) ? 0 : 1; }
 
@@ -140,13 +131,13 @@ void switch_off_partner(ChannelRecord& ch, std::uint8_t ChannelRecord::*edited,
 
 void edit_ctcss(const SquelchSide& side, std::uint16_t key)
 {
-    if (!is_space(key) && (key & 0xFF) != '.' && !is_digit(key) && key != KEY_ENTER) return;
+    if (!key_is_space(key) && !key_is_point(key) && !key_is_digit(key) && key != KEY_ENTER) return;
     ChannelRecord& ch = CHDATA[CMDY];
     if (ch.zepomode & side.zepo_bit) {
         restore_channel();
         return;
     }
-    if (is_space(key)) {
+    if (key_is_space(key)) {
         if (ch.erased) {
             restore_channel();
             return;
@@ -166,9 +157,9 @@ void edit_ctcss(const SquelchSide& side, std::uint16_t key)
 
 void edit_dcs(const SquelchSide& side, std::uint16_t key)
 {
-    if (!is_space(key) && !is_octal(key) && key != KEY_ENTER) return;
+    if (!key_is_space(key) && !key_is_octal(key) && key != KEY_ENTER) return;
     ChannelRecord& ch = CHDATA[CMDY];
-    if (is_space(key)) {
+    if (key_is_space(key)) {
         if (ch.erased) {
             restore_channel();
             return;
@@ -246,7 +237,7 @@ int list_select(const char* help_key, int left, int top, int current, int column
 
     // Keys typed before the list was on screen are dropped once; after that every key counts,
     // so a held cursor key steps the highlight once per repeat instead of losing repeats.
-    discard_waiting_keys();
+    discard_keys();
     for (;;) {
         con_set_attr(ATTR_NORMAL);
         put(current);
@@ -285,9 +276,9 @@ void edit_denc(std::uint16_t key) { edit_dcs(ENCODER, key); }
 
 void edit_msdcs(std::uint16_t key)
 {
-    if (!is_space(key) && !is_octal(key) && key != KEY_ENTER) return;
+    if (!key_is_space(key) && !key_is_octal(key) && key != KEY_ENTER) return;
     ChannelRecord& ch = CHDATA[CMDY];
-    if (is_space(key)) {
+    if (key_is_space(key)) {
         if (ch.erased)
             restore_channel();
         else

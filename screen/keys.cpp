@@ -35,10 +35,15 @@ const FuncLabels LABELS_TRANSFER = {{"Help    ", NO_LABEL, NO_LABEL, NO_LABEL, N
 
 std::uint16_t scan_key() { return kbd_read(); }
 
-std::uint16_t wait_command_key()
+void discard_keys()
 {
     while (scan_key() != 0) {
     }
+}
+
+std::uint16_t wait_command_key()
+{
+    discard_keys();
     return wait_plain_key();
 }
 

@@ -52,8 +52,17 @@ extern const FuncLabels LABELS_PATH;             // file selector's path entry
 extern const FuncLabels LABELS_MAKEDIR;          // make-directory box
 extern const FuncLabels LABELS_TRANSFER;         // load, save, read and write dialogs
 
+// Character keys are told by the low byte alone, whatever scan code the terminal gave them.
+constexpr bool key_is_space(std::uint16_t key) { return (key & 0xFF) == ' '; }
+constexpr bool key_is_digit(std::uint16_t key) { return (key & 0xFF) >= '0' && (key & 0xFF) <= '9'; }
+constexpr bool key_is_octal(std::uint16_t key) { return (key & 0xFF) >= '0' && (key & 0xFF) <= '7'; }
+constexpr bool key_is_point(std::uint16_t key) { return (key & 0xFF) == '.'; }
+
 // Next waiting key or 0; never waits.
 std::uint16_t scan_key();
+
+// Drops every key waiting now.
+void discard_keys();
 
 // Command wait: drops the keys typed while the editor was busy, then waits for a new one.
 std::uint16_t wait_command_key();

@@ -30,12 +30,6 @@ const char* const TITLE_LINES[3] = {
 constexpr int TITLE_ROWS[3] = {9, 11, 13};
 constexpr int TITLE_WAIT_SECONDS = 5;
 
-void discard_keys()
-{
-    while (scan_key()) {
-    }
-}
-
 }  // namespace
 
 void parse_options(int argc, char** argv)

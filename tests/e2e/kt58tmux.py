@@ -24,7 +24,9 @@ class Editor:
         with open(conf, "w") as f:
             f.write("set -g status off\nset -g escape-time 0\nset -g remain-on-exit on\n")
         quoted = " ".join("'%s'" % a for a in [self.binary, *args])
-        command = "cd '%s' && echo BEFORE && %s; echo $? > '%s'" % (self.cwd, quoted, self.status_file)
+        # The pane stays alive after the editor ends, so that tmux shows the terminal as the
+        # editor left it (a dead pane is drawn by tmux itself).
+        command = "cd '%s' && %s; echo $? > '%s'; exec sleep 600" % (self.cwd, quoted, self.status_file)
         environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="screen")
         environment.update(env or {})
         self._tmux("-f", conf, "new-session", "-d", "-x", str(size[0]), "-y", str(size[1]), "-s", "kt58",
@@ -92,6 +94,12 @@ class Editor:
 
     def resize(self, columns, rows):
         self._tmux("resize-window", "-t", "kt58", "-x", str(columns), "-y", str(rows))
+
+    def terminal_state(self):
+        """(alternate screen on, cursor visible) as tmux sees the pane."""
+        text = self._tmux("display-message", "-p", "-t", "kt58", "#{alternate_on} #{cursor_flag}")
+        alternate, cursor = text.split()
+        return alternate == "1", cursor == "1"
 
     def pid(self):
         return int(self._tmux("display-message", "-p", "-t", "kt58", "#{pane_pid}").strip())

@@ -59,6 +59,7 @@ def quit_with_yes(binary):
         ed.wait_for("Are you sure you want to quit the Editor?")
         ed.press("y")
         assert ed.exit_status() == 0
+        assert ed.terminal_state() == (False, True)
 
 
 def quit_after_change_asks_about_saving(binary):
@@ -93,9 +94,8 @@ def terminal_given_back_after_sigterm(binary):
         ed.start_main_screen()
         subprocess.run(["pkill", "-TERM", "-P", str(ed.pid()), "-x", "kt58"], check=True)
         assert ed.exit_status() == 128 + 15
-        rows = ed.screen()
-        assert rows[0].startswith("BEFORE"), rows[0]
-        assert "KEY HELP" not in "".join(rows)
+        assert ed.terminal_state() == (False, True)
+        assert "KEY HELP" not in "".join(ed.screen())
 
 
 if __name__ == "__main__":
