@@ -139,8 +139,7 @@ void help_page(int n)
 
 std::uint16_t help_wait(int final)
 {
-    while (scan_key() != 0) {
-    }
+    discard_keys();
     con_window(1, 1, CON_COLS, CON_ROWS);
     const char* prompt = final ? FINAL_PROMPT : MORE_PROMPT;
     con_set_attr(ATTR_REVERSE);
