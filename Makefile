@@ -2,8 +2,12 @@
 BUILD := build
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 ARGS  ?=
+# make install PREFIX=/usr DESTDIR=/tmp/stage: PREFIX is where the files will live (the editor
+# looks for its help file there), DESTDIR a staging root in front of it.
+PREFIX  ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build run test bench clean deps
+.PHONY: all build run test bench clean deps install
 
 all: build
 
@@ -24,6 +28,11 @@ test: build
 
 bench: build
 	python3 bench/terminal_bench.py ./$(BUILD)/kt58
+
+install: | deps
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD) -j$(JOBS) --target kt58 $(notdir $(basename $(wildcard tools/*.cpp)))
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -32,23 +32,24 @@ constexpr int TITLE_WAIT_SECONDS = 5;
 
 }  // namespace
 
+bool apply_option(const char* arg)
+{
+    // "/" also starts every absolute path here: an argument with a second "/" is a file.
+    bool option = arg[0] == '-' || (arg[0] == '/' && !std::strchr(arg + 1, '/'));
+    if (!option) return false;
+    switch (arg[1]) {
+    case 'P': case 'p': DEALER = 1; break;
+    case 'F': case 'f': DEALER = 1, FACTORY = 1; break;
+    case 'C': case 'c': COM_PORT = 1; break;
+    default: break;   // other letters are ignored, never taken as a file name
+    }
+    return true;
+}
+
 void parse_options(int argc, char** argv)
 {
-    for (int i = argc - 1; i >= 1; --i) {
-        const char* arg = argv[i];
-        // "/" also starts every absolute path here: an argument with a second "/" is a file.
-        bool option = arg[0] == '-' || (arg[0] == '/' && !std::strchr(arg + 1, '/'));
-        if (option) {
-            switch (arg[1]) {
-            case 'P': case 'p': DEALER = 1; break;
-            case 'F': case 'f': DEALER = 1, FACTORY = 1; break;
-            case 'C': case 'c': COM_PORT = 1; break;
-            default: break;   // other letters are ignored, never taken as a file name
-            }
-        } else {
-            EDITNAME = arg;
-        }
-    }
+    for (int i = argc - 1; i >= 1; --i)
+        if (!apply_option(argv[i])) EDITNAME = argv[i];
 }
 
 void startup_title()

@@ -5,6 +5,10 @@
 // terminal can be used).
 int kt58_main(int argc, char** argv);
 
+// Applies arg when it is an option (/P, /F, /C, or any other "/" or "-" argument, which is
+// ignored); false when it is a file name.
+bool apply_option(const char* arg);
+
 // Options and the data file name, walked from the last argument to the first so that the first
 // file name stays in EDITNAME.
 void parse_options(int argc, char** argv);

@@ -1,0 +1,173 @@
+// The commands that run without the screen: a table of names, operands and handlers, the parsing
+// of the command line around it, and --help and --version.
+#include "shell/batch.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell/batch_call.h"
+#include "shell/shell.h"
+
+namespace {
+
+int run_help(const BatchCall& call);
+int run_version(const BatchCall& call);
+
+// Flags a command may take besides its operands.
+constexpr unsigned FLAG_OUTPUT = 1;   // --output OUT
+constexpr unsigned FLAG_VERIFY = 2;   // --verify
+
+struct BatchCommand {
+    const char* name;
+    const char* operands;   // as --help shows them; one word per operand
+    unsigned flags;
+    int (*run)(const BatchCall&);
+    const char* summary;
+};
+
+const BatchCommand COMMANDS[] = {
+    {"--help", "", 0, run_help, "display this help and exit"},
+    {"--version", "", 0, run_version, "output version information and exit"},
+};
+
+const BatchCommand* find_command(const std::string& name)
+{
+    for (const auto& c : COMMANDS)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+int operand_count(const BatchCommand& c)
+{
+    int n = 0;
+    for (const char* p = c.operands; *p; ++p)
+        if (*p != ' ' && (p == c.operands || p[-1] == ' ')) ++n;
+    return n;
+}
+
+// The status of a wrong command line: 2, as for --diff trouble.
+int usage_error(std::FILE* err, const std::string& text)
+{
+    std::fprintf(err, "kt58: %s\nTry 'kt58 --help' for more information.\n", text.c_str());
+    return 2;
+}
+
+const char* const HELP_HEAD =
+    "Usage: kt58 [FILE] [/P] [/F] [/C]\n"
+    "  or:  kt58 COMMAND [ARGUMENT]... [/P] [/F] [/C]\n"
+    "EEPROM DATA EDITOR <KT-58>: reads, edits and writes the programming of a\n"
+    "KMT-2600 repeater radio through the serial port, and keeps it in 402-byte data\n"
+    "files.\n"
+    "\n"
+    "Without a command the full-screen editor starts in this terminal (80x25 or\n"
+    "larger) and loads FILE, if given (default noname.ch).\n"
+    "  /P                            dealer mode: the common data can be edited\n"
+    "  /F                            factory mode: dealer mode, plus the hardware\n"
+    "                                  environment and TX power forms\n"
+    "  /C                            use COM2 instead of COM1\n"
+    "Options may be written with / or -, in either case.\n"
+    "\n"
+    "Commands, which need no terminal:\n";
+
+const char* const HELP_TAIL =
+    "An argument \"--\" ends the commands: what follows is a file name.\n"
+    "\n"
+    "Exit status: 0 on success, 1 on a failure, 2 on a wrong command line; --diff\n"
+    "exits 0 when the files are equal, 1 when they differ and 2 on trouble.\n"
+    "\n"
+    "Environment:\n"
+    "  KT58_COM1, KT58_COM2          serial devices (default /dev/ttyS0, /dev/ttyS1)\n"
+    "  KT58_LINK_TIMING=tolerant     relaxes the time limits of the radio exchanges\n"
+    "  KT58_PRN                      the printer: a device, a file or |command\n"
+    "                                  (default /dev/lp0)\n"
+    "The full manual is kt58(1).\n";
+
+int run_help(const BatchCall& call)
+{
+    std::fputs(HELP_HEAD, call.out);
+    for (const auto& c : COMMANDS) {
+        std::string left = std::string(c.name) + (*c.operands ? " " : "") + c.operands;
+        if (c.flags & FLAG_OUTPUT) left += " [--output OUT]";
+        if (c.flags & FLAG_VERIFY) left += " [--verify]";
+        if (left.size() > 27) std::fprintf(call.out, "  %s\n%30s%s\n", left.c_str(), "", c.summary);
+        else std::fprintf(call.out, "  %-28s%s\n", left.c_str(), c.summary);
+    }
+    std::fputs(HELP_TAIL, call.out);
+    return 0;
+}
+
+int run_version(const BatchCall& call)
+{
+    std::fputs("kt58 (EEPROM DATA EDITOR <KT-58>) 1.11\n", call.out);
+    return 0;
+}
+
+}  // namespace
+
+int batch_fail(const BatchCall& call, const std::string& file, const std::string& reason)
+{
+    std::fprintf(call.err, "kt58: %s: %s\n", file.c_str(), reason.c_str());
+    return 1;
+}
+
+bool batch_requested(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--", 2) == 0 && argv[i][2] != '\0') return true;
+    return false;
+}
+
+int batch_main(int argc, char** argv, std::FILE* out, std::FILE* err)
+{
+    const BatchCommand* command = nullptr;
+    BatchCall call;
+    call.out = out;
+    call.err = err;
+    bool output_given = false;
+    bool only_operands = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (only_operands || arg.rfind("--", 0) != 0) {
+            // The editor's options keep their meaning (/C chooses COM2, /P and /F the image's
+            // mode byte); everything else is an operand.
+            if (only_operands || !apply_option(argv[i])) call.operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            only_operands = true;
+        } else if (arg == "--verify") {
+            call.verify = true;
+        } else if (arg == "--output" || arg.rfind("--output=", 0) == 0) {
+            if (arg == "--output") {
+                if (i + 1 >= argc) return usage_error(err, "option '--output' requires an argument");
+                call.output = argv[++i];
+            } else {
+                call.output = arg.substr(9);
+            }
+            if (call.output.empty()) return usage_error(err, "option '--output' requires a file name");
+            output_given = true;
+        } else if (const BatchCommand* c = find_command(arg)) {
+            // As with getopt: --help and --version act where they stand.
+            if (c->run == run_help || c->run == run_version) return c->run(call);
+            if (command && command != c)
+                return usage_error(err, std::string("only one command at a time: '") + command->name +
+                                            "' and '" + c->name + "'");
+            command = c;
+        } else {
+            return usage_error(err, "unrecognized option '" + arg + "'");
+        }
+    }
+    if (!command) return usage_error(err, "no command given");
+    if (call.verify && !(command->flags & FLAG_VERIFY))
+        return usage_error(err, std::string("option '--verify' does not apply to '") + command->name + "'");
+    if (output_given && !(command->flags & FLAG_OUTPUT))
+        return usage_error(err, std::string("option '--output' does not apply to '") + command->name + "'");
+    int want = operand_count(*command);
+    int have = static_cast<int>(call.operands.size());
+    if (have < want)
+        return usage_error(err, std::string("missing operand after '") + command->name + "' (" +
+                                    command->name + " " + command->operands + ")");
+    if (have > want) return usage_error(err, "extra operand '" + call.operands[want] + "'");
+    return command->run(call);
+}
