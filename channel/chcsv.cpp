@@ -1,0 +1,427 @@
+// The channels to CSV and back. Every cell goes through the grid's own formatters, both ways: a
+// value is read back by finding the field value whose grid text it is, so the CSV takes exactly
+// what the grid shows, and the identity of export and import holds by construction.
+#include "channel/chcsv.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "channel/cdisp.h"
+#include "radio/freq.h"
+#include "radio/model.h"
+#include "radio/tables.h"
+
+namespace {
+
+// ---- the grid's view of a cell
+
+std::string trimmed(std::string_view s)
+{
+    std::size_t a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
+    return std::string(s.substr(a, b - a));
+}
+
+// The text the column shows for the stored value, without its padding, whether or not the
+// channel is erased or the field applies.
+std::string value_text(int col, const ChannelRecord& ch)
+{
+    ChannelRecord copy = ch;
+    char text[32] = {};
+    CH_COLUMNS[col].value(copy, text);
+    return trimmed(std::string_view(text, strnlen(text, static_cast<std::size_t>(CH_COLUMNS[col].width))));
+}
+
+bool applies(int col, const ChannelRecord& ch)
+{
+    return !CH_COLUMNS[col].not_applicable || !CH_COLUMNS[col].not_applicable(ch);
+}
+
+// A decimal number as thousandths, for cells a spreadsheet may have rewritten ("5" for "5.0",
+// "23" for "023").
+bool decimal_value(const std::string& s, long& value)
+{
+    long whole = 0, fraction = 0;
+    int digits = 0, fraction_digits = 0;
+    bool point = false;
+    for (char c : s) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            if (++digits > 9) return false;
+            if (point) {
+                if (++fraction_digits > 3) return false;
+                fraction = fraction * 10 + (c - '0');
+            } else {
+                whole = whole * 10 + (c - '0');
+            }
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) return false;
+    for (int k = fraction_digits; k < 3; ++k) fraction *= 10;
+    value = whole * 1000 + fraction;
+    return true;
+}
+
+bool equal_nocase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k]))) return false;
+    return true;
+}
+
+// Texts compare without regard to case ("ON", "mix"), numbers by value.
+bool same_value(const std::string& shown, const std::string& cell)
+{
+    if (equal_nocase(shown, cell)) return true;
+    long a, b;
+    return decimal_value(shown, a) && decimal_value(cell, b) && a == b;
+}
+
+// ---- reading a cell back, column by column
+
+// One side of the squelch: the tone and the code exclude each other, the one set last wins.
+struct Squelch {
+    std::uint8_t ChannelRecord::*ctcss;
+    std::uint8_t ChannelRecord::*tone;
+    std::uint8_t ChannelRecord::*dcs;
+    std::uint8_t ChannelRecord::*code;
+    std::uint8_t zepo_bit;
+};
+constexpr Squelch RX = {&ChannelRecord::cdec, &ChannelRecord::cdec_tone, &ChannelRecord::ddec,
+                        &ChannelRecord::ddec_code, 1};
+constexpr Squelch TX = {&ChannelRecord::cenc, &ChannelRecord::cenc_tone, &ChannelRecord::denc,
+                        &ChannelRecord::denc_code, 2};
+
+enum class Kind { chno, rx_freq, tx_freq, choice };
+
+// How a cell becomes a field value: the values lo to hi of `field` are tried through the
+// column's formatter; with `flag`, the candidate lo - 1 stands for the flag off.
+struct CsvRule {
+    Kind kind;
+    std::uint8_t ChannelRecord::*field;
+    int lo, hi;
+    std::uint8_t ChannelRecord::*flag;
+    // Stores candidate v (lo - 1 for "off"); false with a reason when the editor refuses it.
+    bool (*accept)(ChannelRecord& ch, int v, std::string& reason);
+    const char* expects;   // what a good cell holds, when the values are too many to list
+};
+
+bool set_ctcss(ChannelRecord& ch, const Squelch& s, int v)
+{
+    if (v < 0) {
+        ch.*s.ctcss = 0;
+        return true;
+    }
+    ch.*s.ctcss = 1;
+    ch.*s.tone = static_cast<std::uint8_t>(v);
+    ch.*s.dcs = 0;
+    return true;
+}
+
+bool set_dcs(ChannelRecord& ch, const Squelch& s, int v, std::string& reason)
+{
+    if (v < 0) {
+        if (ch.zepomode & s.zepo_bit) {
+            reason = "the ZEPO mode keeps the DCS code of this side on";
+            return false;
+        }
+        ch.*s.dcs = 0;
+        return true;
+    }
+    ch.*s.dcs = 1;
+    ch.*s.code = static_cast<std::uint8_t>(v);
+    ch.*s.ctcss = 0;
+    return true;
+}
+
+bool accept_cdec(ChannelRecord& ch, int v, std::string&) { return set_ctcss(ch, RX, v); }
+bool accept_cenc(ChannelRecord& ch, int v, std::string&) { return set_ctcss(ch, TX, v); }
+bool accept_ddec(ChannelRecord& ch, int v, std::string& reason) { return set_dcs(ch, RX, v, reason); }
+bool accept_denc(ChannelRecord& ch, int v, std::string& reason) { return set_dcs(ch, TX, v, reason); }
+
+bool accept_zepomode(ChannelRecord& ch, int v, std::string&)
+{
+    ch.zepomode = static_cast<std::uint8_t>(v);
+    if (v != 0 && ch.mstslv == 1) ch.mstslv = 0;
+    if (v & 1) ch.cdec = 0, ch.ddec = 1;
+    if (v & 2) ch.cenc = 0, ch.denc = 1;
+    return true;
+}
+
+bool accept_mstslv(ChannelRecord& ch, int v, std::string&)
+{
+    ch.mstslv = static_cast<std::uint8_t>(v);
+    if (v == 1 && ch.zepomode != 0) ch.zepomode = 0;
+    return true;
+}
+
+using R = ChannelRecord;
+const CsvRule RULES[GRID_COLUMNS] = {
+    {Kind::chno, nullptr, 0, 0, nullptr, nullptr, nullptr},
+    {Kind::rx_freq, nullptr, 0, 0, nullptr, nullptr, nullptr},
+    {Kind::tx_freq, nullptr, 0, 0, nullptr, nullptr, nullptr},
+    {Kind::choice, &R::cdec_tone, 0, CTC_COUNT - 1, &R::cdec, accept_cdec, "off or a CTCSS tone of the list (67.0 to 254.1)"},
+    {Kind::choice, &R::ddec_code, 0, DCS_COUNT - 1, &R::ddec, accept_ddec, "off or a DCS code of the list (023 to 754)"},
+    {Kind::choice, &R::cenc_tone, 0, CTC_COUNT - 1, &R::cenc, accept_cenc, "off or a CTCSS tone of the list (67.0 to 254.1)"},
+    {Kind::choice, &R::denc_code, 0, DCS_COUNT - 1, &R::denc, accept_denc, "off or a DCS code of the list (023 to 754)"},
+    {Kind::choice, &R::zepomode, 0, 3, nullptr, accept_zepomode, nullptr},
+    {Kind::choice, &R::zepoint, 0, 1, nullptr, nullptr, nullptr},
+    {Kind::choice, &R::dcstype, 0, 1, nullptr, nullptr, nullptr},
+    {Kind::choice, &R::ddectype, 0, 1, nullptr, nullptr, nullptr},
+    {Kind::choice, &R::sqlofst, 0, 255, nullptr, nullptr, "a number from 0 to 255"},
+    {Kind::choice, &R::encrypt, 0, 1, nullptr, nullptr, nullptr},
+    {Kind::choice, &R::wide, 0, 1, nullptr, nullptr, nullptr},
+    {Kind::choice, &R::mod, 0, 1, nullptr, nullptr, nullptr},
+    {Kind::choice, &R::mblmon, 0, 1, nullptr, nullptr, nullptr},
+    {Kind::choice, &R::txpwrlv, 0, 3, nullptr, nullptr, nullptr},
+    {Kind::choice, &R::trunk, 0, 1, nullptr, nullptr, nullptr},
+    {Kind::choice, &R::cblip, 0, 1, nullptr, nullptr, nullptr},
+    {Kind::choice, &R::mblmic, 0, 1, nullptr, nullptr, nullptr},
+    {Kind::choice, &R::micctrl, 1, 3, nullptr, nullptr, nullptr},
+    {Kind::choice, &R::extctrl, 0, 2, nullptr, nullptr, nullptr},
+    {Kind::choice, &R::pritmr, 0, 12, nullptr, nullptr, nullptr},
+    {Kind::choice, &R::mtone, 0, 1, nullptr, nullptr, nullptr},
+    {Kind::choice, &R::mstslv, 0, 2, nullptr, accept_mstslv, nullptr},
+    {Kind::choice, &R::msdcs, 0, DCS_COUNT - 1, nullptr, nullptr, "a DCS code of the list (023 to 754)"},
+};
+
+// The modes first, so that what applies is settled before the fields they govern are read.
+constexpr int APPLY_ORDER[GRID_COLUMNS - 1] = {1, 2, 7, 24, 3, 4, 5, 6, 8, 9, 10, 11, 12,
+                                              13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25};
+
+ChannelRecord with_candidate(const ChannelRecord& ch, const CsvRule& rule, int v)
+{
+    ChannelRecord c = ch;
+    if (rule.flag) c.*rule.flag = v >= rule.lo ? 1 : 0;
+    if (v >= rule.lo) c.*rule.field = static_cast<std::uint8_t>(v);
+    return c;
+}
+
+std::string choices(int col, const ChannelRecord& ch, const CsvRule& rule)
+{
+    if (rule.expects) return rule.expects;
+    std::string list;
+    for (int v = rule.lo; v <= rule.hi; ++v) {
+        std::string t = value_text(col, with_candidate(ch, rule, v));
+        if (list.find(t) != std::string::npos) continue;   // two power levels may show alike
+        list += (list.empty() ? "" : ", ") + t;
+    }
+    return "one of " + list;
+}
+
+std::string mhz(std::int32_t f)
+{
+    char t[16];
+    std::snprintf(t, sizeof t, "%03ld.%05ld", static_cast<long>(f / 1000000), static_cast<long>(f % 1000000 / 10));
+    return t;
+}
+
+// MHz to 10 Hz, as the frequency entry takes it: up to three whole digits, up to five after the
+// point.
+bool parse_mhz(const std::string& s, std::int32_t& f)
+{
+    std::size_t point = s.find('.');
+    std::string whole = s.substr(0, point);
+    std::string fraction = point == std::string::npos ? "" : s.substr(point + 1);
+    if (whole.empty() || whole.size() > 3 || fraction.size() > 5) return false;
+    for (char c : whole + fraction)
+        if (c < '0' || c > '9') return false;
+    fraction.resize(5, '0');
+    f = static_cast<std::int32_t>((std::stol(whole) * 100000 + std::stol(fraction)) * 10);
+    return true;
+}
+
+bool apply_freq(ChannelRecord& ch, bool rx, const std::string& cell, std::string& reason)
+{
+    std::int32_t f = 0;
+    if (!parse_mhz(cell, f)) {
+        reason = "not a frequency in MHz (such as 450.01250)";
+        return false;
+    }
+    if (f < FQMIN[BAND] || f > FQMAX[BAND]) {
+        reason = std::string(rx ? "RX" : "TX") + " Frequency is not valid: the " + (BAND ? "VHF" : "UHF") +
+                 " band is " + mhz(FQMIN[BAND]) + " to " + mhz(FQMAX[BAND]) + " MHz";
+        return false;
+    }
+    std::int32_t snapped = set_freq_ref(f);
+    if (rx) ch.rxf = ch.txf = snapped;   // the transmit frequency follows, as in the grid
+    else ch.txf = snapped;
+    return true;
+}
+
+bool apply_choice(int col, ChannelRecord& ch, const std::string& cell, std::string& reason)
+{
+    const CsvRule& rule = RULES[col];
+    for (int v = rule.flag ? rule.lo - 1 : rule.lo; v <= rule.hi; ++v) {
+        if (!same_value(value_text(col, with_candidate(ch, rule, v)), cell)) continue;
+        if (rule.accept) return rule.accept(ch, v, reason);
+        ch.*rule.field = static_cast<std::uint8_t>(v);
+        return true;
+    }
+    reason = csv_shown(cell) + " is not " + choices(col, ch, rule);
+    return false;
+}
+
+// ---- the rows
+
+struct Header {
+    std::vector<int> column_of_field;   // per CSV field: the grid column
+    int field_of_column[GRID_COLUMNS];  // per grid column: the CSV field, or -1
+};
+
+bool read_header(const CsvRecord& record, Header& header, CsvProblem& problem)
+{
+    for (int& f : header.field_of_column) f = -1;
+    for (std::size_t k = 0; k < record.fields.size(); ++k) {
+        std::string name = trimmed(record.fields[k]);
+        int col = -1;
+        for (int c = 0; c < GRID_COLUMNS; ++c)
+            if (equal_nocase(name, CH_COLUMNS[c].key)) col = c;
+        if (col < 0) {
+            problem = {record.line, csv_shown(name), "not a column of the channel grid"};
+            return false;
+        }
+        if (header.field_of_column[col] >= 0) {
+            problem = {record.line, CH_COLUMNS[col].key, "the column is named twice"};
+            return false;
+        }
+        header.field_of_column[col] = static_cast<int>(k);
+        header.column_of_field.push_back(col);
+    }
+    if (header.field_of_column[0] < 0) {
+        problem = {record.line, "", "the header has no chno column to name the channels"};
+        return false;
+    }
+    return true;
+}
+
+int find_channel(const std::string& cell)
+{
+    if (cell.empty() || cell.size() > 2) return -1;
+    for (char c : cell)
+        if (c < '0' || c > '9') return -1;
+    int n = std::stoi(cell);
+    for (int i = 0; i < NUM_CHANNELS; ++i)
+        if (CHDATA[i].chno == n) return i;
+    return -1;
+}
+
+// The cell as the export writes it: empty for an erased channel and for a field that does not
+// apply.
+std::string exported_text(int col, const ChannelRecord& ch)
+{
+    return ch.erased || !applies(col, ch) ? std::string() : value_text(col, ch);
+}
+
+// Only the cells that differ from what the channel showed are applied, in the editors' way and
+// with their side effects; the cells left as they were do not undo those effects.
+bool apply_row(const CsvRecord& record, const Header& header, ChannelRecord& ch, int index, CsvProblem& problem)
+{
+    auto fail = [&](int col, std::string reason) {
+        problem = {record.line, CH_COLUMNS[col].key, std::move(reason)};
+        return false;
+    };
+    const ChannelRecord before = ch;
+    std::string cells[GRID_COLUMNS];
+    bool changed[GRID_COLUMNS] = {};
+    bool all_empty = true, any_changed = false;
+    for (int col = 1; col < GRID_COLUMNS; ++col) {
+        int f = header.field_of_column[col];
+        if (f < 0) continue;
+        cells[col] = trimmed(record.fields[static_cast<std::size_t>(f)]);
+        if (!cells[col].empty()) all_empty = false;
+        changed[col] = !same_value(exported_text(col, before), cells[col]);
+        if (changed[col]) any_changed = true;
+    }
+    if (!any_changed) return true;
+    if (all_empty) {
+        if (index == 0) return fail(0, "channel 1 cannot be erased");
+        ch.erased = 1;
+        return true;
+    }
+    ch.erased = 0;
+
+    // What each applied cell set, as the grid then showed it: a later cell must not undo it.
+    std::string set_text[GRID_COLUMNS];
+    for (int col : APPLY_ORDER) {
+        if (!changed[col] || cells[col].empty()) continue;
+        const std::string& cell = cells[col];
+        if (!applies(col, ch)) return fail(col, csv_shown(cell) + ": the field does not apply to this channel's modes");
+        std::string reason;
+        bool ok = RULES[col].kind == Kind::choice ? apply_choice(col, ch, cell, reason)
+                                                  : apply_freq(ch, RULES[col].kind == Kind::rx_freq, cell, reason);
+        if (!ok) return fail(col, reason);
+        set_text[col] = value_text(col, ch);
+    }
+    for (int col = 1; col < GRID_COLUMNS; ++col) {
+        if (!changed[col]) continue;
+        if (cells[col].empty()) {
+            if (applies(col, ch)) return fail(col, "the cell is empty, but the field applies");
+        } else if (value_text(col, ch) != set_text[col]) {
+            return fail(col, csv_shown(cells[col]) + " was changed again by another cell of the row (the editors let"
+                             " the setting made last win)");
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string csv_export_channels()
+{
+    std::vector<std::string> fields;
+    for (const auto& column : CH_COLUMNS) fields.push_back(column.key);
+    std::string out = csv_record(fields);
+    for (const auto& ch : CHDATA) {
+        for (int col = 0; col < GRID_COLUMNS; ++col)
+            fields[static_cast<std::size_t>(col)] =
+                col == 0 || (!ch.erased && applies(col, ch)) ? value_text(col, ch) : std::string();
+        out += csv_record(fields);
+    }
+    return out;
+}
+
+bool csv_import_channels(std::string_view text, CsvProblem& problem)
+{
+    std::vector<CsvRecord> records;
+    if (!csv_parse(text, records, problem)) return false;
+    if (records.empty()) {
+        problem = {1, "", "no header line: the file is empty"};
+        return false;
+    }
+    Header header;
+    if (!read_header(records[0], header, problem)) return false;
+
+    ChannelRecord work[NUM_CHANNELS];
+    std::memcpy(work, CHDATA, sizeof work);
+    bool seen[NUM_CHANNELS] = {};
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        const CsvRecord& record = records[r];
+        if (record.fields.size() != header.column_of_field.size()) {
+            problem = {record.line, "", "the row has " + std::to_string(record.fields.size()) + " cells, the header " +
+                                            std::to_string(header.column_of_field.size())};
+            return false;
+        }
+        std::string number = trimmed(record.fields[static_cast<std::size_t>(header.field_of_column[0])]);
+        int index = find_channel(number);
+        if (index < 0) {
+            problem = {record.line, "chno", csv_shown(number) + " is not the number of a channel (01 to 16)"};
+            return false;
+        }
+        if (seen[index]) {
+            problem = {record.line, "chno", "channel " + number + " has a row already"};
+            return false;
+        }
+        seen[index] = true;
+        if (!apply_row(record, header, work[index], index, problem)) return false;
+    }
+    std::memcpy(CHDATA, work, sizeof work);
+    return true;
+}

@@ -1,0 +1,30 @@
+// Comma-separated values as RFC 4180 has them: records of fields, fields quoted with '"' when
+// they hold a comma, a quote or a line break, a quote inside a quoted field doubled.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct CsvRecord {
+    int line;                          // the text line the record starts on, from 1
+    std::vector<std::string> fields;
+};
+
+// A fault of CSV text: where it is and what is wrong, in words for the technician.
+struct CsvProblem {
+    int line = 0;
+    std::string column;   // the column's name, or empty when the fault is not in one cell
+    std::string reason;
+};
+
+// Splits text into records. Lines end with CRLF or LF; a leading UTF-8 byte-order mark (as
+// spreadsheets write it) and empty lines are skipped. False with the problem on malformed text.
+bool csv_parse(std::string_view text, std::vector<CsvRecord>& records, CsvProblem& problem);
+
+// One record, fields quoted where needed, ended by CRLF.
+std::string csv_record(const std::vector<std::string>& fields);
+
+// A value from outside as a message may show it: at most 24 characters, every byte outside
+// printable ASCII written as \xHH, so no file can put control sequences on a terminal.
+std::string csv_shown(std::string_view value);

@@ -1,0 +1,257 @@
+// The channels as CSV: what the export writes, the identity of export and import, and the
+// editors' rules on the way in.
+#include "channel/chcsv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "radio/model.h"
+#include "radio/tables.h"
+
+namespace {
+
+class ChannelCsv : public ::testing::Test {
+protected:
+    void SetUp() override { reset_model(); }
+    void TearDown() override { reset_model(); }
+
+    // The export of the model with one cell replaced: channel chno (1 to 16), column key.
+    static std::string with_cell(int chno, const std::string& key, const std::string& value,
+                                 std::string csv = csv_export_channels())
+    {
+        std::vector<CsvRecord> records;
+        CsvProblem problem;
+        EXPECT_TRUE(csv_parse(csv, records, problem));
+        std::size_t field = 0;
+        while (records[0].fields[field] != key) ++field;
+        records[static_cast<std::size_t>(chno)].fields[field] = value;
+        std::string out;
+        for (const auto& r : records) out += csv_record(r.fields);
+        return out;
+    }
+
+    static ChannelRecord live_channel(int index)
+    {
+        ChannelRecord ch = CHDATA[0];
+        ch.chno = static_cast<std::uint8_t>(index + 1);
+        return ch;
+    }
+
+    std::mt19937 rng{58};
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+    std::uint8_t pick8(int lo, int hi) { return static_cast<std::uint8_t>(pick(lo, hi)); }
+
+    // Channels as the editors and a decoded image can leave them, both squelch kinds on at once
+    // and ZEPO beside MORVA included.
+    void random_channels(bool reachable)
+    {
+        BAND = pick8(0, 1);
+        for (int i = 0; i < NUM_CHANNELS; ++i) {
+            ChannelRecord& ch = CHDATA[i];
+            ch.erased = i == 0 ? 0 : pick8(0, 1);
+            ch.rxf = (FQMIN[BAND] / 12500 + pick(0, (FQMAX[BAND] - FQMIN[BAND]) / 12500)) * 12500;
+            ch.txf = (FQMIN[BAND] / 10000 + pick(0, (FQMAX[BAND] - FQMIN[BAND]) / 10000)) * 10000;
+            for (auto f : {&ChannelRecord::cdec, &ChannelRecord::ddec, &ChannelRecord::cenc, &ChannelRecord::denc,
+                           &ChannelRecord::zepoint, &ChannelRecord::dcstype, &ChannelRecord::ddectype,
+                           &ChannelRecord::encrypt, &ChannelRecord::wide, &ChannelRecord::mod, &ChannelRecord::mblmon,
+                           &ChannelRecord::trunk, &ChannelRecord::cblip, &ChannelRecord::mblmic, &ChannelRecord::mtone})
+                ch.*f = pick8(0, 1);
+            ch.cdec_tone = pick8(0, CTC_COUNT - 1);
+            ch.cenc_tone = pick8(0, CTC_COUNT - 1);
+            ch.ddec_code = pick8(0, DCS_COUNT - 1);
+            ch.denc_code = pick8(0, DCS_COUNT - 1);
+            ch.msdcs = pick8(0, DCS_COUNT - 1);
+            ch.zepomode = pick8(0, 3);
+            ch.mstslv = pick8(0, 2);
+            ch.sqlofst = pick8(0, 255);
+            ch.txpwrlv = pick8(0, 3);
+            ch.micctrl = pick8(1, 3);
+            ch.extctrl = pick8(0, 2);
+            ch.pritmr = pick8(0, 12);
+            if (!reachable) continue;
+            // what the editors make of such a channel when its modes and tones are set one by one
+            if (ch.cdec && ch.ddec) ch.cdec = 0;
+            if (ch.cenc && ch.denc) ch.cenc = 0;
+            if (ch.zepomode) {
+                if (ch.mstslv == 1) ch.mstslv = 0;
+                if (ch.zepomode & 1) ch.cdec = 0, ch.ddec = 1;
+                if (ch.zepomode & 2) ch.cenc = 0, ch.denc = 1;
+            }
+        }
+    }
+};
+
+TEST_F(ChannelCsv, ExportShowsTheGridTexts)
+{
+    CHDATA[1] = live_channel(1);
+    CHDATA[1].rxf = 450012500;
+    CHDATA[1].zepomode = 3;       // both CTCSS cells and MORVA's msdcs do not apply: empty
+    CHDATA[1].ddec_code = 0;
+    CHDATA[1].ddec = 1;
+    CHDATA[1].mstslv = 2;
+    CHDATA[1].mtone = 1;
+    CHDATA[1].sqlofst = 7;
+    std::string csv = csv_export_channels();
+    std::vector<CsvRecord> records;
+    CsvProblem problem;
+    ASSERT_TRUE(csv_parse(csv, records, problem));
+    ASSERT_EQ(records.size(), 17u);
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
+              "chno,rxf,txf,cdec,ddec,cenc,denc,zepomode,zepoint,dcstype,ddectype,sqlofst,encrypt,wide,mod,"
+              "mblmon,txpwrlv,trunk,cblip,mblmic,micctrl,extctrl,pritmr,mtone,mstslv,msdcs");
+    EXPECT_EQ(csv_record(records[1].fields),
+              "01,450.00000,450.00000,off,off,off,off,off,,A,Fixed,0,off,W,Mix,off,0.5,off,off,off,Int,on,0.00,,off,\r\n");
+    EXPECT_EQ(csv_record(records[2].fields),
+              "02,450.01250,450.00000,,023,,off,trx,55,A,Fixed,7,off,W,Mix,off,0.5,off,off,off,Int,on,0.00,847.5,LkTn,\r\n");
+    EXPECT_EQ(csv_record(records[3].fields), "03" + std::string(25, ',') + "\r\n");   // erased
+}
+
+TEST_F(ChannelCsv, ExportThenImportIsTheIdentity)
+{
+    for (int round = 0; round < 200; ++round) {
+        random_channels(round % 2 == 1);
+        ChannelRecord before[NUM_CHANNELS];
+        std::memcpy(before, CHDATA, sizeof before);
+        std::string csv = csv_export_channels();
+        CsvProblem problem;
+        ASSERT_TRUE(csv_import_channels(csv, problem)) << round << ": line " << problem.line << " "
+                                                       << problem.column << ": " << problem.reason;
+        for (int i = 0; i < NUM_CHANNELS; ++i) ASSERT_EQ(CHDATA[i], before[i]) << round << " channel " << i + 1;
+        // Channels the editors can make come across as shown into channels that are all different.
+        if (round % 2 == 0) continue;
+        reset_model();
+        BAND = before[0].rxf < FQMIN[0] ? 1 : 0;
+        ASSERT_TRUE(csv_import_channels(csv, problem)) << round << " into the defaults: line " << problem.line << " "
+                                                       << problem.column << ": " << problem.reason;
+        EXPECT_EQ(csv_export_channels(), csv) << round;
+    }
+}
+
+TEST_F(ChannelCsv, ImportAppliesTheEditorsRules)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* value;
+        void (*prepare)(ChannelRecord& ch);
+        void (*expect)(const ChannelRecord& ch);
+    };
+    auto none = [](ChannelRecord&) {};
+    const Case cases[] = {
+        {"a receive frequency snaps to the raster and the transmit frequency follows", "rxf", "450.0123", none,
+         [](const ChannelRecord& ch) { EXPECT_EQ(ch.rxf, 450012500); EXPECT_EQ(ch.txf, 450012500); }},
+        {"a ZEPO mode keys its side even where the row still shows the tone", "zepomode", "tx",
+         [](ChannelRecord& ch) { ch.cenc = 1; },
+         [](const ChannelRecord& ch) { EXPECT_EQ(ch.cenc, 0); EXPECT_EQ(ch.denc, 1); }},
+        {"a transmit frequency leaves the receive frequency alone", "txf", "451", none,
+         [](const ChannelRecord& ch) { EXPECT_EQ(ch.rxf, 450000000); EXPECT_EQ(ch.txf, 451000000); }},
+        {"a CTCSS tone switches the DCS decoder off", "cdec", "88.5",
+         [](ChannelRecord& ch) { ch.ddec = 1; },
+         [](const ChannelRecord& ch) { EXPECT_EQ(ch.cdec, 1); EXPECT_STREQ(CTC_STR[ch.cdec_tone], " 88.5"); EXPECT_EQ(ch.ddec, 0); }},
+        {"a DCS code as a spreadsheet writes it switches the CTCSS encoder off", "denc", "23",
+         [](ChannelRecord& ch) { ch.cenc = 1; },
+         [](const ChannelRecord& ch) { EXPECT_EQ(ch.denc, 1); EXPECT_EQ(ch.denc_code, 0); EXPECT_EQ(ch.cenc, 0); }},
+        {"off keeps the stored tone", "cenc", "OFF",
+         [](ChannelRecord& ch) { ch.cenc = 1; ch.cenc_tone = 9; },
+         [](const ChannelRecord& ch) { EXPECT_EQ(ch.cenc, 0); EXPECT_EQ(ch.cenc_tone, 9); }},
+        {"ZEPO on the receive side keys it with the code and ends MORVA", "zepomode", "rx",
+         [](ChannelRecord& ch) { ch.cdec = 1; ch.mstslv = 1; },
+         [](const ChannelRecord& ch) { EXPECT_EQ(ch.zepomode, 1); EXPECT_EQ(ch.cdec, 0); EXPECT_EQ(ch.ddec, 1); EXPECT_EQ(ch.mstslv, 0); }},
+        {"MORVA ends ZEPO", "mstslv", "MORVA",
+         [](ChannelRecord& ch) { ch.zepomode = 2; },
+         [](const ChannelRecord& ch) { EXPECT_EQ(ch.mstslv, 1); EXPECT_EQ(ch.zepomode, 0); }},
+        {"the power by its shown value", "txpwrlv", "5", none,
+         [](const ChannelRecord& ch) { EXPECT_EQ(TXPWR[ch.txpwrlv], 50); }},
+        {"the priority timer in quarter seconds", "pritmr", "1.5", none,
+         [](const ChannelRecord& ch) { EXPECT_EQ(ch.pritmr, 6); }},
+        {"a value in an erased channel restores it", "sqlofst", "255",
+         [](ChannelRecord& ch) { ch.erased = 1; },
+         [](const ChannelRecord& ch) { EXPECT_EQ(ch.erased, 0); EXPECT_EQ(ch.sqlofst, 255); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_model();
+        CHDATA[1] = live_channel(1);
+        c.prepare(CHDATA[1]);
+        std::string csv = csv_export_channels();
+        c.prepare(CHDATA[1]);
+        CsvProblem problem;
+        ASSERT_TRUE(csv_import_channels(with_cell(2, c.key, c.value, csv), problem)) << problem.reason;
+        c.expect(CHDATA[1]);
+    }
+}
+
+TEST_F(ChannelCsv, ABadCellNamesLineColumnAndReasonAndChangesNothing)
+{
+    CHDATA[1] = live_channel(1);
+    std::string good = csv_export_channels();
+    std::string erase_all = "chno,rxf\r\n01,\r\n";
+    struct Case { const char* name; std::string csv; int line; const char* column; std::string reason; };
+    const Case cases[] = {
+        {"outside the band", with_cell(2, "rxf", "600.0"), 3, "rxf",
+         "RX Frequency is not valid: the UHF band is 450.00000 to 512.00000 MHz"},
+        {"finer than 10 Hz", with_cell(2, "txf", "450.000001"), 3, "txf", "not a frequency in MHz (such as 450.01250)"},
+        {"a tone off the list", with_cell(2, "cdec", "88.4"), 3, "cdec",
+         "\"88.4\" is not off or a CTCSS tone of the list (67.0 to 254.1)"},
+        {"a toggle's unknown text", with_cell(2, "wide", "X"), 3, "wide", "\"X\" is not one of N, W"},
+        {"a squelch offset too large", with_cell(2, "sqlofst", "256"), 3, "sqlofst", "\"256\" is not a number from 0 to 255"},
+        {"a field that does not apply", with_cell(2, "msdcs", "023"), 3, "msdcs",
+         "\"023\": the field does not apply to this channel's modes"},
+        {"an empty cell where the field applies", with_cell(2, "mod", ""), 3, "mod", "the cell is empty, but the field applies"},
+        {"two cells of a side both switched on", with_cell(2, "ddec", "023", with_cell(2, "cdec", "88.5")), 3, "cdec",
+         "\"88.5\" was changed again by another cell of the row (the editors let the setting made last win)"},
+        {"channel 1 cannot be erased", erase_all, 2, "chno", "channel 1 cannot be erased"},
+        {"no such channel", with_cell(2, "chno", "17"), 3, "chno", "\"17\" is not the number of a channel (01 to 16)"},
+        {"a channel twice", with_cell(2, "chno", "01"), 3, "chno", "channel 01 has a row already"},
+        {"a cell too many", good + "05,x\r\n", 18, "", "the row has 2 cells, the header 26"},
+        {"an unknown column", "chno,rxf,color\r\n", 1, "\"color\"", "not a column of the channel grid"},
+        {"a column twice", "chno,rxf,RXF\r\n", 1, "rxf", "the column is named twice"},
+        {"no chno column", "rxf\r\n450\r\n", 1, "", "the header has no chno column to name the channels"},
+        {"no header", "", 1, "", "no header line: the file is empty"},
+        {"malformed text", good + "\"05", 18, "", "a quoted field is not closed"},
+    };
+    ChannelRecord before[NUM_CHANNELS];
+    std::memcpy(before, CHDATA, sizeof before);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CsvProblem problem;
+        EXPECT_FALSE(csv_import_channels(c.csv, problem));
+        EXPECT_EQ(problem.line, c.line);
+        EXPECT_EQ(problem.column, c.column);
+        EXPECT_EQ(problem.reason, c.reason);
+        for (int i = 0; i < NUM_CHANNELS; ++i) EXPECT_EQ(CHDATA[i], before[i]) << "channel " << i + 1;
+        std::memcpy(CHDATA, before, sizeof before);
+    }
+    CHDATA[1].zepomode = 1;
+    CHDATA[1].ddec = 1;
+    CsvProblem problem;
+    EXPECT_FALSE(csv_import_channels(with_cell(2, "ddec", "off"), problem));
+    EXPECT_EQ(problem.column, "ddec");
+    EXPECT_EQ(problem.reason, "the ZEPO mode keeps the DCS code of this side on");
+    EXPECT_EQ(CHDATA[1].ddec, 1);
+}
+
+TEST_F(ChannelCsv, ColumnsInAnyOrderAndLeftOutStayAsTheyAre)
+{
+    CHDATA[1] = live_channel(1);
+    CHDATA[1].sqlofst = 9;
+    CsvProblem problem;
+    ASSERT_TRUE(csv_import_channels("Wide,CHNO\r\nN,2\r\n,03\r\n", problem)) << problem.reason;
+    EXPECT_EQ(CHDATA[1].wide, 0);
+    EXPECT_EQ(CHDATA[1].sqlofst, 9);
+    EXPECT_EQ(CHDATA[2].erased, 1);
+    // Both frequencies changed: the transmit cell, applied after the receive cell, stands.
+    ASSERT_TRUE(csv_import_channels(with_cell(2, "txf", "452", with_cell(2, "rxf", "451")), problem)) << problem.reason;
+    EXPECT_EQ(CHDATA[1].rxf, 451000000);
+    EXPECT_EQ(CHDATA[1].txf, 452000000);
+    // An all-empty row erases its channel.
+    ASSERT_TRUE(csv_import_channels("chno,rxf,mod\r\n2,,\r\n", problem)) << problem.reason;
+    EXPECT_EQ(CHDATA[1].erased, 1);
+    EXPECT_EQ(CHDATA[1].sqlofst, 9);   // kept for a restore, as in the grid
+}
+
+}  // namespace
