@@ -7,7 +7,7 @@
 #include "radio/tables.h"
 #include "radio/trans.h"
 #include "tests/radio/image_helpers.h"
-#include "tests/radio/model_snapshot.h"
+#include "radio/model_snapshot.h"
 
 namespace {
 

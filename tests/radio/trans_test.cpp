@@ -9,7 +9,7 @@
 
 #include "radio/model.h"
 #include "tests/radio/image_helpers.h"
-#include "tests/radio/model_snapshot.h"
+#include "radio/model_snapshot.h"
 
 namespace {
 
