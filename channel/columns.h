@@ -29,4 +29,6 @@ struct GridColumn {
                                     // erase line; nullptr: keyhelp
 };
 
+// Column c's formatter, help key, key-help set and editor are CH_COLUMNS[c].dspfunc, .helpkey,
+// .keyhelp and .editfunc.
 extern const GridColumn CH_COLUMNS[GRID_COLUMNS];
