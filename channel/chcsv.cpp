@@ -8,7 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "channel/cdisp.h"
+#include "channel/columns.h"
+#include "radio/chrules.h"
 #include "radio/freq.h"
 #include "radio/model.h"
 #include "radio/tables.h"
@@ -29,15 +30,14 @@ std::string trimmed(std::string_view s)
 // channel is erased or the field applies.
 std::string value_text(int col, const ChannelRecord& ch)
 {
-    ChannelRecord copy = ch;
-    char text[32] = {};
-    CH_COLUMNS[col].value(copy, text);
+    char text[CELL_TEXT] = {};
+    CH_COLUMNS[col].dspfunc(ch, text);
     return trimmed(std::string_view(text, strnlen(text, static_cast<std::size_t>(CH_COLUMNS[col].width))));
 }
 
 bool applies(int col, const ChannelRecord& ch)
 {
-    return !CH_COLUMNS[col].not_applicable || !CH_COLUMNS[col].not_applicable(ch);
+    return !CH_COLUMNS[col].applies || CH_COLUMNS[col].applies(ch);
 }
 
 // A decimal number as thousandths, for cells a spreadsheet may have rewritten ("5" for "5.0",
@@ -86,19 +86,6 @@ bool same_value(const std::string& shown, const std::string& cell)
 
 // ---- reading a cell back, column by column
 
-// One side of the squelch: the tone and the code exclude each other, the one set last wins.
-struct Squelch {
-    std::uint8_t ChannelRecord::*ctcss;
-    std::uint8_t ChannelRecord::*tone;
-    std::uint8_t ChannelRecord::*dcs;
-    std::uint8_t ChannelRecord::*code;
-    std::uint8_t zepo_bit;
-};
-constexpr Squelch RX = {&ChannelRecord::cdec, &ChannelRecord::cdec_tone, &ChannelRecord::ddec,
-                        &ChannelRecord::ddec_code, 1};
-constexpr Squelch TX = {&ChannelRecord::cenc, &ChannelRecord::cenc_tone, &ChannelRecord::denc,
-                        &ChannelRecord::denc_code, 2};
-
 enum class Kind { chno, rx_freq, tx_freq, choice };
 
 // How a cell becomes a field value: the values lo to hi of `field` are tried through the
@@ -113,7 +100,8 @@ struct CsvRule {
     const char* expects;   // what a good cell holds, when the values are too many to list
 };
 
-bool set_ctcss(ChannelRecord& ch, const Squelch& s, int v)
+// A side uses its tone or its code: the one set last wins.
+bool set_ctcss(ChannelRecord& ch, const SquelchSide& s, int v)
 {
     if (v < 0) {
         ch.*s.ctcss = 0;
@@ -125,10 +113,10 @@ bool set_ctcss(ChannelRecord& ch, const Squelch& s, int v)
     return true;
 }
 
-bool set_dcs(ChannelRecord& ch, const Squelch& s, int v, std::string& reason)
+bool set_dcs(ChannelRecord& ch, const SquelchSide& s, int v, std::string& reason)
 {
     if (v < 0) {
-        if (ch.zepomode & s.zepo_bit) {
+        if (zepo_keys(ch, s)) {
             reason = "the ZEPO mode keeps the DCS code of this side on";
             return false;
         }
@@ -141,24 +129,20 @@ bool set_dcs(ChannelRecord& ch, const Squelch& s, int v, std::string& reason)
     return true;
 }
 
-bool accept_cdec(ChannelRecord& ch, int v, std::string&) { return set_ctcss(ch, RX, v); }
-bool accept_cenc(ChannelRecord& ch, int v, std::string&) { return set_ctcss(ch, TX, v); }
-bool accept_ddec(ChannelRecord& ch, int v, std::string& reason) { return set_dcs(ch, RX, v, reason); }
-bool accept_denc(ChannelRecord& ch, int v, std::string& reason) { return set_dcs(ch, TX, v, reason); }
+bool accept_cdec(ChannelRecord& ch, int v, std::string&) { return set_ctcss(ch, RX_SIDE, v); }
+bool accept_cenc(ChannelRecord& ch, int v, std::string&) { return set_ctcss(ch, TX_SIDE, v); }
+bool accept_ddec(ChannelRecord& ch, int v, std::string& reason) { return set_dcs(ch, RX_SIDE, v, reason); }
+bool accept_denc(ChannelRecord& ch, int v, std::string& reason) { return set_dcs(ch, TX_SIDE, v, reason); }
 
 bool accept_zepomode(ChannelRecord& ch, int v, std::string&)
 {
-    ch.zepomode = static_cast<std::uint8_t>(v);
-    if (v != 0 && ch.mstslv == 1) ch.mstslv = 0;
-    if (v & 1) ch.cdec = 0, ch.ddec = 1;
-    if (v & 2) ch.cenc = 0, ch.denc = 1;
+    set_zepomode(ch, static_cast<std::uint8_t>(v));
     return true;
 }
 
 bool accept_mstslv(ChannelRecord& ch, int v, std::string&)
 {
-    ch.mstslv = static_cast<std::uint8_t>(v);
-    if (v == 1 && ch.zepomode != 0) ch.zepomode = 0;
+    set_mstslv(ch, static_cast<std::uint8_t>(v));
     return true;
 }
 
