@@ -3,6 +3,7 @@
 #include "channel/cprint.h"
 
 #include "platform/printer.h"
+#include "radio/chrules.h"
 #include "radio/model.h"
 #include "radio/tables.h"
 #include "screen/keys.h"
@@ -10,14 +11,6 @@
 #include "settings/common.h"
 
 namespace {
-
-// ZEPO keys the transmit side with DCS; MORVA replaces the channel's own DCS codes by msdcs;
-// LkTn sends the master tone.
-bool zepo_tx(const ChannelRecord& ch) { return ch.zepomode & 2; }
-bool morva(const ChannelRecord& ch) { return ch.mstslv == 1; }
-bool lktn(const ChannelRecord& ch) { return ch.mstslv == 2; }
-// Only an image can bring a level above 3; the power table has four entries.
-std::uint8_t txpwr_level(const ChannelRecord& ch) { return ch.txpwrlv > 3 ? 0 : ch.txpwrlv; }
 
 // 0xF9, the small centred dot of code page 437: the field does not apply to the channel.
 #define DOTS2 "\xf9\xf9"
@@ -37,28 +30,41 @@ void print_freq(PrnStream* prn, const char* format, std::int32_t f)
 // One printed field: the channel record and its row position (0 to 15).
 using PrintField = void (*)(PrnStream* prn, const ChannelRecord& ch, int row);
 
-// CH DATA 1. The tone columns print what is stored even where ZEPO has taken the side over;
-// the DCS columns print dots under MORVA whatever ddec and denc hold.
+// A squelch side's CTCSS column prints the stored tone even where ZEPO has taken the side
+// over; its DCS column prints dots under MORVA whatever ddec and denc hold.
+void print_tone(PrnStream* p, const ChannelRecord& ch, const SquelchSide& side)
+{
+    if (ch.*side.ctcss)
+        prn_printf(p, "%s ", tone_text(ch.*side.tone));
+    else
+        prn_puts(p, "off   ");
+}
+
+void print_code(PrnStream* p, const ChannelRecord& ch, const SquelchSide& side)
+{
+    if (!own_dcs_applies(ch))
+        prn_puts(p, DOTS3 "  ");
+    else if (ch.*side.dcs)
+        prn_printf(p, "%s  ", code_text(ch.*side.code));
+    else
+        prn_puts(p, "off  ");
+}
+
+// CH DATA 1, numbered by the stored channel number.
 const PrintField CH_DATA_1[] = {
     [](PrnStream* p, const ChannelRecord& ch, int) { prn_printf(p, "%02d  ", ch.chno); },
     [](PrnStream* p, const ChannelRecord& ch, int) { print_freq(p, "%3ld.%05ld  ", ch.rxf); },
     [](PrnStream* p, const ChannelRecord& ch, int) { print_freq(p, "%03ld.%05ld  ", ch.txf); },
-    [](PrnStream* p, const ChannelRecord& ch, int) {
-        ch.cdec ? prn_printf(p, "%s ", tone_text(ch.cdec_tone)) : prn_puts(p, "off   ");
-    },
-    [](PrnStream* p, const ChannelRecord& ch, int) {
-        morva(ch) ? prn_puts(p, DOTS3 "  ") : ch.ddec ? prn_printf(p, "%s  ", code_text(ch.ddec_code)) : prn_puts(p, "off  ");
-    },
-    [](PrnStream* p, const ChannelRecord& ch, int) {
-        ch.cenc ? prn_printf(p, "%s ", tone_text(ch.cenc_tone)) : prn_puts(p, "off   ");
-    },
-    [](PrnStream* p, const ChannelRecord& ch, int) {
-        morva(ch) ? prn_puts(p, DOTS3 "  ") : ch.denc ? prn_printf(p, "%s  ", code_text(ch.denc_code)) : prn_puts(p, "off  ");
-    },
+    [](PrnStream* p, const ChannelRecord& ch, int) { print_tone(p, ch, RX_SIDE); },
+    [](PrnStream* p, const ChannelRecord& ch, int) { print_code(p, ch, RX_SIDE); },
+    [](PrnStream* p, const ChannelRecord& ch, int) { print_tone(p, ch, TX_SIDE); },
+    [](PrnStream* p, const ChannelRecord& ch, int) { print_code(p, ch, TX_SIDE); },
     [](PrnStream* p, const ChannelRecord& ch, int) {
         static const char* const MODE[4] = {"off ", "rx  ", "tx  ", "trx "};
         prn_puts(p, MODE[ch.zepomode < 3 ? ch.zepomode : 3]);
     },
+    // The interval prints where ZEPO keys the transmit side (bit 1), a narrower test than the
+    // grid's for modes above 3, which only an image can bring.
     [](PrnStream* p, const ChannelRecord& ch, int) {
         prn_puts(p, !zepo_tx(ch) ? DOTS2 "  " : ch.zepoint ? "25  " : "55  ");
     },
@@ -92,7 +98,7 @@ const PrintField CH_DATA_2[] = {
         prn_printf(p, "%1d.%02d  ", (ch.pritmr & 0x0C) / 4, (ch.pritmr & 3) * 25);
     },
     [](PrnStream* p, const ChannelRecord& ch, int) {
-        if (!lktn(ch)) {
+        if (!mtone_applies(ch)) {
             prn_puts(p, DOTS6 "  ");
             return;
         }
@@ -100,10 +106,10 @@ const PrintField CH_DATA_2[] = {
         prn_printf(p, "%4d.%01d  ", tone / 10, tone % 10);
     },
     [](PrnStream* p, const ChannelRecord& ch, int) {
-        prn_puts(p, ch.mstslv == 1 ? "MORVA  " : ch.mstslv == 2 ? "LkTn   " : "off    ");
+        prn_puts(p, morva(ch) ? "MORVA  " : lktn(ch) ? "LkTn   " : "off    ");
     },
     [](PrnStream* p, const ChannelRecord& ch, int) {
-        morva(ch) ? prn_puts(p, code_text(ch.msdcs)) : prn_puts(p, DOTS3 "             ");
+        prn_puts(p, msdcs_applies(ch) ? code_text(ch.msdcs) : DOTS3 "             ");
     },
 };
 

@@ -136,6 +136,22 @@ TEST_F(ChannelPrintout, RichModelPrintsEveryKindOfField)
     EXPECT_EQ(CHDATA[2], before);   // the power level above 3 is printed, not repaired
 }
 
+// Modes above 3 come only from an image: "trx", with the interval only where bit 1 is set.
+TEST_F(ChannelPrintout, ZepoIntervalFollowsTheTransmitBit)
+{
+    const struct {
+        std::uint8_t mode;
+        const char* text;
+    } cases[] = {{2, "tx  25  "}, {3, "trx 25  "}, {4, "trx \xf9\xf9  "}, {6, "trx 25  "}};
+    for (const auto& c : cases) {
+        CHDATA[0].zepomode = c.mode, CHDATA[0].zepoint = 1;
+        const std::string page = printed(prn_chdata);
+        const std::size_t row = page.find("\r\n01  450.00000");
+        ASSERT_NE(row, std::string::npos);
+        EXPECT_EQ(page.substr(row + 2 + 48, 8), c.text) << int(c.mode);
+    }
+}
+
 TEST_F(ChannelPrintout, ListingIsPageOneThenPageTwo)
 {
     EXPECT_EQ(printed(prn_listing), both_pages("settings/page1_default.prn", "channel/page2_default.prn"));
