@@ -1,20 +1,12 @@
 // Terminal input as PC key codes.
 #include "platform/termkeys.h"
 
+#include "platform/keycodes.h"   // before curses.h, whose KEY_ macros are its own codes
+
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
-#include "platform/keyboard.h"
-
 namespace {
-
-constexpr std::uint16_t PC_ESC = 0x011B, PC_BS = 0x0E08, PC_TAB = 0x0F09, PC_BACKTAB = 0x0F00,
-                        PC_ENTER = 0x1C0D, PC_F1 = 0x3B00, PC_F11 = 0x8500, PC_F12 = 0x8600,
-                        PC_HOME = 0x4700, PC_UP = 0x4800, PC_PGUP = 0x4900, PC_LEFT = 0x4B00,
-                        PC_RIGHT = 0x4D00, PC_END = 0x4F00, PC_DOWN = 0x5000, PC_PGDN = 0x5100,
-                        PC_INS = 0x5200, PC_DEL = 0x5300;
-
-constexpr std::uint16_t pc_f(int n) { return static_cast<std::uint16_t>(PC_F1 + ((n - 1) << 8)); }
 
 struct KeypadKey {
     int code;
@@ -23,26 +15,29 @@ struct KeypadKey {
 
 // The keypad codes curses makes of terminfo's key capabilities.
 const KeypadKey KEYPAD_KEYS[] = {
-    {KEY_F(1), pc_f(1)},   {KEY_F(2), pc_f(2)},   {KEY_F(3), pc_f(3)},    {KEY_F(4), pc_f(4)},
-    {KEY_F(5), pc_f(5)},   {KEY_F(6), pc_f(6)},   {KEY_F(7), pc_f(7)},    {KEY_F(8), pc_f(8)},
-    {KEY_F(9), pc_f(9)},   {KEY_F(10), pc_f(10)}, {KEY_F(11), PC_F11},    {KEY_F(12), PC_F12},
-    {KEY_HOME, PC_HOME},   {KEY_END, PC_END},     {KEY_UP, PC_UP},        {KEY_DOWN, PC_DOWN},
-    {KEY_LEFT, PC_LEFT},   {KEY_RIGHT, PC_RIGHT}, {KEY_PPAGE, PC_PGUP},   {KEY_NPAGE, PC_PGDN},
-    {KEY_IC, PC_INS},      {KEY_DC, PC_DEL},      {KEY_BACKSPACE, PC_BS}, {KEY_ENTER, PC_ENTER},
-    {KEY_BTAB, PC_BACKTAB},
+    {KEY_F(1), pc_key::f(1)},     {KEY_F(2), pc_key::f(2)},   {KEY_F(3), pc_key::f(3)},
+    {KEY_F(4), pc_key::f(4)},     {KEY_F(5), pc_key::f(5)},   {KEY_F(6), pc_key::f(6)},
+    {KEY_F(7), pc_key::f(7)},     {KEY_F(8), pc_key::f(8)},   {KEY_F(9), pc_key::f(9)},
+    {KEY_F(10), pc_key::f(10)},   {KEY_F(11), pc_key::F11},   {KEY_F(12), pc_key::F12},
+    {KEY_HOME, pc_key::HOME},     {KEY_END, pc_key::END},     {KEY_UP, pc_key::UP},
+    {KEY_DOWN, pc_key::DOWN},     {KEY_LEFT, pc_key::LEFT},   {KEY_RIGHT, pc_key::RIGHT},
+    {KEY_PPAGE, pc_key::PGUP},    {KEY_NPAGE, pc_key::PGDN},  {KEY_IC, pc_key::INS},
+    {KEY_DC, pc_key::DEL},        {KEY_BACKSPACE, pc_key::BS}, {KEY_ENTER, pc_key::ENTER},
+    {KEY_BTAB, pc_key::BACKTAB},
     // Numeric keypad corners in application mode (vt100 and descendants).
-    {KEY_A1, PC_HOME},     {KEY_A3, PC_PGUP},     {KEY_C1, PC_END},       {KEY_C3, PC_PGDN},
+    {KEY_A1, pc_key::HOME},       {KEY_A3, pc_key::PGUP},     {KEY_C1, pc_key::END},
+    {KEY_C3, pc_key::PGDN},
     // The vt220 entry calls its Home and End keys Find and Select.
-    {KEY_FIND, PC_HOME},   {KEY_SELECT, PC_END},
+    {KEY_FIND, pc_key::HOME},     {KEY_SELECT, pc_key::END},
 };
 
 std::uint16_t byte_key(int c)
 {
     switch (c) {
-    case 0x1B: return PC_ESC;
-    case 0x7F: case 0x08: return PC_BS;
-    case 0x09: return PC_TAB;
-    case 0x0D: case 0x0A: return PC_ENTER;
+    case 0x1B: return pc_key::ESC;
+    case 0x7F: case 0x08: return pc_key::BS;
+    case 0x09: return pc_key::TAB;
+    case 0x0D: case 0x0A: return pc_key::ENTER;
     default: break;
     }
     // Ctrl with a letter or one of @[\]^_ carries the scan code of that key, as from the BIOS;
@@ -57,25 +52,25 @@ std::uint16_t byte_key(int c)
 
 const TermRawKey TERM_RAW_KEYS[] = {
     // xterm and VT100 F1-F4 (SS3), also what tmux sends.
-    {"\033OP", pc_f(1)}, {"\033OQ", pc_f(2)}, {"\033OR", pc_f(3)}, {"\033OS", pc_f(4)},
+    {"\033OP", pc_key::f(1)}, {"\033OQ", pc_key::f(2)}, {"\033OR", pc_key::f(3)}, {"\033OS", pc_key::f(4)},
     // VT220, rxvt and PuTTY's default function keys.
-    {"\033[11~", pc_f(1)}, {"\033[12~", pc_f(2)}, {"\033[13~", pc_f(3)}, {"\033[14~", pc_f(4)},
-    {"\033[15~", pc_f(5)}, {"\033[17~", pc_f(6)}, {"\033[18~", pc_f(7)}, {"\033[19~", pc_f(8)},
-    {"\033[20~", pc_f(9)}, {"\033[21~", pc_f(10)},
+    {"\033[11~", pc_key::f(1)}, {"\033[12~", pc_key::f(2)}, {"\033[13~", pc_key::f(3)}, {"\033[14~", pc_key::f(4)},
+    {"\033[15~", pc_key::f(5)}, {"\033[17~", pc_key::f(6)}, {"\033[18~", pc_key::f(7)}, {"\033[19~", pc_key::f(8)},
+    {"\033[20~", pc_key::f(9)}, {"\033[21~", pc_key::f(10)},
     // Linux console F1-F5.
-    {"\033[[A", pc_f(1)}, {"\033[[B", pc_f(2)}, {"\033[[C", pc_f(3)}, {"\033[[D", pc_f(4)},
-    {"\033[[E", pc_f(5)},
+    {"\033[[A", pc_key::f(1)}, {"\033[[B", pc_key::f(2)}, {"\033[[C", pc_key::f(3)}, {"\033[[D", pc_key::f(4)},
+    {"\033[[E", pc_key::f(5)},
     // Home and End: Linux console and tmux (1~ 4~), rxvt (7~ 8~), xterm in either cursor mode.
-    {"\033[1~", PC_HOME}, {"\033[4~", PC_END}, {"\033[7~", PC_HOME}, {"\033[8~", PC_END},
-    {"\033[H", PC_HOME}, {"\033[F", PC_END}, {"\033OH", PC_HOME}, {"\033OF", PC_END},
+    {"\033[1~", pc_key::HOME}, {"\033[4~", pc_key::END}, {"\033[7~", pc_key::HOME}, {"\033[8~", pc_key::END},
+    {"\033[H", pc_key::HOME}, {"\033[F", pc_key::END}, {"\033OH", pc_key::HOME}, {"\033OF", pc_key::END},
     // The editing block.
-    {"\033[2~", PC_INS}, {"\033[3~", PC_DEL}, {"\033[5~", PC_PGUP}, {"\033[6~", PC_PGDN},
+    {"\033[2~", pc_key::INS}, {"\033[3~", pc_key::DEL}, {"\033[5~", pc_key::PGUP}, {"\033[6~", pc_key::PGDN},
     // Cursor keys in normal and application mode: a terminal that ignores the keypad-transmit
     // sequence keeps sending the form its terminfo entry does not list.
-    {"\033[A", PC_UP}, {"\033[B", PC_DOWN}, {"\033[C", PC_RIGHT}, {"\033[D", PC_LEFT},
-    {"\033OA", PC_UP}, {"\033OB", PC_DOWN}, {"\033OC", PC_RIGHT}, {"\033OD", PC_LEFT},
+    {"\033[A", pc_key::UP}, {"\033[B", pc_key::DOWN}, {"\033[C", pc_key::RIGHT}, {"\033[D", pc_key::LEFT},
+    {"\033OA", pc_key::UP}, {"\033OB", pc_key::DOWN}, {"\033OC", pc_key::RIGHT}, {"\033OD", pc_key::LEFT},
     // Keypad Enter in application mode.
-    {"\033OM", PC_ENTER},
+    {"\033OM", pc_key::ENTER},
 };
 const std::size_t TERM_RAW_KEY_COUNT = sizeof TERM_RAW_KEYS / sizeof TERM_RAW_KEYS[0];
 
