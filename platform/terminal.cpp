@@ -160,9 +160,10 @@ ShapeControl shape_control()
 
 void register_raw_keys()
 {
-    for (std::size_t i = 0; i < TERM_RAW_KEY_COUNT; ++i)
-        if (key_defined(TERM_RAW_KEYS[i].seq) == 0)
-            define_key(TERM_RAW_KEYS[i].seq, TERM_RAW_KEY_BASE + static_cast<int>(i));
+    for (std::size_t i = 0; i < TERM_RAW_KEY_COUNT; ++i) {
+        define_key(TERM_RAW_KEYS[i].seq, 0);   // drops terminfo's binding of the sequence
+        define_key(TERM_RAW_KEYS[i].seq, TERM_RAW_KEY_BASE + static_cast<int>(i));
+    }
 }
 
 void redraw_after_resize()

@@ -24,7 +24,7 @@ const KeypadKey KEYPAD_KEYS[] = {
     {KEY_PPAGE, pc_key::PGUP},    {KEY_NPAGE, pc_key::PGDN},  {KEY_IC, pc_key::INS},
     {KEY_DC, pc_key::DEL},        {KEY_BACKSPACE, pc_key::BS}, {KEY_ENTER, pc_key::ENTER},
     {KEY_BTAB, pc_key::BACKTAB},
-    // Numeric keypad corners in application mode (vt100 and descendants).
+    // Keypad corners an entry names with sequences other than the raw table's: their cursor-pad keys.
     {KEY_A1, pc_key::HOME},       {KEY_A3, pc_key::PGUP},     {KEY_C1, pc_key::END},
     {KEY_C3, pc_key::PGDN},
     // The vt220 entry calls its Home and End keys Find and Select.
@@ -69,7 +69,13 @@ const TermRawKey TERM_RAW_KEYS[] = {
     // sequence keeps sending the form its terminfo entry does not list.
     {"\033[A", pc_key::UP}, {"\033[B", pc_key::DOWN}, {"\033[C", pc_key::RIGHT}, {"\033[D", pc_key::LEFT},
     {"\033OA", pc_key::UP}, {"\033OB", pc_key::DOWN}, {"\033OC", pc_key::RIGHT}, {"\033OD", pc_key::LEFT},
-    // Keypad Enter in application mode.
+    // The numeric keypad in application mode (the keypad-transmit sequence sets it; xterm, tmux,
+    // PuTTY): digits, point, * + - / and Enter type what the main keys type.
+    {"\033Op", kbd_char_code('0')}, {"\033Oq", kbd_char_code('1')}, {"\033Or", kbd_char_code('2')},
+    {"\033Os", kbd_char_code('3')}, {"\033Ot", kbd_char_code('4')}, {"\033Ou", kbd_char_code('5')},
+    {"\033Ov", kbd_char_code('6')}, {"\033Ow", kbd_char_code('7')}, {"\033Ox", kbd_char_code('8')},
+    {"\033Oy", kbd_char_code('9')}, {"\033On", kbd_char_code('.')}, {"\033Oj", kbd_char_code('*')},
+    {"\033Ok", kbd_char_code('+')}, {"\033Om", kbd_char_code('-')}, {"\033Oo", kbd_char_code('/')},
     {"\033OM", pc_key::ENTER},
 };
 const std::size_t TERM_RAW_KEY_COUNT = sizeof TERM_RAW_KEYS / sizeof TERM_RAW_KEYS[0];

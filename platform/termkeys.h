@@ -9,8 +9,9 @@
 // raw sequence i. 0 for a code that is no key of the PC keyboard.
 std::uint16_t term_translate_key(int code);
 
-// Raw sequences registered with curses at start-up under TERM_RAW_KEY_BASE + their index, where
-// the terminal's terminfo entry does not bind them already.
+// Raw sequences registered with curses at start-up under TERM_RAW_KEY_BASE + their index. They
+// replace what the terminal's terminfo entry binds to the same sequence: the entries disagree on
+// the keypad (xterm's calls ESC O w its upper-left key, vt100's ESC O q), the sequence does not.
 struct TermRawKey {
     const char* seq;
     std::uint16_t key;

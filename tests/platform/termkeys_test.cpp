@@ -60,6 +60,10 @@ TEST(TermKeys, RawSequencesOfCommonTerminals)
         {"\033[17~", 0x4000}, {"\033[19~", 0x4200}, {"\033[21~", 0x4400}, {"\033[[A", 0x3B00},
         {"\033[[E", 0x3F00}, {"\033[1~", 0x4700}, {"\033[4~", 0x4F00},  {"\033[7~", 0x4700},
         {"\033[8~", 0x4F00}, {"\033[3~", 0x5300}, {"\033[A", 0x4800},   {"\033OD", 0x4B00},
+        // The keypad in application mode types what the main keys type.
+        {"\033Op", 0x0B30}, {"\033Ot", 0x0534}, {"\033Oy", 0x0A39},  {"\033On", 0x342E},
+        {"\033Oj", 0x092A}, {"\033Ok", 0x0D2B}, {"\033Om", 0x0C2D},  {"\033Oo", 0x352F},
+        {"\033OM", 0x1C0D},
     };
     for (const auto& c : cases) EXPECT_EQ(key_of(c.seq), c.key) << c.seq + 1;
 
