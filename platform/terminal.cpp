@@ -188,6 +188,21 @@ bool size_changed()
     return ws.ws_row != LINES || ws.ws_col != COLS;
 }
 
+// The codes curses hands over, with a wait of the escape delay for the rest of a sequence.
+class CursesInput final : public TermInput {
+public:
+    int next(bool wait) override
+    {
+        int code = getch();
+        if (code == ERR && wait) {
+            pollfd fd{STDIN_FILENO, POLLIN, 0};
+            if (poll(&fd, 1, get_escdelay()) > 0) code = getch();
+        }
+        return code == ERR ? -1 : code;
+    }
+    void unget(int code) override { ungetch(code); }
+};
+
 }  // namespace
 
 bool term_enter()
@@ -286,9 +301,10 @@ std::uint16_t term_read_key()
             redraw_after_resize();
             return 0;
         }
-        // A code that is no PC key (mouse, an unbound sequence) is dropped; look at the next.
+        // A code that is no PC key (mouse, an unknown sequence) is dropped; look at the next.
         // So is every key while the screen cannot be seen: nothing is done blind.
-        std::uint16_t key = term_translate_key(code);
+        CursesInput input;
+        std::uint16_t key = term_decode_key(code, input);
         if (key && !TOO_SMALL) return key;
     }
 }

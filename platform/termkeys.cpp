@@ -6,6 +6,8 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include <cstring>
+
 namespace {
 
 struct KeypadKey {
@@ -88,4 +90,58 @@ std::uint16_t term_translate_key(int code)
     for (const auto& k : KEYPAD_KEYS)
         if (k.code == code) return k.key;
     return 0;
+}
+
+namespace {
+
+// ECMA-48: a CSI sequence is parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, then one
+// final byte 0x40-0x7E; an SS3 sequence the same with at most a modifier digit.
+bool sequence_middle(int c) { return c >= 0x20 && c <= 0x3F; }
+bool sequence_final(int c) { return c >= 0x40 && c <= 0x7E; }
+
+std::uint16_t raw_table_key(const char* seq)
+{
+    for (std::size_t i = 0; i < TERM_RAW_KEY_COUNT; ++i)
+        if (std::strcmp(TERM_RAW_KEYS[i].seq, seq) == 0) return TERM_RAW_KEYS[i].key;
+    return 0;
+}
+
+}  // namespace
+
+std::uint16_t term_decode_key(int first, TermInput& in)
+{
+    if (first != 0x1B) return term_translate_key(first);
+    // curses hands over a lone ESC after its escape delay, and then the bytes that did not
+    // complete a sequence it knows: they are already here, so this first look does not wait.
+    int intro = in.next(false);
+    if (intro != '[' && intro != 'O') {
+        if (intro >= 0) in.unget(intro);   // Esc, then a key of its own
+        return pc_key::ESC;
+    }
+    char seq[16] = {'\033', static_cast<char>(intro)};
+    std::size_t len = 2;
+    auto keep = [&](int c) {
+        if (len < sizeof seq - 1) seq[len] = static_cast<char>(c);
+        ++len;   // a sequence too long for the table is still read to its end
+    };
+    int c = in.next(true);
+    // The Linux console's F1-F5 are ESC [ [ and a letter.
+    if (intro == '[' && c == '[') {
+        keep(c);
+        c = in.next(true);
+    }
+    while (sequence_middle(c)) {
+        keep(c);
+        c = in.next(true);
+    }
+    if (!sequence_final(c)) {
+        // Cut short (by the terminal, or by a key typed into it): the part read is dropped,
+        // whatever interrupted it comes next.
+        if (c >= 0) in.unget(c);
+        return 0;
+    }
+    keep(c);
+    if (len >= sizeof seq) return 0;
+    seq[len] = 0;
+    return raw_table_key(seq);
 }
