@@ -1,6 +1,7 @@
 // Timer ticks, pauses and calendar seconds from CLOCK_MONOTONIC and time(), or from the fake clock.
 #include "platform/clock.h"
 
+#include <cerrno>
 #include <ctime>
 
 #include "platform/console.h"
@@ -43,8 +44,10 @@ void clock_pause_ms(int ms)
         FAKE_MS += ms;
         return;
     }
+    // A signal cuts the sleep short and leaves the time still to sleep in `ts`; any other
+    // error (a bad value) would repeat for ever.
     timespec ts{ms / 1000, (ms % 1000) * 1'000'000L};
-    while (nanosleep(&ts, &ts) != 0) {
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
 }
 

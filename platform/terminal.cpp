@@ -58,6 +58,7 @@ void write_raw(const char* text)
     std::size_t left = std::strlen(text);
     while (left > 0) {
         ssize_t n = ::write(STDOUT_FILENO, text, left);
+        if (n < 0 && errno == EINTR) continue;   // a resize or another signal, not an error
         if (n <= 0) return;
         text += n;
         left -= static_cast<std::size_t>(n);

@@ -21,7 +21,7 @@ namespace {
 constexpr long MEMORY_NEEDED = 30000;
 const char* const DEFAULT_NAME = "noname.ch";
 
-// Row 11 of the title box.
+// Rows 9, 11 and 13 of the title box; row 11 is the maker's notice.
 const char* const TITLE_LINES[3] = {
     "EEPROM DATA EDITOR <KT-58>",
     "kt58 editor project, 2026",
