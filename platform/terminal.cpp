@@ -13,12 +13,15 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <string>
 #include <langinfo.h>
+#include <termios.h>
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
 #include "platform/cp437.h"
+#include "platform/process.h"
 #include "platform/termkeys.h"
 
 namespace {
@@ -49,10 +52,18 @@ short NEXT_PAIR = 1;
 
 constexpr char SMALL_TEXT[] = "The terminal must be at least 80x25; please make it larger.";
 
+// What a signal handler needs to give the terminal back without curses, which it may have
+// interrupted half way through a refresh: the modes found at start and the sequences that
+// undo what the editor set, both made while the ending signals are held off.
+termios SAVED_MODES{};
+char RESTORE_SEQ[256];
+volatile sig_atomic_t RESTORE_ARMED = 0;
+
 // PC colour numbers (blue 1, red 4) in curses order (red 1, blue 4).
 constexpr short CURSES_COLOUR[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+// Safe in a signal handler.
 void write_raw(const char* text)
 {
     std::size_t left = std::strlen(text);
@@ -142,11 +153,42 @@ void send_shape(int shape)
     }
 }
 
+const char* shape_reset_sequence()
+{
+    switch (SHAPE_CONTROL) {
+    case ShapeControl::decscusr: return "\033[0 q";
+    case ShapeControl::linux_console: return "\033[?0c";
+    case ShapeControl::none: break;
+    }
+    return "";
+}
+
 void reset_shape()
 {
     if (!SHAPE_SENT) return;
-    write_raw(SHAPE_CONTROL == ShapeControl::linux_console ? "\033[?0c" : "\033[0 q");
+    write_raw(shape_reset_sequence());
     SHAPE_SENT = false;
+}
+
+void append_cap(std::string& seq, const char* name, const char* fallback)
+{
+    const char* cap = tigetstr(name);
+    seq += cap != nullptr && cap != reinterpret_cast<const char*>(-1) ? cap : fallback;
+}
+
+// CAN first: it ends an escape sequence curses may have been cut off in the middle of. Then
+// the attributes, the cursor's shape and visibility, the keypad and the alternate screen, as
+// endwin leaves them.
+void prepare_restore_sequence()
+{
+    std::string seq = "\030";
+    append_cap(seq, "sgr0", "\033[m");
+    seq += shape_reset_sequence();
+    append_cap(seq, "cnorm", "\033[?25h");
+    append_cap(seq, "rmkx", "");
+    append_cap(seq, "rmcup", "");
+    if (seq.size() >= sizeof RESTORE_SEQ) seq = "\030\033[m\033[?25h";
+    std::memcpy(RESTORE_SEQ, seq.c_str(), seq.size() + 1);
 }
 
 ShapeControl shape_control()
@@ -206,10 +248,12 @@ public:
 
 }  // namespace
 
-bool term_enter()
+namespace {
+
+bool enter_held()
 {
-    if (ACTIVE) return true;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    if (tcgetattr(STDOUT_FILENO, &SAVED_MODES) != 0) return false;
     // Only the character type: the user's LC_NUMERIC would turn the decimal points of the
     // frequencies into commas.
     std::setlocale(LC_CTYPE, "");
@@ -238,6 +282,8 @@ bool term_enter()
     CAN_BLINK = has_string_cap("blink");
     SHAPE_CONTROL = shape_control();
     register_raw_keys();
+    prepare_restore_sequence();
+    RESTORE_ARMED = 1;
     ACTIVE = true;
     SHOWN_VALID = false;
     SHOWN_SHAPE = -1;
@@ -248,13 +294,42 @@ bool term_enter()
     return true;
 }
 
-void term_leave()
+void leave_held()
 {
-    if (!ACTIVE) return;
+    RESTORE_ARMED = 0;
     ACTIVE = false;
     reset_shape();
     curs_set(1);
     endwin();
+}
+
+}  // namespace
+
+// Taking over and giving back run with the ending signals held off: a signal that comes
+// meanwhile is handled once the terminal is wholly in one state or the other.
+bool term_enter()
+{
+    if (ACTIVE) return true;
+    proc_hold_ending_signals();
+    bool entered = enter_held();
+    proc_release_ending_signals();
+    return entered;
+}
+
+void term_leave()
+{
+    if (!ACTIVE) return;
+    proc_hold_ending_signals();
+    leave_held();
+    proc_release_ending_signals();
+}
+
+void term_emergency_restore()
+{
+    if (!RESTORE_ARMED) return;
+    RESTORE_ARMED = 0;
+    write_raw(RESTORE_SEQ);
+    tcsetattr(STDOUT_FILENO, TCSANOW, &SAVED_MODES);
 }
 
 bool term_active() { return ACTIVE; }
@@ -321,10 +396,11 @@ bool term_wait_input(int timeout_ms)
         if (n > 0) {
             if (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
                 // The terminal is gone (its window closed): end as on a hang-up, and never
-                // spin on a descriptor that will stay readable.
+                // spin on a descriptor that will stay readable. The handler ends the process;
+                // should someone have blocked SIGHUP after all, end here.
                 std::raise(SIGHUP);
-                poll(nullptr, 0, timeout_ms);
-                return false;
+                term_leave();
+                _exit(128 + SIGHUP);
             }
             return true;
         }
