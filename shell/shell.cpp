@@ -19,7 +19,6 @@
 namespace {
 
 constexpr long MEMORY_NEEDED = 30000;
-const char* const DEFAULT_NAME = "noname.ch";
 
 // Rows 9, 11 and 13 of the title box; row 11 is the maker's notice.
 const char* const TITLE_LINES[3] = {
