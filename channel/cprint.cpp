@@ -131,14 +131,12 @@ void print_table(PrnStream* prn, const PrintField (&fields)[N], const char* eras
     }
 }
 
-// The printer counts as ready when it is selected and reports no time-out, I/O error or lack of
-// paper.
+}  // namespace
+
 bool printer_ready(std::uint8_t status)
 {
     return (status & (PRN_TIMEOUT | PRN_IO_ERROR | PRN_OUT_OF_PAPER)) == 0 && (status & PRN_SELECTED);
 }
-
-}  // namespace
 
 int prn_chdata(PrnStream* prn)
 {

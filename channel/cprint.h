@@ -2,6 +2,7 @@
 // editor's print command with its question and the not-ready message.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct PrnStream;
@@ -11,6 +12,10 @@ int prn_chdata(PrnStream* prn);
 
 // Page 1 then page 2 on an open printer; stops at the first failure. 0 or -1 as above.
 int prn_listing(PrnStream* prn);
+
+// The printer counts as ready when it is selected and reports no time-out, I/O error or lack of
+// paper.
+bool printer_ready(std::uint8_t status);
 
 // Opens the printer `target` (as KT58_PRN names one), prints both pages and closes it. 0 when
 // all of it was printed; -1 when the printer could not be opened or failed on the way.

@@ -28,6 +28,7 @@ struct PrnStream {
     int wait_status = 0;
     bool failed = false;
     long written = 0;
+    std::string* memory = nullptr;   // a listing collected in memory instead of a device
 };
 
 namespace {
@@ -190,6 +191,10 @@ PrnStream* spawn_command(const std::string& command_line)
 // (our own read end keeps the pipe from breaking) or may stall past the limit.
 bool write_all(PrnStream* prn, const char* data, std::size_t size)
 {
+    if (prn->memory) {
+        prn->memory->append(data, size);
+        return true;
+    }
     int stalled = 0;
     while (size > 0) {
         ssize_t n = write(prn->fd, data, size);
@@ -257,6 +262,13 @@ PrnStream* prn_open(const std::string& target)
     return prn;
 }
 
+PrnStream* prn_open_memory(std::string& sink)
+{
+    auto* prn = new PrnStream;
+    prn->memory = &sink;
+    return prn;
+}
+
 bool prn_write(PrnStream* prn, const void* data, std::size_t size)
 {
     if (!prn || prn->failed) return false;
@@ -310,7 +322,7 @@ int prn_close(PrnStream* prn)
 {
     if (!prn) return -1;
     bool ok = !prn->failed;
-    if (close(prn->fd) != 0 && errno != EINTR) ok = false;
+    if (prn->fd >= 0 && close(prn->fd) != 0 && errno != EINTR) ok = false;
     if (prn->pid >= 0) {
         end_child(prn);
         int unread = 0;

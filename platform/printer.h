@@ -37,6 +37,9 @@ struct PrnStream;
 // as paper is to a printer; a path under /dev/ is never created. A command is split on blanks and
 // run without a shell.
 PrnStream* prn_open(const std::string& target);
+// A stream that appends to `sink` exactly what a printer would be sent, for a listing that is to
+// become a file in one piece. Closed with prn_close like any other.
+PrnStream* prn_open_memory(std::string& sink);
 bool prn_write(PrnStream* prn, const void* data, std::size_t size);
 bool prn_puts(PrnStream* prn, const char* text);
 bool prn_printf(PrnStream* prn, const char* format, ...) __attribute__((format(printf, 2, 3)));

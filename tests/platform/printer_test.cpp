@@ -114,6 +114,13 @@ TEST_F(Printer, TextStreamTurnsLineFeedsIntoCrLfOnly)
     EXPECT_TRUE(prn_printf(prn, "%3d|%s\n", 7, "x"));
     EXPECT_EQ(prn_close(prn), 0);
     EXPECT_EQ(slurp(file), "\x1b@\x1bP\r\n\r\n\r\xf9\xf9 a\r\nb\x0c\x04  7|x\r\n");
+
+    std::string memory;   // the same bytes for a listing collected in memory
+    prn = prn_open_memory(memory);
+    EXPECT_TRUE(prn_write(prn, bytes, sizeof bytes - 1));
+    EXPECT_TRUE(prn_printf(prn, "%3d|%s\n", 7, "x"));
+    EXPECT_EQ(prn_close(prn), 0);
+    EXPECT_EQ(memory, slurp(file));
 }
 
 TEST_F(Printer, FileIsAppendedToLikePaper)
