@@ -26,20 +26,6 @@ std::string trimmed(std::string_view s)
     return std::string(s.substr(a, b - a));
 }
 
-// The text the column shows for the stored value, without its padding, whether or not the
-// channel is erased or the field applies.
-std::string value_text(int col, const ChannelRecord& ch)
-{
-    char text[CELL_TEXT] = {};
-    CH_COLUMNS[col].dspfunc(ch, text);
-    return trimmed(std::string_view(text, strnlen(text, static_cast<std::size_t>(CH_COLUMNS[col].width))));
-}
-
-bool applies(int col, const ChannelRecord& ch)
-{
-    return !CH_COLUMNS[col].applies || CH_COLUMNS[col].applies(ch);
-}
-
 // A decimal number as thousandths, for cells a spreadsheet may have rewritten ("5" for "5.0",
 // "23" for "023").
 bool decimal_value(const std::string& s, long& value)
@@ -193,7 +179,7 @@ std::string choices(int col, const ChannelRecord& ch, const CsvRule& rule)
     if (rule.expects) return rule.expects;
     std::string list;
     for (int v = rule.lo; v <= rule.hi; ++v) {
-        std::string t = value_text(col, with_candidate(ch, rule, v));
+        std::string t = column_value(col, with_candidate(ch, rule, v));
         if (list.find(t) != std::string::npos) continue;   // two power levels may show alike
         list += (list.empty() ? "" : ", ") + t;
     }
@@ -244,7 +230,7 @@ bool apply_choice(int col, ChannelRecord& ch, const std::string& cell, std::stri
 {
     const CsvRule& rule = RULES[col];
     for (int v = rule.flag ? rule.lo - 1 : rule.lo; v <= rule.hi; ++v) {
-        if (!same_value(value_text(col, with_candidate(ch, rule, v)), cell)) continue;
+        if (!same_value(column_value(col, with_candidate(ch, rule, v)), cell)) continue;
         if (rule.accept) return rule.accept(ch, v, reason);
         ch.*rule.field = static_cast<std::uint8_t>(v);
         return true;
@@ -301,7 +287,7 @@ int find_channel(const std::string& cell)
 // apply.
 std::string exported_text(int col, const ChannelRecord& ch)
 {
-    return ch.erased || !applies(col, ch) ? std::string() : value_text(col, ch);
+    return ch.erased || !column_applies(col, ch) ? std::string() : column_value(col, ch);
 }
 
 // Only the cells that differ from what the channel showed are applied, in the editors' way and
@@ -337,18 +323,18 @@ bool apply_row(const CsvRecord& record, const Header& header, ChannelRecord& ch,
     for (int col : APPLY_ORDER) {
         if (!changed[col] || cells[col].empty()) continue;
         const std::string& cell = cells[col];
-        if (!applies(col, ch)) return fail(col, csv_shown(cell) + ": the field does not apply to this channel's modes");
+        if (!column_applies(col, ch)) return fail(col, csv_shown(cell) + ": the field does not apply to this channel's modes");
         std::string reason;
         bool ok = RULES[col].kind == Kind::choice ? apply_choice(col, ch, cell, reason)
                                                   : apply_freq(ch, RULES[col].kind == Kind::rx_freq, cell, reason);
         if (!ok) return fail(col, reason);
-        set_text[col] = value_text(col, ch);
+        set_text[col] = column_value(col, ch);
     }
     for (int col = 1; col < GRID_COLUMNS; ++col) {
         if (!changed[col]) continue;
         if (cells[col].empty()) {
-            if (applies(col, ch)) return fail(col, "the cell is empty, but the field applies");
-        } else if (value_text(col, ch) != set_text[col]) {
+            if (column_applies(col, ch)) return fail(col, "the cell is empty, but the field applies");
+        } else if (column_value(col, ch) != set_text[col]) {
             return fail(col, csv_shown(cells[col]) + " was changed again by another cell of the row (the editors let"
                              " the setting made last win)");
         }
@@ -366,7 +352,7 @@ std::string csv_export_channels()
     for (const auto& ch : CHDATA) {
         for (int col = 0; col < GRID_COLUMNS; ++col)
             fields[static_cast<std::size_t>(col)] =
-                col == 0 || (!ch.erased && applies(col, ch)) ? value_text(col, ch) : std::string();
+                col == 0 || (!ch.erased && column_applies(col, ch)) ? column_value(col, ch) : std::string();
         out += csv_record(fields);
     }
     return out;

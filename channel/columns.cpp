@@ -160,3 +160,15 @@ constexpr bool rows_complete_and_in_order()
 static_assert(rows_complete_and_in_order(), "CH_COLUMNS needs one complete row per grid column, in order");
 
 }  // namespace
+
+std::string column_value(int col, const ChannelRecord& ch)
+{
+    char text[CELL_TEXT] = {};
+    CH_COLUMNS[col].dspfunc(ch, text);
+    std::string value(text, strnlen(text, static_cast<std::size_t>(CH_COLUMNS[col].width)));
+    value.erase(0, value.find_first_not_of(' '));
+    value.erase(value.find_last_not_of(' ') + 1);
+    return value;
+}
+
+bool column_applies(int col, const ChannelRecord& ch) { return !CH_COLUMNS[col].applies || CH_COLUMNS[col].applies(ch); }

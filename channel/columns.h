@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "radio/model.h"
 #include "screen/keys.h"
@@ -32,3 +33,9 @@ struct GridColumn {
 // Column c's formatter, help key, key-help set and editor are CH_COLUMNS[c].dspfunc, .helpkey,
 // .keyhelp and .editfunc.
 extern const GridColumn CH_COLUMNS[GRID_COLUMNS];
+
+// The column's text of the stored value without the blanks that pad its cell, whether or not the
+// channel is erased or the field applies: what a CSV cell or a list of differences shows.
+std::string column_value(int col, const ChannelRecord& ch);
+// True when the field applies to the channel's modes (the grid shows a value, not 0xF9).
+bool column_applies(int col, const ChannelRecord& ch);
