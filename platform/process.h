@@ -28,3 +28,6 @@ std::string proc_exe_dir();
 std::string proc_data_dir();
 
 bool proc_file_readable(const std::string& path);
+
+// True when standard error is a terminal (a person watches it, not a log).
+bool proc_stderr_is_terminal();

@@ -254,4 +254,40 @@ TEST_F(ChannelCsv, ColumnsInAnyOrderAndLeftOutStayAsTheyAre)
     EXPECT_EQ(CHDATA[1].sqlofst, 9);   // kept for a restore, as in the grid
 }
 
+TEST_F(ChannelCsv, DamagedTablesAreRefusedCleanlyOrApplyWithinTheRules)
+{
+    random_channels(true);
+    const std::string good = csv_export_channels();
+    ChannelRecord base[NUM_CHANNELS];
+    std::memcpy(base, CHDATA, sizeof base);
+    const char bytes[] = {',', '"', '\r', '\n', ' ', '0', '9', '.', 'x', '\0', '\xFF'};
+    for (int round = 0; round < 1000; ++round) {
+        std::string text = good;
+        for (int n = pick(1, 4); n > 0 && !text.empty(); --n) {
+            std::size_t at = static_cast<std::size_t>(pick(0, static_cast<int>(text.size()) - 1));
+            switch (pick(0, 3)) {
+            case 0: text[at] = bytes[pick(0, sizeof bytes - 1)]; break;
+            case 1: text.insert(at, 1, bytes[pick(0, sizeof bytes - 1)]); break;
+            case 2: text.erase(at, static_cast<std::size_t>(pick(1, 12))); break;
+            default: text.resize(at); break;
+            }
+        }
+        std::memcpy(CHDATA, base, sizeof base);
+        CsvProblem problem;
+        if (!csv_import_channels(text, problem)) {
+            EXPECT_GE(problem.line, 1) << round;
+            EXPECT_FALSE(problem.reason.empty()) << round;
+            for (int i = 0; i < NUM_CHANNELS; ++i) ASSERT_EQ(CHDATA[i], base[i]) << round;
+            continue;
+        }
+        EXPECT_EQ(CHDATA[0].erased, 0) << round;
+        for (int i = 0; i < NUM_CHANNELS; ++i) {
+            for (auto f : {&ChannelRecord::rxf, &ChannelRecord::txf}) {
+                if (CHDATA[i].*f == base[i].*f) continue;
+                EXPECT_TRUE(CHDATA[i].*f >= FQMIN[BAND] && CHDATA[i].*f <= FQMAX[BAND]) << round;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,80 @@
+// Named fields of an image and the differences between two images.
+#include "shell/datadiff.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "channel/columns.h"
+#include "radio/model.h"
+#include "radio/trans.h"
+
+namespace {
+
+std::string two_digits(int n)
+{
+    char t[8];
+    std::snprintf(t, sizeof t, "%02d", n % 100);
+    return t;
+}
+
+std::vector<DataField> fields_of(const std::uint8_t* image, int radio_form)
+{
+    reset_model();
+    std::uint8_t copy[CLONE_SIZE] = {};
+    std::memcpy(copy, image, radio_form ? CLONE_RADIO_SIZE : CLONE_SIZE);
+    decode_clone(copy, radio_form);
+    std::vector<DataField> fields = data_fields();
+    reset_model();
+    return fields;
+}
+
+// Where a byte of the image lies, for bytes that no field shows.
+std::string byte_name(int offset)
+{
+    char t[48];
+    if (offset < IMG_CHANNELS)
+        std::snprintf(t, sizeof t, "header byte 0x%03X", offset);
+    else if (offset < IMG_SUM1)
+        std::snprintf(t, sizeof t, "channel %02d block byte %d", (offset - IMG_CHANNELS) / IMG_BLOCK_SIZE + 1,
+                      (offset - IMG_CHANNELS) % IMG_BLOCK_SIZE);
+    else if (offset >= IMG_STANDBY && offset < IMG_SUM2)
+        std::snprintf(t, sizeof t, "channel %02d standby byte %d", (offset - IMG_STANDBY) / 2 + 1, (offset - IMG_STANDBY) % 2);
+    else
+        std::snprintf(t, sizeof t, "image byte 0x%03X", offset);
+    return t;
+}
+
+std::string hex(std::uint8_t b)
+{
+    char t[4];
+    std::snprintf(t, sizeof t, "%02X", b);
+    return t;
+}
+
+}  // namespace
+
+std::vector<DataField> data_fields()
+{
+    std::vector<DataField> fields;
+    for (const auto& ch : CHDATA) {
+        std::string channel = "channel " + two_digits(ch.chno);
+        fields.push_back({channel, ch.erased ? "erased" : "in use"});
+        for (int col = 1; col < GRID_COLUMNS; ++col)
+            fields.push_back({channel + " " + CH_COLUMNS[col].key, column_value(col, ch)});
+    }
+    return fields;
+}
+
+std::vector<DataChange> image_changes(const std::uint8_t* a, const std::uint8_t* b, int radio_form)
+{
+    std::vector<DataChange> changes;
+    std::vector<DataField> fa = fields_of(a, radio_form), fb = fields_of(b, radio_form);
+    for (std::size_t k = 0; k < fa.size() && k < fb.size(); ++k)
+        if (fa[k].value != fb[k].value) changes.push_back({fa[k].name, fa[k].value, fb[k].value});
+    if (!changes.empty()) return changes;
+    // Checksums follow the other bytes; they differ only where those do.
+    int size = radio_form ? CLONE_RADIO_SIZE : CLONE_SIZE;
+    for (int k = 0; k < size; ++k)
+        if (a[k] != b[k] && k != IMG_SUM1 && k != IMG_SUM2) changes.push_back({byte_name(k), hex(a[k]), hex(b[k])});
+    return changes;
+}

@@ -1,0 +1,26 @@
+// The data of a clone image as named fields: the channel grid's columns per channel and the
+// settings forms' fields, each with the text the grid or the form shows. Two images compared
+// field by field give the differences a technician reads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DataField {
+    std::string name;    // "channel 03 rxf", or a form field such as "Common Data: E-TX Time"
+    std::string value;   // as the grid or the form shows it
+};
+
+struct DataChange {
+    std::string name;
+    std::string before, after;
+};
+
+// The fields of the model as it stands.
+std::vector<DataField> data_fields();
+
+// The differences between two images (radio_form non-zero: the 353 bytes the radio holds, else
+// the file form). Fields first; where the images differ only in bytes no field shows, the bytes
+// ("header byte 0x03F"). Both images must decode; the model is left as reset_model leaves it.
+std::vector<DataChange> image_changes(const std::uint8_t* a, const std::uint8_t* b, int radio_form);
