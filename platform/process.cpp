@@ -133,3 +133,5 @@ std::string proc_data_dir() { return KT58_DATADIR; }
 bool proc_file_readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
 
 bool proc_stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
+
+void proc_ignore_sigpipe() { set_handler(SIGPIPE, SIG_IGN); }

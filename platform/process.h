@@ -31,3 +31,6 @@ bool proc_file_readable(const std::string& path);
 
 // True when standard error is a terminal (a person watches it, not a log).
 bool proc_stderr_is_terminal();
+
+// SIGPIPE ignored: a reader or a printer command that goes away early becomes a write error.
+void proc_ignore_sigpipe();
