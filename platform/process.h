@@ -1,4 +1,4 @@
-// The process around the editor: free memory, signals, the working directory and the exit.
+// The process around the editor: free memory, signals and where the program lives.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +12,8 @@ std::int64_t proc_free_memory(std::int64_t need);
 // end the process; SIGINT, SIGQUIT and SIGTSTP never stop the editor.
 void proc_install_handlers();
 
-std::string proc_getcwd();
-bool proc_chdir(const std::string& dir);
-
 // Directory of the running executable, or "" when it cannot be told.
 std::string proc_exe_dir();
 
 // The installed data directory (where the help file goes on install).
 std::string proc_data_dir();
-
-bool proc_file_readable(const std::string& path);
