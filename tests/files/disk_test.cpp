@@ -2,6 +2,8 @@
 // failure with its message, leaving the model, the snapshot, the name and the files untouched.
 #include "files/disk.h"
 
+#include "channel/cedit.h"
+
 #include <cerrno>
 #include <functional>
 
@@ -270,3 +272,46 @@ TEST_F(DiskSave, FailuresGiveTheirMessageAndKeepEverything)
 }
 
 }  // namespace
+
+// F3 and F4 of the channel editor.
+class DiskFromEditor : public FileFlowTest {};
+
+TEST_F(DiskFromEditor, LoadRedrawsTheGridAndStatusSaveShowsTheName)
+{
+    const Image radio = other_image();
+    write("site.ch", radio);
+    init_chdata();
+    cedit_box();
+    kbd_script_keys({KEY_DOWN, KEY_DOWN, KEY_RIGHT});   // channel 3, receive frequency
+    kbd_script_check([] { EXPECT_EQ(con_text(3, 10, 2), "--"); });
+    kbd_script_keys({KEY_F3});
+    kbd_script_check([] { EXPECT_EQ(con_text(2, 3, 24), "Edit:                   "); });   // blanked
+    kbd_script_keys({KEY_RIGHT, KEY_ENTER});
+    kbd_script_check([] {
+        EXPECT_EQ(CMDY, 0);
+        EXPECT_EQ(CMDX, 1);
+        EXPECT_EQ(con_text(3, 10, 2), "03");   // channel 3 of the file
+        EXPECT_EQ(con_text(2, 3, 24), "Edit:       site.ch     ");
+        EXPECT_EQ(con_text(2, 4, 22), "Serial No.: 5551234567");
+        EXPECT_EQ(con_text(1, 25, 10), "1Help     ");
+        EXPECT_EQ(con_text(21, 25, 10), "3DiskLoad ");
+    });
+    // Save under a new name typed over the proposed one.
+    kbd_script_keys({KEY_SPACE, KEY_F4});   // channel 1: erase is refused, nothing changes
+    for (int i = 0; i < 7; ++i) kbd_script_key(KEY_BS);
+    kbd_script_text("copy.ch");
+    kbd_script_key(KEY_ENTER);
+    kbd_script_check([] { EXPECT_EQ(con_text(2, 3, 24), "Edit:       copy.ch     "); });
+    kbd_script_keys({KEY_F8});
+    kbd_script_check([] {   // the data counts as saved
+        bool asked = false;
+        for (int y = 1; y <= CON_ROWS; ++y)
+            asked = asked || con_text(1, y, 80).find("Are you sure you want to quit the Editor?") != std::string::npos;
+        EXPECT_TRUE(asked);
+    });
+    kbd_script_key(kbd_char_code('y'));
+    cedit();
+    EXPECT_EQ(kbd_script_left(), 0);
+    EXPECT_EQ(read_file(dir, "copy.ch"), radio);
+    EXPECT_EQ(EDITNAME, "copy.ch");
+}
