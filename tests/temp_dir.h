@@ -37,10 +37,11 @@ struct TempDir {
     {
         std::ofstream(path / name, std::ios::binary) << bytes;
     }
-    std::string read(const std::string& name) const
+    std::string read(const std::string& name) const { return read_path(path / name); }
+    static std::string read_path(const std::filesystem::path& file)
     {
-        if (!std::filesystem::is_regular_file(path / name)) return "";
-        std::ifstream in(path / name, std::ios::binary);
+        if (!std::filesystem::is_regular_file(file)) return "";
+        std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     // Names in the directory, sorted: shows what a failed save left behind.

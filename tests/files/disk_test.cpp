@@ -315,3 +315,11 @@ TEST_F(DiskFromEditor, LoadRedrawsTheGridAndStatusSaveShowsTheName)
     EXPECT_EQ(read_file(dir, "copy.ch"), radio);
     EXPECT_EQ(EDITNAME, "copy.ch");
 }
+
+// The end-to-end tests compare a saved noname.ch with this file: it is the default image.
+TEST_F(DiskSave, DefaultImageFixtureIsTheEncodedDefaults)
+{
+    const std::string bytes = TempDir::read_path(KT58_TEST_DIR "/e2e/default.ch");
+    init_chdata();
+    EXPECT_EQ(Image(bytes.begin(), bytes.end()), encode_image(0));
+}
