@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <functional>
 
-#include "../radio/model_snapshot.h"
+#include "radio/model_snapshot.h"
 #include "file_fixture.h"
 
 namespace {
