@@ -36,13 +36,18 @@ bool injected(FsOp op)
     return true;
 }
 
-int open_file(const char* path, int flags, mode_t mode = 0)
+int open_uninjected(const char* path, int flags, mode_t mode = 0)
 {
-    if (injected(FsOp::open)) return -1;
     int fd;
     do fd = ::open(path, flags | O_CLOEXEC, mode);
     while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+int open_file(const char* path, int flags, mode_t mode = 0)
+{
+    if (injected(FsOp::open)) return -1;
+    return open_uninjected(path, flags, mode);
 }
 
 FsError last_error() { return fs_error_of(errno); }
@@ -261,20 +266,25 @@ FsError fs_delete(const std::string& path) { return ::unlink(path.c_str()) == 0 
 
 FsReadFile::FsReadFile(const std::string& path)
 {
-    // Non-blocking, so that a pipe or a terminal named as the file cannot hang the editor.
-    fd_ = open_file(path.c_str(), O_RDONLY | O_NONBLOCK);
+    struct stat st{};
+    if (injected(FsOp::open) || ::stat(path.c_str(), &st) != 0) {
+        error_ = last_error();
+        return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error_ = FsError::not_found;
+        return;
+    }
+    // A device or pipe named as the file is not opened at all (opening a serial port or a tape
+    // acts on the device); it reads as a file of unknown length.
+    if (!S_ISREG(st.st_mode)) return;
+    // Non-blocking and no controlling terminal, should the name have been swapped meanwhile.
+    fd_ = open_uninjected(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd_ < 0) {
         error_ = last_error();
         return;
     }
-    struct stat st{};
-    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-        error_ = FsError::not_found;
-        ::close(fd_);
-        fd_ = -1;
-        return;
-    }
-    if (S_ISREG(st.st_mode)) length_ = st.st_size;
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) length_ = st.st_size;
 }
 
 FsReadFile::~FsReadFile()
@@ -365,7 +375,7 @@ FsError fs_write_atomic(const std::string& path, const void* data, std::size_t s
 
     // The new name must survive a power cut as well. The file itself is on the disk by now, so a
     // directory that cannot be flushed (some file systems refuse) does not make the save fail.
-    const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir_fd = open_uninjected(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (dir_fd >= 0) {
         ::fsync(dir_fd);
         ::close(dir_fd);

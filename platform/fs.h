@@ -73,7 +73,7 @@ bool fs_readable(const std::string& path);
 FsError fs_delete(const std::string& path);
 
 // A file open for reading. Directories do not open (not_found, as the PC answered); devices and
-// pipes open without blocking and have length -1.
+// pipes are not opened: they have length -1 and nothing to read.
 class FsReadFile {
 public:
     explicit FsReadFile(const std::string& path);

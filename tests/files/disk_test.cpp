@@ -4,6 +4,8 @@
 
 #include "channel/cedit.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <functional>
 
@@ -272,6 +274,28 @@ TEST_F(DiskSave, FailuresGiveTheirMessageAndKeepEverything)
 }
 
 }  // namespace
+
+TEST_F(DiskSave, RealReadOnlyFileAndDirectoryWithoutRoot)
+{
+    if (running_as_root()) GTEST_SKIP() << "root ignores file modes; the fault hook covers these cases";
+    dir.write("locked.ch", "old contents");
+    chmod((dir / "locked.ch").c_str(), 0444);
+    std::filesystem::create_directory(dir.path / "ro");
+    chmod((dir / "ro").c_str(), 0555);
+    EDITNAME = "locked.ch";
+    kbd_script_key(KEY_ENTER);
+    expect_box(EXISTS, kbd_char_code('y'));
+    expect_box(PROTECTED);
+    kbd_script_key(KEY_TAB);
+    type_path("ro/new.ch");
+    expect_box(PROTECTED);
+    kbd_script_key(KEY_ESC);
+    disk_save();
+    EXPECT_EQ(kbd_script_left(), 0);
+    EXPECT_EQ(dir.read("locked.ch"), "old contents");
+    EXPECT_EQ(EDITNAME, "locked.ch");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path / "ro"));
+}
 
 // F3 and F4 of the channel editor.
 class DiskFromEditor : public FileFlowTest {};

@@ -159,7 +159,7 @@ TEST_F(FsTest, ReadFile)
 
     EXPECT_EQ(FsReadFile(dir / "none").error(), FsError::not_found);
     EXPECT_EQ(FsReadFile(dir / "sub").error(), FsError::not_found);
-    FsReadFile pipe(dir / "pipe");   // opens without waiting for a writer
+    FsReadFile pipe(dir / "pipe");   // not opened: no wait for a writer
     EXPECT_EQ(pipe.error(), FsError::ok);
     EXPECT_EQ(pipe.length(), -1);
 
