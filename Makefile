@@ -28,6 +28,8 @@ test: build
 
 bench: build
 	python3 bench/terminal_bench.py ./$(BUILD)/kt58
+	@if [ -x ./$(BUILD)/filesel_bench ]; then ./$(BUILD)/filesel_bench; \
+	else echo "filesel_bench needs Google Benchmark (Debian: libbenchmark-dev)"; fi
 
 install: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "radio/model.h"
 #include "shell/batch_call.h"
 #include "shell/shell.h"
 
@@ -27,6 +28,8 @@ struct BatchCommand {
 };
 
 const BatchCommand COMMANDS[] = {
+    {"--export-csv", "FILE", 0, run_export_csv, "the channels of FILE as CSV on standard output"},
+    {"--import-csv", "CSV FILE", 0, run_import_csv, "apply the channels of CSV to the data file FILE"},
     {"--help", "", 0, run_help, "display this help and exit"},
     {"--version", "", 0, run_version, "output version information and exit"},
 };
@@ -159,6 +162,7 @@ int batch_main(int argc, char** argv, std::FILE* out, std::FILE* err)
         }
     }
     if (!command) return usage_error(err, "no command given");
+    call.mode_given = DEALER || FACTORY;
     if (call.verify && !(command->flags & FLAG_VERIFY))
         return usage_error(err, std::string("option '--verify' does not apply to '") + command->name + "'");
     if (output_given && !(command->flags & FLAG_OUTPUT))

@@ -9,9 +9,25 @@ struct BatchCall {
     std::vector<std::string> operands;
     std::string output;   // --output OUT, or empty
     bool verify = false;  // --verify
+    bool mode_given = false;   // /P or /F on the command line
     std::FILE* out = stdout;
     std::FILE* err = stderr;
 };
 
 // "kt58: FILE: reason" on err; the result is the failure status 1.
 int batch_fail(const BatchCall& call, const std::string& file, const std::string& reason);
+
+// Data files. Each reports its own failure on err and returns false.
+// Reads a data file into the model; without /P or /F its mode byte sets DEALER and FACTORY, so
+// that writing it back keeps it.
+bool batch_load(const BatchCall& call, const std::string& path);
+// Writes the model as a data file, replacing `path` in one step.
+bool batch_save(const BatchCall& call, const std::string& path);
+// The whole of a small text file.
+bool batch_read_text(const BatchCall& call, const std::string& path, std::string& text);
+// Text to out, flushed.
+bool batch_write_out(const BatchCall& call, const std::string& text);
+
+int run_hexdump(const BatchCall& call);
+int run_export_csv(const BatchCall& call);
+int run_import_csv(const BatchCall& call);

@@ -1,0 +1,96 @@
+// The commands on data files: reading one into the model, writing the model back atomically, the
+// channels as CSV both ways and the hex dump.
+#include <cstdio>
+#include <string>
+
+#include "channel/chcsv.h"
+#include "files/image_file.h"
+#include "platform/fs.h"
+#include "radio/model.h"
+#include "radio/trans.h"
+#include "shell/batch_call.h"
+
+namespace {
+
+// A channel table is a few kilobytes; anything far larger is not one.
+constexpr std::size_t TEXT_LIMIT = 1 << 20;
+
+std::string open_reason(FsError error)
+{
+    switch (error) {
+    case FsError::not_found: return "no such file";
+    case FsError::denied: return "permission denied";
+    default: return "cannot be read";
+    }
+}
+
+}  // namespace
+
+bool batch_load(const BatchCall& call, const std::string& path)
+{
+    FsReadFile file(path);
+    if (file.error() != FsError::ok) return !batch_fail(call, path, open_reason(file.error()));
+    if (file.length() != CLONE_SIZE)
+        return !batch_fail(call, path, "not a data file: a data file is exactly 402 bytes" +
+                                           (file.length() >= 0 ? ", this one " + std::to_string(file.length()) : ""));
+    if (file.read(CLONEBUFF, CLONE_SIZE) != CLONE_SIZE) return !batch_fail(call, path, "cannot be read");
+    if (decode_clone(CLONEBUFF, 0)) return !batch_fail(call, path, "the data is corrupt (a checksum or the header is wrong)");
+    // Without /P or /F the file keeps the mode it was saved in when it is written back.
+    if (!call.mode_given) {
+        DEALER = CLONEBUFF[HDR_MODE] == MODE_DEALER || CLONEBUFF[HDR_MODE] == MODE_FACTORY;
+        FACTORY = CLONEBUFF[HDR_MODE] == MODE_FACTORY;
+    }
+    return true;
+}
+
+bool batch_save(const BatchCall& call, const std::string& path)
+{
+    FsError error = write_image_file(path);
+    if (error == FsError::ok) return true;
+    batch_fail(call, path, error == FsError::denied ? "permission denied: the file or the directory is write-protected"
+                                                    : "cannot be written");
+    return false;
+}
+
+bool batch_read_text(const BatchCall& call, const std::string& path, std::string& text)
+{
+    FsReadFile file(path);
+    if (file.error() != FsError::ok) return !batch_fail(call, path, open_reason(file.error()));
+    text.clear();
+    char chunk[4096];
+    for (;;) {
+        long n = file.read(chunk, sizeof chunk);
+        if (n < 0) return !batch_fail(call, path, "cannot be read");
+        if (n == 0) return true;
+        text.append(chunk, static_cast<std::size_t>(n));
+        if (text.size() > TEXT_LIMIT) return !batch_fail(call, path, "too large for a table of sixteen channels");
+    }
+}
+
+bool batch_write_out(const BatchCall& call, const std::string& text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), call.out) == text.size() && std::fflush(call.out) == 0) return true;
+    batch_fail(call, "standard output", "write error");
+    return false;
+}
+
+int run_export_csv(const BatchCall& call)
+{
+    if (!batch_load(call, call.operands[0])) return 1;
+    return batch_write_out(call, csv_export_channels()) ? 0 : 1;
+}
+
+int run_import_csv(const BatchCall& call)
+{
+    const std::string& csv = call.operands[0];
+    const std::string& file = call.operands[1];
+    std::string text;
+    if (!batch_load(call, file) || !batch_read_text(call, csv, text)) return 1;
+    CsvProblem problem;
+    if (!csv_import_channels(text, problem)) {
+        std::string where = "line " + std::to_string(problem.line);
+        if (!problem.column.empty()) where += ", column " + problem.column;
+        return batch_fail(call, csv, where + ": " + problem.reason);
+    }
+    return batch_save(call, file) ? 0 : 1;
+}

@@ -1,0 +1,185 @@
+// The commands on data files, run in-process on small files in a temporary directory: their
+// output, their errors and exit statuses, and files that stay as they were on every error.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <random>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "channel/chcsv.h"
+#include "files/image_file.h"
+#include "platform/fs.h"
+#include "radio/model.h"
+#include "radio/tables.h"
+#include "radio/trans.h"
+#include "tests/shell/batch_fixture.h"
+
+namespace {
+
+class BatchData : public BatchTest {
+protected:
+    std::string dir;
+
+    void SetUp() override
+    {
+        BatchTest::SetUp();
+        char pattern[] = "/tmp/kt58_batch_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+
+    void TearDown() override
+    {
+        fs_clear_faults();
+        std::system(("rm -rf '" + dir + "'").c_str());
+        BatchTest::TearDown();
+    }
+
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+
+    static std::string slurp(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    static void spit(const std::string& file, const std::string& bytes)
+    {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+
+    // The model as a data file this program writes; the model is reset afterwards.
+    std::string data_file(const std::string& name)
+    {
+        EXPECT_EQ(write_image_file(path(name)), FsError::ok);
+        reset_model();
+        return path(name);
+    }
+};
+
+TEST_F(BatchData, ExportCsvWritesTheChannelsOfTheFile)
+{
+    CHDATA[1].erased = 0;
+    CHDATA[1].rxf = CHDATA[1].txf = 460012500;
+    std::string expected = csv_export_channels();
+    std::string file = data_file("site.ch");
+    EXPECT_EQ(run({"--export-csv", file}), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(out, expected);
+}
+
+TEST_F(BatchData, UnreadableDataFilesNameTheFileAndTheReason)
+{
+    std::string good = slurp(data_file("good.ch"));
+    spit(path("short.ch"), good.substr(0, 401));
+    std::string bad_sum = good;
+    bad_sum[IMG_SUM1] = static_cast<char>(bad_sum[IMG_SUM1] + 1);
+    spit(path("sum.ch"), bad_sum);
+    mkdir(path("folder.ch").c_str(), 0755);
+    struct Case { std::string file; std::string reason; };
+    const Case cases[] = {
+        {path("none.ch"), "no such file"},
+        {path("short.ch"), "not a data file: a data file is exactly 402 bytes, this one 401"},
+        {path("sum.ch"), "the data is corrupt (a checksum or the header is wrong)"},
+        {path("folder.ch"), "no such file"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"--export-csv"}) {
+            SCOPED_TRACE(std::string(command) + " " + c.file);
+            EXPECT_EQ(run({command, c.file}), 1);
+            EXPECT_EQ(out, "");
+            EXPECT_EQ(err, "kt58: " + c.file + ": " + c.reason + "\n");
+        }
+    }
+}
+TEST_F(BatchData, ImportOfTheExportIsTheIdentityOnFilesThisProgramWrites)
+{
+    std::mt19937 rng(13);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 40; ++round) {
+        BAND = static_cast<std::uint8_t>(pick(0, 1));
+        DEALER = round % 3 != 0;   // the mode byte of the file survives a run without /P or /F
+        FACTORY = round % 3 == 2;
+        for (int i = 0; i < NUM_CHANNELS; ++i) {
+            ChannelRecord& ch = CHDATA[i];
+            ch.erased = i && pick(0, 2) == 0;
+            ch.rxf = ch.txf = FQMIN[BAND] + pick(0, 400) * 12500;
+            ch.zepomode = static_cast<std::uint8_t>(pick(0, 3));
+            ch.mstslv = static_cast<std::uint8_t>(pick(0, 2));
+            ch.cdec = static_cast<std::uint8_t>(pick(0, 1));
+            ch.cdec_tone = static_cast<std::uint8_t>(pick(0, 46));
+            ch.denc = static_cast<std::uint8_t>(pick(0, 1));
+            ch.denc_code = static_cast<std::uint8_t>(pick(0, 103));
+            ch.sqlofst = static_cast<std::uint8_t>(pick(0, 255));
+            ch.pritmr = static_cast<std::uint8_t>(pick(0, 12));
+        }
+        std::string file = data_file("round.ch");
+        std::string bytes = slurp(file);
+        ASSERT_EQ(run({"--export-csv", file}), 0) << err;
+        spit(path("round.csv"), out);
+        reset_model();
+        ASSERT_EQ(run({"--import-csv", path("round.csv"), file}), 0) << err;
+        EXPECT_EQ(err, "");
+        ASSERT_EQ(slurp(file), bytes) << round;
+        reset_model();
+    }
+}
+
+TEST_F(BatchData, ImportAppliesTheTableAndReplacesTheFile)
+{
+    std::string file = data_file("site.ch");
+    spit(path("new.csv"), "chno,rxf,cdec\r\n1,451.0123,88.5\r\n2,460,off\r\n");
+    EXPECT_EQ(run({"--import-csv", path("new.csv"), file}), 0) << err;
+    EXPECT_EQ(out + err, "");
+    std::string bytes = slurp(file);
+    ASSERT_EQ(bytes.size(), 402u);
+    reset_model();
+    ASSERT_EQ(decode_clone(reinterpret_cast<const std::uint8_t*>(bytes.data()), 0), 0);
+    EXPECT_EQ(CHDATA[0].rxf, 451012500);
+    EXPECT_EQ(CHDATA[0].cdec, 1);
+    EXPECT_EQ(CHDATA[1].erased, 0);   // a value restores the channel
+    EXPECT_EQ(CHDATA[1].rxf, 460000000);
+}
+
+TEST_F(BatchData, AFailedImportLeavesTheFileAsItWas)
+{
+    std::string file = data_file("site.ch");
+    const std::string before = slurp(file);
+    spit(path("bad.csv"), "chno,rxf\r\n01,451\r\n02,999\r\n");
+    spit(path("good.csv"), "chno,rxf\r\n01,451\r\n");
+    spit(path("short.ch"), before.substr(0, 10));
+    struct Case { std::vector<std::string> args; std::string error; void (*fault)(); };
+    const Case cases[] = {
+        {{"--import-csv", path("bad.csv"), file},
+         "kt58: " + path("bad.csv") + ": line 3, column rxf: RX Frequency is not valid: the UHF band is 450.00000 to "
+         "512.00000 MHz\n", nullptr},
+        {{"--import-csv", path("none.csv"), file}, "kt58: " + path("none.csv") + ": no such file\n", nullptr},
+        {{"--import-csv", path("good.csv"), path("short.ch")},
+         "kt58: " + path("short.ch") + ": not a data file: a data file is exactly 402 bytes, this one 10\n", nullptr},
+        {{"--import-csv", path("good.csv"), file}, "kt58: " + file + ": cannot be written\n",
+         [] { fs_fail_next(FsOp::fsync, EIO); }},
+        {{"--import-csv", path("good.csv"), file},
+         "kt58: " + file + ": permission denied: the file or the directory is write-protected\n",
+         [] { fs_fail_next(FsOp::open, EACCES, 2); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        if (c.fault) c.fault();
+        EXPECT_EQ(run(c.args), 1);
+        fs_clear_faults();
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, c.error);
+        EXPECT_EQ(slurp(file), before);
+        reset_model();
+    }
+    EXPECT_EQ(system(("test $(ls -A '" + dir + "' | wc -l) -eq 4").c_str()), 0) << "a temporary file was left";
+}
+
+}  // namespace
