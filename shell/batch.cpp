@@ -30,6 +30,7 @@ struct BatchCommand {
 const BatchCommand COMMANDS[] = {
     {"--export-csv", "FILE", 0, run_export_csv, "the channels of FILE as CSV on standard output"},
     {"--import-csv", "CSV FILE", 0, run_import_csv, "apply the channels of CSV to the data file FILE"},
+    {"--diff", "A B", 0, run_diff, "the differences between the data files A and B"},
     {"--help", "", 0, run_help, "display this help and exit"},
     {"--version", "", 0, run_version, "output version information and exit"},
 };

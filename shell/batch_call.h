@@ -1,6 +1,7 @@
 // What a command of the batch table is given: its operands, its flags and the two streams.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ struct BatchCall {
 int batch_fail(const BatchCall& call, const std::string& file, const std::string& reason);
 
 // Data files. Each reports its own failure on err and returns false.
+// The 402 bytes of a data file, not yet checked.
+bool batch_read_image(const BatchCall& call, const std::string& path, std::uint8_t* image);
 // Reads a data file into the model; without /P or /F its mode byte sets DEALER and FACTORY, so
 // that writing it back keeps it.
 bool batch_load(const BatchCall& call, const std::string& path);
@@ -31,3 +34,4 @@ bool batch_write_out(const BatchCall& call, const std::string& text);
 int run_hexdump(const BatchCall& call);
 int run_export_csv(const BatchCall& call);
 int run_import_csv(const BatchCall& call);
+int run_diff(const BatchCall& call);

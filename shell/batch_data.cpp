@@ -1,6 +1,7 @@
 // The commands on data files: reading one into the model, writing the model back atomically, the
 // channels as CSV both ways and the hex dump.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "channel/chcsv.h"
@@ -9,6 +10,7 @@
 #include "radio/model.h"
 #include "radio/trans.h"
 #include "shell/batch_call.h"
+#include "shell/datadiff.h"
 
 namespace {
 
@@ -26,14 +28,20 @@ std::string open_reason(FsError error)
 
 }  // namespace
 
-bool batch_load(const BatchCall& call, const std::string& path)
+bool batch_read_image(const BatchCall& call, const std::string& path, std::uint8_t* image)
 {
     FsReadFile file(path);
     if (file.error() != FsError::ok) return !batch_fail(call, path, open_reason(file.error()));
     if (file.length() != CLONE_SIZE)
         return !batch_fail(call, path, "not a data file: a data file is exactly 402 bytes" +
                                            (file.length() >= 0 ? ", this one " + std::to_string(file.length()) : ""));
-    if (file.read(CLONEBUFF, CLONE_SIZE) != CLONE_SIZE) return !batch_fail(call, path, "cannot be read");
+    if (file.read(image, CLONE_SIZE) != CLONE_SIZE) return !batch_fail(call, path, "cannot be read");
+    return true;
+}
+
+bool batch_load(const BatchCall& call, const std::string& path)
+{
+    if (!batch_read_image(call, path, CLONEBUFF)) return false;
     if (decode_clone(CLONEBUFF, 0)) return !batch_fail(call, path, "the data is corrupt (a checksum or the header is wrong)");
     // Without /P or /F the file keeps the mode it was saved in when it is written back.
     if (!call.mode_given) {
@@ -93,4 +101,22 @@ int run_import_csv(const BatchCall& call)
         return batch_fail(call, csv, where + ": " + problem.reason);
     }
     return batch_save(call, file) ? 0 : 1;
+}
+
+int run_diff(const BatchCall& call)
+{
+    // Trouble is 2 here: 1 means the files differ.
+    std::uint8_t images[2][CLONE_SIZE];
+    for (int k = 0; k < 2; ++k) {
+        if (!batch_read_image(call, call.operands[k], images[k])) return 2;
+        reset_model();
+        if (decode_clone(images[k], 0)) {
+            batch_fail(call, call.operands[k], "the data is corrupt (a checksum or the header is wrong)");
+            return 2;
+        }
+    }
+    if (std::memcmp(images[0], images[1], CLONE_SIZE) == 0) return 0;
+    std::string text;
+    for (const auto& c : image_changes(images[0], images[1], 0)) text += c.name + ": " + c.before + " -> " + c.after + "\n";
+    return batch_write_out(call, text) ? 1 : 2;
 }

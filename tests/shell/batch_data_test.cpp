@@ -182,4 +182,34 @@ TEST_F(BatchData, AFailedImportLeavesTheFileAsItWas)
     EXPECT_EQ(system(("test $(ls -A '" + dir + "' | wc -l) -eq 4").c_str()), 0) << "a temporary file was left";
 }
 
+TEST_F(BatchData, DiffNamesEachChangedFieldAndExitsByTheResult)
+{
+    std::string a = data_file("a.ch");
+    CHDATA[0].rxf = 451000000;   // the transmit frequency stays
+    CHDATA[2].erased = 0;
+    CHDATA[2].zepomode = 2;
+    std::string b = data_file("b.ch");
+    DEALER = 1;                  // only the mode byte differs
+    std::string c = data_file("c.ch");
+
+    EXPECT_EQ(run({"--diff", a, path("a.ch")}), 0);
+    EXPECT_EQ(out + err, "");
+    EXPECT_EQ(run({"--diff", a, b}), 1);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(out,
+              "channel 01 rxf: 450.00000 -> 451.00000\n"
+              "channel 03: erased -> in use\n"
+              "channel 03 zepomode: off -> tx\n");
+    EXPECT_EQ(run({"--diff", a, c}), 1);
+    EXPECT_EQ(out, "header byte 0x03F: FF -> 69\n");
+
+    spit(path("bad.ch"), std::string(402, '\0'));
+    EXPECT_EQ(run({"--diff", a, path("none.ch")}), 2);
+    EXPECT_EQ(err, "kt58: " + path("none.ch") + ": no such file\n");
+    EXPECT_EQ(run({"--diff", path("bad.ch"), a}), 2);
+    EXPECT_EQ(err, "kt58: " + path("bad.ch") + ": the data is corrupt (a checksum or the header is wrong)\n");
+    EXPECT_EQ(run({"--diff", a}), 2);   // a wrong command line is trouble too
+    EXPECT_EQ(out, "");
+}
+
 }  // namespace
