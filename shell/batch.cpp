@@ -30,6 +30,7 @@ struct BatchCommand {
 const BatchCommand COMMANDS[] = {
     {"--export-csv", "FILE", 0, run_export_csv, "the channels of FILE as CSV on standard output"},
     {"--import-csv", "CSV FILE", 0, run_import_csv, "apply the channels of CSV to the data file FILE"},
+    {"--print", "FILE", FLAG_OUTPUT, run_print, "print the listing of FILE, or write it to OUT"},
     {"--diff", "A B", 0, run_diff, "the differences between the data files A and B"},
     {"--help", "", 0, run_help, "display this help and exit"},
     {"--version", "", 0, run_version, "output version information and exit"},
@@ -75,6 +76,7 @@ const char* const HELP_HEAD =
     "Commands, which need no terminal:\n";
 
 const char* const HELP_TAIL =
+    "\n"
     "An argument \"--\" ends the commands: what follows is a file name.\n"
     "\n"
     "Exit status: 0 on success, 1 on a failure, 2 on a wrong command line; --diff\n"
@@ -94,7 +96,7 @@ int run_help(const BatchCall& call)
         std::string left = std::string(c.name) + (*c.operands ? " " : "") + c.operands;
         if (c.flags & FLAG_OUTPUT) left += " [--output OUT]";
         if (c.flags & FLAG_VERIFY) left += " [--verify]";
-        if (left.size() > 27) std::fprintf(call.out, "  %s\n%30s%s\n", left.c_str(), "", c.summary);
+        if (left.size() > 26) std::fprintf(call.out, "  %s\n%30s%s\n", left.c_str(), "", c.summary);
         else std::fprintf(call.out, "  %-28s%s\n", left.c_str(), c.summary);
     }
     std::fputs(HELP_TAIL, call.out);

@@ -35,3 +35,4 @@ int run_hexdump(const BatchCall& call);
 int run_export_csv(const BatchCall& call);
 int run_import_csv(const BatchCall& call);
 int run_diff(const BatchCall& call);
+int run_print(const BatchCall& call);

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "channel/chcsv.h"
+#include "channel/cprint.h"
 #include "files/image_file.h"
 #include "platform/fs.h"
+#include "platform/printer.h"
+#include "platform/process.h"
 #include "radio/model.h"
 #include "radio/trans.h"
 #include "shell/batch_call.h"
@@ -43,6 +46,7 @@ bool batch_load(const BatchCall& call, const std::string& path)
 {
     if (!batch_read_image(call, path, CLONEBUFF)) return false;
     if (decode_clone(CLONEBUFF, 0)) return !batch_fail(call, path, "the data is corrupt (a checksum or the header is wrong)");
+    EDITNAME = fs_base_name(path);   // as a load in the editor names it (the listing shows it)
     // Without /P or /F the file keeps the mode it was saved in when it is written back.
     if (!call.mode_given) {
         DEALER = CLONEBUFF[HDR_MODE] == MODE_DEALER || CLONEBUFF[HDR_MODE] == MODE_FACTORY;
@@ -119,4 +123,25 @@ int run_diff(const BatchCall& call)
     std::string text;
     for (const auto& c : image_changes(images[0], images[1], 0)) text += c.name + ": " + c.before + " -> " + c.after + "\n";
     return batch_write_out(call, text) ? 1 : 2;
+}
+
+int run_print(const BatchCall& call)
+{
+    if (!batch_load(call, call.operands[0])) return 1;
+    proc_ignore_sigpipe();   // a printer command that ends early is a failed print
+    if (call.output.empty()) {
+        const std::string target = prn_target();
+        if (!printer_ready(prn_status(target))) return batch_fail(call, target, "the printer is not ready");
+        if (print_listing(target) != 0) return batch_fail(call, target, "the printer failed while printing");
+        return 0;
+    }
+    // A file gets the whole listing or, on any failure, stays as it was.
+    std::string listing;
+    PrnStream* prn = prn_open_memory(listing);
+    prn_listing(prn);
+    prn_close(prn);
+    FsError error = fs_write_atomic(call.output, listing.data(), listing.size());
+    if (error == FsError::ok) return 0;
+    return batch_fail(call, call.output, error == FsError::denied ? "permission denied"
+                                         : error == FsError::not_found ? "no such directory" : "cannot be written");
 }

@@ -17,6 +17,7 @@
 #include "radio/model.h"
 #include "radio/tables.h"
 #include "radio/trans.h"
+#include "tests/printout.h"
 #include "tests/shell/batch_fixture.h"
 
 namespace {
@@ -210,6 +211,33 @@ TEST_F(BatchData, DiffNamesEachChangedFieldAndExitsByTheResult)
     EXPECT_EQ(err, "kt58: " + path("bad.ch") + ": the data is corrupt (a checksum or the header is wrong)\n");
     EXPECT_EQ(run({"--diff", a}), 2);   // a wrong command line is trouble too
     EXPECT_EQ(out, "");
+}
+
+TEST_F(BatchData, PrintWritesTheListingToTheFileOrThePrinter)
+{
+    std::string file = data_file("noname.ch");
+    const std::string listing = listing_fixture("settings/page1_default.prn") + listing_fixture("channel/page2_default.prn");
+    EXPECT_EQ(run({"--print", file, "--output", path("out.prn")}), 0) << err;
+    EXPECT_EQ(out + err, "");
+    EXPECT_EQ(slurp(path("out.prn")), listing);
+    EXPECT_EQ(run({"--print", file, "--output=" + path("out.prn")}), 0) << err;
+    EXPECT_EQ(slurp(path("out.prn")), listing);   // replaced, not appended to
+
+    setenv("KT58_PRN", path("paper.prn").c_str(), 1);   // a plain file as the printer: paper
+    EXPECT_EQ(run({"--print", file}), 0) << err;
+    EXPECT_EQ(run({"--print", file}), 0) << err;
+    EXPECT_EQ(slurp(path("paper.prn")), listing + listing);
+
+    setenv("KT58_PRN", path("no/such/printer").c_str(), 1);
+    EXPECT_EQ(run({"--print", file}), 1);
+    EXPECT_EQ(err, "kt58: " + path("no/such/printer") + ": the printer is not ready\n");
+    unsetenv("KT58_PRN");
+
+    EXPECT_EQ(run({"--print", file, "--output", path("no/out.prn")}), 1);
+    EXPECT_EQ(err, "kt58: " + path("no/out.prn") + ": no such directory\n");
+    EXPECT_EQ(run({"--print", path("none.ch"), "--output", path("never.prn")}), 1);
+    EXPECT_EQ(err, "kt58: " + path("none.ch") + ": no such file\n");
+    EXPECT_FALSE(fs_file_exists(path("never.prn")));
 }
 
 }  // namespace
