@@ -1,8 +1,12 @@
 """The commands of the real binary, run the way scripts and cron run them: no terminal at all."""
 
+import csv
+import io
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(__file__))
 from kt58tmux import Editor, run_tests  # noqa: E402
@@ -34,5 +38,50 @@ def a_command_in_a_terminal_leaves_it_alone(binary):
         assert ed.terminal_state() == (False, True)
 
 
+DEFAULT = os.path.join(os.path.dirname(__file__), "default.ch")
+
+
+def csv_round_trip_and_diff(binary):
+    tmp = tempfile.mkdtemp(prefix="kt58-batch-")
+    try:
+        site = os.path.join(tmp, "site.ch")
+        shutil.copy(DEFAULT, site)
+        status, table, err = kt58(binary, "--export-csv", site)
+        assert (status, err) == (0, b""), err
+        rows = list(csv.reader(io.StringIO(table.decode())))
+        assert rows[0][:3] == ["chno", "rxf", "txf"] and len(rows) == 17, rows[:2]
+
+        # A spreadsheet's edit: channel 2 comes back into use on a new frequency.
+        rows[2][1:3] = ["460.0125", "465"]
+        edited = os.path.join(tmp, "edited.csv")
+        with open(edited, "w", newline="") as f:
+            csv.writer(f).writerows(rows)
+        status, out, err = kt58(binary, "--import-csv", edited, site)
+        assert (status, out, err) == (0, b"", b""), err
+        status, out, err = kt58(binary, "--diff", DEFAULT, site)
+        assert status == 1 and err == b"", err
+        lines = out.decode().splitlines()
+        assert lines[:3] == ["channel 02: erased -> in use", "channel 02 rxf: 450.00000 -> 460.01250",
+                             "channel 02 txf: 450.00000 -> 465.00000"], lines
+
+        # A bad cell: one line naming the file, line and column; the data file stays.
+        before = open(site, "rb").read()
+        rows = list(csv.reader(io.StringIO(kt58(binary, "--export-csv", site)[1].decode())))
+        rows[3][1] = "999"
+        with open(edited, "w", newline="") as f:
+            csv.writer(f).writerows(rows)
+        status, out, err = kt58(binary, "--import-csv", edited, site)
+        assert status == 1 and out == b"", (status, out)
+        assert err.decode() == "kt58: %s: line 4, column rxf: RX Frequency is not valid: the UHF band is " \
+                               "450.00000 to 512.00000 MHz\n" % edited, err
+        assert open(site, "rb").read() == before
+        status, out, err = kt58(binary, "--diff", site, site)
+        assert (status, out, err) == (0, b"", b"")
+        status, out, err = kt58(binary, "--diff", site, os.path.join(tmp, "missing.ch"))
+        assert status == 2 and out == b"" and err.endswith(b"missing.ch: no such file\n"), err
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
 if __name__ == "__main__":
-    run_tests([help_and_version_need_no_terminal, a_command_in_a_terminal_leaves_it_alone])
+    run_tests([help_and_version_need_no_terminal, a_command_in_a_terminal_leaves_it_alone, csv_round_trip_and_diff])
