@@ -17,11 +17,24 @@ std::string two_digits(int n)
     return t;
 }
 
+std::uint8_t sum(const std::uint8_t* image, int from, int to)
+{
+    unsigned total = 0;
+    for (int k = from; k < to; ++k) total += image[k];
+    return static_cast<std::uint8_t>(total);
+}
+
+// The fields of an image even where its header or checksums are damaged (a radio that answers
+// with a changed byte): those bytes are put right in a copy, so the fields name what changed and
+// the bytes themselves show as bytes.
 std::vector<DataField> fields_of(const std::uint8_t* image, int radio_form)
 {
     reset_model();
     std::uint8_t copy[CLONE_SIZE] = {};
     std::memcpy(copy, image, radio_form ? CLONE_RADIO_SIZE : CLONE_SIZE);
+    copy[IMG_HEADER] = HEADER;
+    copy[IMG_SUM1] = sum(copy, 0, IMG_SUM1);
+    if (!radio_form) copy[IMG_SUM2] = sum(copy, IMG_SUM1 + 1, IMG_SUM2);
     decode_clone(copy, radio_form);
     std::vector<DataField> fields = data_fields();
     reset_model();
@@ -37,6 +50,8 @@ std::string byte_name(int offset)
     else if (offset < IMG_SUM1)
         std::snprintf(t, sizeof t, "channel %02d block byte %d", (offset - IMG_CHANNELS) / IMG_BLOCK_SIZE + 1,
                       (offset - IMG_CHANNELS) % IMG_BLOCK_SIZE);
+    else if (offset == IMG_SUM1 || offset == IMG_SUM2)
+        std::snprintf(t, sizeof t, "checksum %d", offset == IMG_SUM1 ? 1 : 2);
     else if (offset >= IMG_STANDBY && offset < IMG_SUM2)
         std::snprintf(t, sizeof t, "channel %02d standby byte %d", (offset - IMG_STANDBY) / 2 + 1, (offset - IMG_STANDBY) % 2);
     else
@@ -72,9 +87,14 @@ std::vector<DataChange> image_changes(const std::uint8_t* a, const std::uint8_t*
     for (std::size_t k = 0; k < fa.size() && k < fb.size(); ++k)
         if (fa[k].value != fb[k].value) changes.push_back({fa[k].name, fa[k].value, fb[k].value});
     if (!changes.empty()) return changes;
-    // Checksums follow the other bytes; they differ only where those do.
+    // Checksums follow the other bytes: they are named only when nothing else differs.
     int size = radio_form ? CLONE_RADIO_SIZE : CLONE_SIZE;
-    for (int k = 0; k < size; ++k)
-        if (a[k] != b[k] && k != IMG_SUM1 && k != IMG_SUM2) changes.push_back({byte_name(k), hex(a[k]), hex(b[k])});
+    for (bool sums : {false, true}) {
+        for (int k = 0; k < size; ++k) {
+            bool is_sum = k == IMG_SUM1 || k == IMG_SUM2;
+            if (a[k] != b[k] && is_sum == sums) changes.push_back({byte_name(k), hex(a[k]), hex(b[k])});
+        }
+        if (!changes.empty()) break;
+    }
     return changes;
 }
