@@ -75,3 +75,5 @@ void clock_fake_advance_ms(std::int64_t ms)
 }
 
 bool clock_is_fake() { return FAKE; }
+
+std::int64_t clock_now_ms() { return now_ms(); }
