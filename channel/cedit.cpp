@@ -3,6 +3,7 @@
 
 #include "channel/cdisp.h"
 #include "channel/editors.h"
+#include "link/clone.h"
 #include "radio/change.h"
 #include "radio/model.h"
 #include "radio/tables.h"
@@ -96,11 +97,24 @@ void cmd_quit()
     if (check_box(question, 1)) QUIT = true;
 }
 
+// After a read the grid shows the radio's data from channel 1.
+void cmd_read_rom()
+{
+    dsp_com_data(1);
+    read_clone(0);
+    CMDY = 0;
+    dsp_chframe(EDITID);
+    dsp_chall();
+    dsp_com_data(0);
+}
+
+void cmd_write_rom() { send_clone(0); }
+
 // F1 to F8. The commands of the settings forms, data files, radio link and printer are entered
 // here as they are built; an empty entry makes its key do nothing.
 using Command = void (*)();
 const Command FUNCTION_COMMANDS[8] = {
-    cmd_help, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, cmd_quit,
+    cmd_help, nullptr, nullptr, nullptr, cmd_read_rom, cmd_write_rom, nullptr, cmd_quit,
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "channel/cedit.h"
+#include "link/pc98sys.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -94,12 +95,15 @@ int kt58_main(int argc, char** argv)
         std::fputs("kt58: standard input and output must be a terminal of at least 80x25.\n", stderr);
         return 1;
     }
+    // Not reported here: each exchange opens the port again and says what went wrong.
+    rs232c_open_port();
     startup_title();
     cedit_box();
     init_chdata();
     set_chg_buff();
     cedit();
 
+    rs232c_close_port();
     proc_chdir(START_CD);
     // Keys still waiting would otherwise reach the shell once the terminal is given back.
     discard_keys();
