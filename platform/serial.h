@@ -109,6 +109,7 @@ bool serial_has_waiting(int port);
 struct SerialByte {
     std::uint8_t byte;
     std::uint16_t errors;   // SER_FRAMING, SER_BREAK, SER_OVERRUN
+    bool operator==(const SerialByte&) const = default;
 };
 
 class SerialUnmarker {
