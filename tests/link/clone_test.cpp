@@ -13,6 +13,8 @@
 #include "../headless.h"
 #include "../radio/image_helpers.h"
 #include "../radio/model_snapshot.h"
+#include "channel/cdisp.h"
+#include "channel/cedit.h"
 #include "fake_radio.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -511,4 +513,24 @@ TEST_F(CloneTest, ReadThenQuitAsksOnlyTheSimpleQuestion)
     EXPECT_EQ(immediate_read(), "ok");
     EXPECT_EQ(CHDATA[1].cdec_tone, 0);
     EXPECT_EQ(check_chg_buff(), 0);
+}
+
+// ---- In the channel editor ------------------------------------------------------------------
+
+TEST_F(CloneTest, F5ShowsTheRadiosDataFromChannelOneAndF6WritesTheGrid)
+{
+    const Image image = programmed_radio_form();
+    radio.answer_with(image.data());
+    dsp_chall();
+    for (auto key : {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_F5, KEY_SPACE}) kbd_script_key(key);
+    kbd_script_check([] {
+        EXPECT_EQ(CMDY, 0);
+        EXPECT_EQ(con_text(3, 9, 13), "02  465.50000");
+        EXPECT_EQ(con_cell(3, 8).attr, ATTR_REVERSE) << "the cursor on channel 1";
+        EXPECT_EQ(con_text(14, 4, 10), "RS00000042");
+    });
+    for (auto key : {KEY_F6, KEY_SPACE, KEY_F8, kbd_char_code('y')}) kbd_script_key(key);
+    cedit();
+    EXPECT_EQ(kbd_script_left(), 0);
+    EXPECT_EQ(radio.written(), image);
 }
