@@ -24,6 +24,7 @@ test: build
 
 bench: build
 	python3 bench/terminal_bench.py ./$(BUILD)/kt58
+	./$(BUILD)/link_bench ./$(BUILD)/radiosim
 
 clean:
 	rm -rf $(BUILD)

@@ -85,9 +85,12 @@ void drop_waiting_byte()
     }
 }
 
+}  // namespace
+
 // The 353 bytes of CLONEBUFF, each read back as its echo. False on a link failure.
-bool write_image(bool quiet, const LinkLimits& limits)
+bool clone_write_exchange(bool quiet)
 {
+    const LinkLimits limits = link_limits();
     drop_waiting_byte();
     if (rs232c_init_on()) return false;
     std::uint16_t ready = 0;
@@ -109,8 +112,9 @@ bool write_image(bool quiet, const LinkLimits& limits)
 }
 
 // The request, its echo and the 353 bytes into CLONEBUFF. False on a link failure.
-bool read_image(const LinkLimits& limits)
+bool clone_read_exchange()
 {
+    const LinkLimits limits = link_limits();
     if (rs232c_init_on()) return false;
     drop_waiting_byte();
     if (rs232c_tx(READ_REQUEST)) return false;
@@ -126,6 +130,8 @@ bool read_image(const LinkLimits& limits)
     }
     return true;
 }
+
+namespace {
 
 // A whole image has arrived: ask before dropping unsaved changes, then decode it.
 void load_received()
@@ -157,7 +163,7 @@ void send_clone(std::uint16_t quiet)
     encode_clone(CLONEBUFF, 1);
     discard_keys();
     if (quiet || prompt("write_rom")) {
-        if (write_image(quiet, link_limits())) {
+        if (clone_write_exchange(quiet)) {
             if (!quiet) con_puts(" DONE!\r\n");
             clock_pause_ms(DONE_PAUSE_MS);
         } else {
@@ -173,7 +179,7 @@ void read_clone(std::uint16_t immediate)
     SavedArea* saved = open_transfer_box(" Read Data from Transceiver ");
     discard_keys();
     if (immediate || prompt("read_rom")) {
-        if (read_image(link_limits()))
+        if (clone_read_exchange())
             load_received();
         else
             link_error_box();

@@ -19,6 +19,11 @@ void read_clone(std::uint16_t immediate);
 // of it. Empty by default.
 extern void (*RADIO_IMAGE_RECEIVED)(const std::uint8_t* image);
 
+// The byte exchanges alone, without box, prompt, message or pause (the dialogs above use them;
+// so does the benchmark). True when every byte went through.
+bool clone_write_exchange(bool quiet);   // CLONEBUFF's radio form into the radio
+bool clone_read_exchange();              // the radio's radio form into CLONEBUFF
+
 // The timing limits of the exchanges, in timer ticks at 18.2 per second. A wait fails when its
 // byte is not there and the ticks elapsed since its starting point pass the limit.
 struct LinkLimits {

@@ -50,6 +50,9 @@ const char* const USAGE =
     "  --hangup-after N   hang up after N bytes from the editor, as an unplugged adapter\n"
     "  --help             this text\n";
 
+// How long before a byte is due the simulator stops sleeping and watches the clock.
+constexpr std::int64_t SPIN_NS = 200'000;
+
 volatile std::sig_atomic_t STOP = 0;
 void on_signal(int) { STOP = 1; }
 
@@ -267,12 +270,20 @@ int main(int argc, char** argv)
         timespec wait{}, *timeout = nullptr;
         if (!radio.out.empty()) {
             std::int64_t left = radio.out.front().due_ns - now_ns();
-            if (left < 0) left = 0;
-            wait = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
-            timeout = &wait;
+            if (left < SPIN_NS) {
+                // A wake-up from a timer comes some tens of microseconds late, which would
+                // count against the editor at every byte: the last stretch is waited out
+                // watching the clock (and the line).
+                if (poll(&fd, 1, 0) <= 0) continue;
+            } else {
+                left -= SPIN_NS;
+                wait = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+                timeout = &wait;
+                if (ppoll(&fd, 1, timeout, nullptr) <= 0) continue;
+            }
+        } else if (ppoll(&fd, 1, nullptr, nullptr) <= 0) {
+            continue;
         }
-        int n = ppoll(&fd, 1, timeout, nullptr);
-        if (n <= 0) continue;
         std::uint8_t buffer[512];
         ssize_t got = read(master, buffer, sizeof buffer);
         const std::int64_t at = now_ns();
