@@ -12,7 +12,7 @@
 
 #include "../headless.h"
 #include "../radio/image_helpers.h"
-#include "../radio/model_snapshot.h"
+#include "radio/model_snapshot.h"
 #include "channel/cdisp.h"
 #include "channel/cedit.h"
 #include "fake_radio.h"

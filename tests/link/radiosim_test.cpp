@@ -18,7 +18,7 @@
 
 #include "../headless.h"
 #include "../radio/image_helpers.h"
-#include "../radio/model_snapshot.h"
+#include "radio/model_snapshot.h"
 #include "link/clone.h"
 #include "link/pc98sys.h"
 #include "platform/clock.h"
