@@ -51,7 +51,9 @@ class RadioSim:
 
 
 def write_then_read_back(binary):
-    with RadioSim(binary, "--line-rate") as sim, Editor(binary, env={"KT58_COM1": sim.tty}) as ed:
+    # At the line rate a write takes 0.81 of the 1.04 s it may; a loaded test machine can use up
+    # the rest, so the limits count from each echo here.
+    with RadioSim(binary, "--line-rate") as sim, Editor(binary, env={"KT58_COM1": sim.tty, "KT58_LINK_TIMING": "tolerant"}) as ed:
         ed.start_main_screen()
         ed.press("Down", "Space")          # channel 2 into use
         ed.wait_for("02  450.00000", 3, 9)

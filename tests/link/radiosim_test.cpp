@@ -96,11 +96,19 @@ bool screen_shows(const std::string& text)
 
 class RadioSimLink : public HeadlessTest {
 protected:
+    void TearDown() override
+    {
+        unsetenv("KT58_LINK_TIMING");
+        HeadlessTest::TearDown();
+    }
+
     void SetUp() override
     {
         HeadlessTest::SetUp();
         clock_use_fake(false);   // the real tty, the real clock
-        unsetenv("KT58_LINK_TIMING");
+        // On the real clock a read request that goes out just before a tick boundary fails the
+        // exact one-tick limit now and then (the fake clock's tests pin that limit down).
+        setenv("KT58_LINK_TIMING", "tolerant", 1);
         set_chg_buff();
     }
 
@@ -197,22 +205,26 @@ TEST_F(RadioSimLink, ReadFaults)
     struct Case {
         std::vector<std::string> options;
         const char* result;
+        const char* timing;
     };
     const Case cases[] = {
-        {{"--no-request-echo"}, "link"},
-        {{"--late-echo", "60"}, "link"},
-        {{"--data-stop", "176"}, "link"},
-        {{"--hangup-after", "1"}, "link"},
-        {{"--bad-checksum"}, "data"},
-        {{"--bad-header"}, "data"},
+        {{"--no-request-echo"}, "link", "tolerant"},
+        {{"--late-echo", "60"}, "link", "exact"},   // past the first tick boundary, wherever it falls
+        {{"--late-echo", "60"}, "ok", "tolerant"},
+        {{"--data-stop", "176"}, "link", "tolerant"},
+        {{"--hangup-after", "1"}, "link", "tolerant"},
+        {{"--bad-checksum"}, "data", "tolerant"},
+        {{"--bad-header"}, "data", "tolerant"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.options[0]);
+        SCOPED_TRACE(c.options[0] + " " + c.timing);
+        setenv("KT58_LINK_TIMING", c.timing, 1);
         RadioSim sim(c.options);
         reset_model();
         set_chg_buff();
         const ModelSnapshot before = capture_model();
         EXPECT_EQ(run(read_clone), c.result);
+        if (std::string(c.result) == "ok") continue;
         ModelSnapshot after = capture_model();
         std::copy(std::begin(before.CLONEBUFF), std::end(before.CLONEBUFF), after.CLONEBUFF);
         EXPECT_EQ(model_differences(before, after), "");
