@@ -31,7 +31,7 @@ const KeyHelp KEYHELP_TRANSFER = {{"~[Esc]~ Return to Ch Editor", "~[SPACE]~ Pro
 // More than 18.2 ticks (about 1 s): 19 whole ticks.
 bool beyond_one_second(std::uint32_t elapsed) { return elapsed * 10 > 182; }
 // elapsed x 20 > 18.2: the first tick boundary after the request ends the wait.
-bool beyond_first_tick(std::uint32_t elapsed) { return elapsed * 20 > 18; }
+bool beyond_first_tick(std::uint32_t elapsed) { return elapsed * 200 > 182; }
 // More than 36.4 ticks (about 2 s).
 bool beyond_two_seconds(std::uint32_t elapsed) { return elapsed * 10 > 364; }
 

@@ -59,15 +59,21 @@ bool kbd_scripted() { return SCRIPTED; }
 
 bool kbd_script_next() { return SCRIPTED && script_advance(); }
 
-bool kbd_take_terminal_keys()
+bool kbd_take_terminal_key()
 {
     if (SCRIPTED || !term_active()) return false;
-    bool any = false;
-    while (std::uint16_t key = term_read_key()) {
-        if (WAITING.size() < BUFFER_KEYS) WAITING.push_back(key);
-        any = true;
+    if (std::uint16_t key = term_read_key()) {
+        WAITING.push_back(key);
+        return true;
     }
-    return any;
+    return false;
+}
+
+void kbd_take_terminal_keys()
+{
+    if (SCRIPTED || !term_active()) return;
+    while (std::uint16_t key = term_read_key())
+        if (WAITING.size() < BUFFER_KEYS) WAITING.push_back(key);
 }
 
 void kbd_script_begin()

@@ -21,7 +21,8 @@ bool serial_waiting() { return serial_has_waiting(0) || serial_has_waiting(1); }
 unsigned ready_now(unsigned sources)
 {
     unsigned ready = 0;
-    if ((sources & WAIT_KEYS) && (kbd_waiting() || kbd_script_next())) ready |= WAIT_KEYS;
+    // A key the terminal library has read in already would never wake poll().
+    if ((sources & WAIT_KEYS) && (kbd_waiting() || kbd_script_next() || kbd_take_terminal_key())) ready |= WAIT_KEYS;
     if ((sources & WAIT_SERIAL) && serial_waiting()) ready |= WAIT_SERIAL;
     return ready;
 }
@@ -80,7 +81,14 @@ unsigned wait_input(unsigned sources, int timeout_ms)
         if (n < 0) {
             if (errno != EINTR) return 0;
             // A SIGWINCH: curses turns it into KEY_RESIZE, which the next read draws.
-            if (terminal && term_size_changed()) kbd_take_terminal_keys(), con_present();
+            if (terminal && term_size_changed()) {
+                if (sources & WAIT_KEYS) {
+                    if (kbd_take_terminal_key()) return WAIT_KEYS;
+                } else {
+                    kbd_take_terminal_keys();
+                }
+                con_present();
+            }
             continue;
         }
         if (n == 0) {
@@ -93,9 +101,14 @@ unsigned wait_input(unsigned sources, int timeout_ms)
             if (!fds[i].revents) continue;
             if (ports[i] < 0) {
                 if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) term_gone();
-                kbd_take_terminal_keys();
+                // Keys for the caller are taken one at a time, the rest stay typed ahead;
+                // keys nobody waits for go into the buffer.
+                if (sources & WAIT_KEYS) {
+                    if (kbd_take_terminal_key()) ready |= WAIT_KEYS;
+                } else {
+                    kbd_take_terminal_keys();
+                }
                 con_present();   // after a resize, whatever was drawn meanwhile
-                if ((sources & WAIT_KEYS) && kbd_waiting()) ready |= WAIT_KEYS;
             } else {
                 if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) serial_hung_up(ports[i]);
                 ready |= WAIT_SERIAL;
