@@ -88,7 +88,7 @@ void drop_waiting_byte()
 }  // namespace
 
 // The 353 bytes of CLONEBUFF, each read back as its echo. False on a link failure.
-bool clone_write_exchange(bool quiet)
+bool clone_write_exchange(bool quiet, LinkProgress progress)
 {
     const LinkLimits limits = link_limits();
     drop_waiting_byte();
@@ -107,12 +107,13 @@ bool clone_write_exchange(bool quiet)
         std::uint8_t echo;
         if (rs232c_rx(echo)) return false;
         if (limits.write_from_previous_echo) from = clock_ticks();
+        if (progress) progress(i + 1);
     }
     return true;
 }
 
 // The request, its echo and the 353 bytes into CLONEBUFF. False on a link failure.
-bool clone_read_exchange()
+bool clone_read_exchange(LinkProgress progress)
 {
     const LinkLimits limits = link_limits();
     if (rs232c_init_on()) return false;
@@ -127,6 +128,7 @@ bool clone_read_exchange()
         if (!await_byte(from, limits.data_expired)) return false;
         // A byte received in error arrives as 0; checksum 1 then rejects the image.
         rs232c_rx(CLONEBUFF[i]);
+        if (progress) progress(i + 1);
     }
     return true;
 }

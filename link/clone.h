@@ -20,9 +20,11 @@ void read_clone(std::uint16_t immediate);
 extern void (*RADIO_IMAGE_RECEIVED)(const std::uint8_t* image);
 
 // The byte exchanges alone, without box, prompt, message or pause (the dialogs above use them;
-// so does the benchmark). True when every byte went through.
-bool clone_write_exchange(bool quiet);   // CLONEBUFF's radio form into the radio
-bool clone_read_exchange();              // the radio's radio form into CLONEBUFF
+// so do the batch commands and the benchmark). True when every byte went through. `progress`,
+// when given, hears the count of bytes sent or received after each one.
+using LinkProgress = void (*)(int bytes);
+bool clone_write_exchange(bool quiet, LinkProgress progress = nullptr);   // CLONEBUFF's radio form into the radio
+bool clone_read_exchange(LinkProgress progress = nullptr);               // the radio's radio form into CLONEBUFF
 
 // The timing limits of the exchanges, in timer ticks at 18.2 per second. A wait fails when its
 // byte is not there and the ticks elapsed since its starting point pass the limit.

@@ -32,6 +32,9 @@ const BatchCommand COMMANDS[] = {
     {"--import-csv", "CSV FILE", 0, run_import_csv, "apply the channels of CSV to the data file FILE"},
     {"--print", "FILE", FLAG_OUTPUT, run_print, "print the listing of FILE, or write it to OUT"},
     {"--diff", "A B", 0, run_diff, "the differences between the data files A and B"},
+    {"--read-radio", "OUT", 0, run_read_radio, "read the radio, as F5 does, into the file OUT"},
+    {"--write-radio", "IN", FLAG_VERIFY, run_write_radio, "write the data file IN to the radio, as F6\n"
+                                                          "does; --verify reads it back and compares"},
     {"--help", "", 0, run_help, "display this help and exit"},
     {"--version", "", 0, run_version, "output version information and exit"},
 };
@@ -96,8 +99,12 @@ int run_help(const BatchCall& call)
         std::string left = std::string(c.name) + (*c.operands ? " " : "") + c.operands;
         if (c.flags & FLAG_OUTPUT) left += " [--output OUT]";
         if (c.flags & FLAG_VERIFY) left += " [--verify]";
-        if (left.size() > 26) std::fprintf(call.out, "  %s\n%30s%s\n", left.c_str(), "", c.summary);
-        else std::fprintf(call.out, "  %-28s%s\n", left.c_str(), c.summary);
+        // A summary goes on in lines of its own under its first, split where it says "\n".
+        std::string summary = c.summary;
+        for (std::size_t at = summary.find('\n'); at != std::string::npos; at = summary.find('\n', at + 1))
+            summary.insert(at + 1, 30, ' ');
+        if (left.size() > 26) std::fprintf(call.out, "  %s\n%30s%s\n", left.c_str(), "", summary.c_str());
+        else std::fprintf(call.out, "  %-28s%s\n", left.c_str(), summary.c_str());
     }
     std::fputs(HELP_TAIL, call.out);
     return 0;

@@ -36,3 +36,5 @@ int run_export_csv(const BatchCall& call);
 int run_import_csv(const BatchCall& call);
 int run_diff(const BatchCall& call);
 int run_print(const BatchCall& call);
+int run_read_radio(const BatchCall& call);
+int run_write_radio(const BatchCall& call);

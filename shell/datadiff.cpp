@@ -80,15 +80,19 @@ std::vector<DataField> data_fields()
     return fields;
 }
 
-std::vector<DataChange> image_changes(const std::uint8_t* a, const std::uint8_t* b, int radio_form)
+std::vector<DataChange> image_changes(const std::uint8_t* image_a, const std::uint8_t* image_b, int radio_form)
 {
+    // Copies first: the images may be the model's own buffers, which decoding resets.
+    const int size = radio_form ? CLONE_RADIO_SIZE : CLONE_SIZE;
+    std::uint8_t a[CLONE_SIZE] = {}, b[CLONE_SIZE] = {};
+    std::memcpy(a, image_a, static_cast<std::size_t>(size));
+    std::memcpy(b, image_b, static_cast<std::size_t>(size));
     std::vector<DataChange> changes;
     std::vector<DataField> fa = fields_of(a, radio_form), fb = fields_of(b, radio_form);
     for (std::size_t k = 0; k < fa.size() && k < fb.size(); ++k)
         if (fa[k].value != fb[k].value) changes.push_back({fa[k].name, fa[k].value, fb[k].value});
     if (!changes.empty()) return changes;
     // Checksums follow the other bytes: they are named only when nothing else differs.
-    int size = radio_form ? CLONE_RADIO_SIZE : CLONE_SIZE;
     for (bool sums : {false, true}) {
         for (int k = 0; k < size; ++k) {
             bool is_sum = k == IMG_SUM1 || k == IMG_SUM2;

@@ -48,6 +48,8 @@ const char* const USAGE =
     "  --bad-checksum     answer with a wrong checksum\n"
     "  --bad-header       answer with a wrong first byte\n"
     "  --hangup-after N   hang up after N bytes from the editor, as an unplugged adapter\n"
+    "  --corrupt-byte N   keep every image written with bit 0 of byte N flipped, as a\n"
+    "                     failing EEPROM cell would (a read-back then differs)\n"
     "  --help             this text\n";
 
 // How long before a byte is due the simulator stops sleeping and watches the clock.
@@ -131,6 +133,7 @@ int parse(int argc, char** argv, Options& o)
         else if (arg == "--bad-checksum") f.bad_checksum = true;
         else if (arg == "--bad-header") f.bad_header = true;
         else if (arg == "--hangup-after") ok = take_number(f.hangup_after);
+        else if (arg == "--corrupt-byte") ok = take_number(f.corrupt_stored);
         else ok = false;
         if (!ok) {
             std::fprintf(stderr, "radiosim: bad option or value: %s\n%s", arg.c_str(), USAGE);

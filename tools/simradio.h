@@ -27,6 +27,8 @@ struct SimFaults {
     bool bad_checksum = false;       // checksum 1 of the answer off by one
     bool bad_header = false;         // first byte of the answer not the header (checksum kept right)
     long hangup_after = -1;          // the line goes dead after N bytes from the PC (-1: never)
+    long corrupt_stored = -1;        // a write is taken with bit 0 of this byte flipped, as a
+                                     // failing EEPROM cell keeps it (-1: every byte kept)
 };
 
 struct SimByte {
@@ -139,6 +141,8 @@ private:
         last_write = incoming_;
         if (incoming_[0] == SIM_HEADER && checksum(incoming_) == incoming_[SIM_IMAGE_SIZE - 1]) {
             image = incoming_;
+            if (faults.corrupt_stored >= 0 && faults.corrupt_stored < SIM_IMAGE_SIZE)
+                image[static_cast<std::size_t>(faults.corrupt_stored)] ^= 0x01;
             ++writes_taken;
         }
     }

@@ -22,48 +22,7 @@
 
 namespace {
 
-class BatchData : public BatchTest {
-protected:
-    std::string dir;
-
-    void SetUp() override
-    {
-        BatchTest::SetUp();
-        char pattern[] = "/tmp/kt58_batch_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-
-    void TearDown() override
-    {
-        fs_clear_faults();
-        std::system(("rm -rf '" + dir + "'").c_str());
-        BatchTest::TearDown();
-    }
-
-    std::string path(const std::string& name) const { return dir + "/" + name; }
-
-    static std::string slurp(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    static void spit(const std::string& file, const std::string& bytes)
-    {
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
-
-    // The model as a data file this program writes; the model is reset afterwards.
-    std::string data_file(const std::string& name)
-    {
-        EXPECT_EQ(write_image_file(path(name)), FsError::ok);
-        reset_model();
-        return path(name);
-    }
-};
+using BatchData = BatchFilesTest;
 
 TEST_F(BatchData, ExportCsvWritesTheChannelsOfTheFile)
 {

@@ -1,22 +1,25 @@
-// Runs a batch command line in-process and keeps what it wrote to its two streams.
+// Runs a batch command line in-process and keeps what it wrote to its two streams. The headless
+// base makes any key the command asked for fail the test: a command never reads the keyboard.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "files/image_file.h"
+#include "platform/fs.h"
 #include "radio/model.h"
 #include "shell/batch.h"
+#include "tests/headless.h"
 
-class BatchTest : public ::testing::Test {
+class BatchTest : public HeadlessTest {
 protected:
     std::string out, err;
-
-    void SetUp() override { reset_model(); }
-    void TearDown() override { reset_model(); }
 
     // The exit status of `kt58 args...`; out and err hold what it wrote.
     int run(const std::vector<std::string>& args)
@@ -36,5 +39,49 @@ protected:
         std::free(out_buf);
         std::free(err_buf);
         return status;
+    }
+};
+
+// The same in a temporary directory of its own, with small files made there.
+class BatchFilesTest : public BatchTest {
+protected:
+    std::string dir;
+
+    void SetUp() override
+    {
+        BatchTest::SetUp();
+        char pattern[] = "/tmp/kt58_batch_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+
+    void TearDown() override
+    {
+        fs_clear_faults();
+        EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+        BatchTest::TearDown();
+    }
+
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+
+    static std::string slurp(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    static void spit(const std::string& file, const std::string& bytes)
+    {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+
+    // The model as a data file this program writes; the model is reset afterwards.
+    std::string data_file(const std::string& name)
+    {
+        EXPECT_EQ(write_image_file(path(name)), FsError::ok);
+        reset_model();
+        return path(name);
     }
 };

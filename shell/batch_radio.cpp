@@ -1,0 +1,100 @@
+// The radio commands: the exchanges of F5 and F6 without the screen, with their limits, port and
+// backups, a progress line on standard error when someone watches it, and an exit status.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "link/clone.h"
+#include "link/pc98sys.h"
+#include "platform/clock.h"
+#include "platform/process.h"
+#include "platform/serial.h"
+#include "radio/model.h"
+#include "radio/trans.h"
+#include "shell/batch_call.h"
+#include "shell/datadiff.h"
+
+namespace {
+
+// The radio stores a write before it answers again; F6 waits as long before its box closes.
+constexpr int STORE_PAUSE_MS = 2000;
+
+struct Progress {
+    bool shown = false;
+    const char* what = "";
+};
+Progress PROGRESS;
+
+void show_progress(int done)
+{
+    if (!PROGRESS.shown || (done % 16 != 0 && done != CLONE_RADIO_SIZE)) return;
+    std::fprintf(stderr, "\r%s %3d of %d bytes", PROGRESS.what, done, CLONE_RADIO_SIZE);
+    if (done == CLONE_RADIO_SIZE) std::fputs("\n", stderr);
+}
+
+void start_progress(const char* what)
+{
+    PROGRESS = {proc_stderr_is_terminal(), what};
+}
+
+// A progress line cut short by a failure ends before the message.
+void end_progress()
+{
+    if (PROGRESS.shown) std::fputs("\n", stderr);
+    PROGRESS.shown = false;
+}
+
+std::string port_name() { return serial_device_path(COM_PORT) + (COM_PORT ? " (COM2)" : " (COM1)"); }
+
+int link_failure(const BatchCall& call)
+{
+    end_progress();
+    int error = serial_open_error(COM_PORT);
+    std::string reason = error ? std::string("the serial port cannot be opened: ") + std::strerror(error)
+                               : "Problem detected with connection to Interface Box. Transfer aborted.";
+    rs232c_close_port();
+    return batch_fail(call, port_name(), reason);
+}
+
+}  // namespace
+
+int run_read_radio(const BatchCall& call)
+{
+    start_progress("Reading");
+    bool read = clone_read_exchange(show_progress);
+    if (!read) return link_failure(call);
+    rs232c_close_port();
+    if (RADIO_IMAGE_RECEIVED) RADIO_IMAGE_RECEIVED(CLONEBUFF);
+    if (decode_clone(CLONEBUFF, 1))
+        return batch_fail(call, port_name(), "the received data is corrupt (a checksum or the header is wrong)");
+    return batch_save(call, call.operands[0]) ? 0 : 1;
+}
+
+int run_write_radio(const BatchCall& call)
+{
+    const std::string& in = call.operands[0];
+    if (!batch_load(call, in)) return 1;
+    encode_clone(CLONEBUFF, 1);
+    std::uint8_t sent[CLONE_SIZE];
+    std::memcpy(sent, CLONEBUFF, sizeof sent);
+    start_progress("Sending");
+    if (!clone_write_exchange(true, show_progress)) return link_failure(call);
+    if (!call.verify) {
+        rs232c_close_port();
+        return 0;
+    }
+    clock_pause_ms(STORE_PAUSE_MS);
+    start_progress("Reading back");
+    if (!clone_read_exchange(show_progress)) return link_failure(call);
+    rs232c_close_port();
+    // The radio fills in its ROM version, which the editor sends as zero; the checksum follows.
+    std::memcpy(sent + HDR_ROMVER, CLONEBUFF + HDR_ROMVER, 2);
+    unsigned sum = 0;
+    for (int k = 0; k < IMG_SUM1; ++k) sum += sent[k];
+    sent[IMG_SUM1] = static_cast<std::uint8_t>(sum);
+    if (std::memcmp(sent, CLONEBUFF, CLONE_RADIO_SIZE) == 0) return 0;
+    std::vector<DataChange> changes = image_changes(sent, CLONEBUFF, 1);
+    const DataChange& first = changes.front();
+    return batch_fail(call, in, "verify failed: the radio holds " + first.name + " " + first.after + ", written " +
+                                    first.before);
+}

@@ -1,0 +1,132 @@
+// The radio commands against a radio on the fake serial device: what goes over the line, the
+// file they write, --verify with a radio that keeps a byte wrong, and the link failures.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "link/clone.h"
+#include "radio/model.h"
+#include "radio/trans.h"
+#include "tests/link/fake_radio.h"
+#include "tests/shell/batch_fixture.h"
+
+namespace {
+
+class BatchRadio : public BatchFilesTest {
+protected:
+    FakeRadio radio;
+
+    void SetUp() override
+    {
+        BatchFilesTest::SetUp();
+        unsetenv("KT58_LINK_TIMING");
+        setenv("KT58_COM1", "/dev/fake-com1", 1);
+        setenv("KT58_COM2", "/dev/fake-com2", 1);
+    }
+
+    void TearDown() override
+    {
+        unsetenv("KT58_COM1");
+        unsetenv("KT58_COM2");
+        BatchFilesTest::TearDown();
+    }
+
+    // The radio form of the model as a vector, and the model reset.
+    static std::vector<std::uint8_t> radio_form()
+    {
+        std::uint8_t image[CLONE_SIZE] = {};
+        encode_clone(image, 1);
+        return {image, image + CLONE_RADIO_SIZE};
+    }
+
+    static void a_programmed_model()
+    {
+        DEALER = 1;
+        CHDATA[1].erased = 0;
+        CHDATA[1].rxf = CHDATA[1].txf = 470025000;
+        CHDATA[1].sqlofst = 12;
+    }
+};
+
+const std::string LINK_FAILURE = "Problem detected with connection to Interface Box. Transfer aborted.";
+
+TEST_F(BatchRadio, WriteSendsTheFileAndVerifyReadsItBack)
+{
+    a_programmed_model();
+    const std::vector<std::uint8_t> expected = radio_form();
+    std::string file = data_file("site.ch");
+    radio.sim.rom_version = 111;   // what the radio fills in is not a difference
+    EXPECT_EQ(run({"--write-radio", file, "--verify"}), 0) << err;
+    EXPECT_EQ(out + err, "");
+    EXPECT_EQ(radio.written(), expected);
+    EXPECT_EQ(expected[HDR_MODE], MODE_DEALER);   // the file's own mode
+    EXPECT_EQ(radio.sim.writes_taken, 1);
+    EXPECT_EQ(radio.sim.requests, 1);
+    EXPECT_EQ(radio.path, "/dev/fake-com1");
+}
+
+TEST_F(BatchRadio, VerifyNamesTheFirstFieldTheRadioHoldsWrong)
+{
+    a_programmed_model();
+    std::string file = data_file("site.ch");
+    radio.sim.faults.corrupt_stored = IMG_CHANNELS + IMG_BLOCK_SIZE + BLK_SQLOFST;
+    EXPECT_EQ(run({"--write-radio", file, "--verify"}), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "kt58: " + file + ": verify failed: the radio holds channel 02 sqlofst 13, written 12\n");
+    EXPECT_EQ(run({"--write-radio", file}), 0) << "without --verify nothing is read back";
+    EXPECT_EQ(radio.sim.requests, 1);
+}
+
+TEST_F(BatchRadio, ReadSavesTheRadioAsADataFile)
+{
+    a_programmed_model();
+    radio.answer_with(radio_form().data());
+    reset_model();
+    EXPECT_EQ(run({"--read-radio", path("read.ch"), "/C"}), 0) << err;
+    EXPECT_EQ(out + err, "");
+    EXPECT_EQ(radio.path, "/dev/fake-com2");
+    EXPECT_EQ(radio.sim.received, std::vector<std::uint8_t>{0x96});
+    std::string bytes = slurp(path("read.ch"));
+    ASSERT_EQ(bytes.size(), 402u);
+    reset_model();
+    ASSERT_EQ(decode_clone(reinterpret_cast<const std::uint8_t*>(bytes.data()), 0), 0);
+    EXPECT_EQ(CHDATA[1].rxf, 470025000);
+    EXPECT_EQ(CHDATA[1].sqlofst, 12);
+}
+
+TEST_F(BatchRadio, LinkFailuresNameThePortAndWriteNothing)
+{
+    std::string file = data_file("site.ch");
+    struct Case { const char* name; void (*fault)(FakeRadio& r); std::vector<std::string> args; std::string reason; };
+    const Case cases[] = {
+        {"no echo during a write", [](FakeRadio& r) { r.sim.faults.echo_limit = 100; },
+         {"--write-radio", file}, LINK_FAILURE},
+        {"no port", [](FakeRadio& r) { r.open_error = EACCES; },
+         {"--write-radio", file}, "the serial port cannot be opened: Permission denied"},
+        {"DSR off", [](FakeRadio& r) { r.dsr = false; }, {"--read-radio", path("out.ch")}, LINK_FAILURE},
+        {"a read that stops", [](FakeRadio& r) { r.sim.faults.data_limit = 200; },
+         {"--read-radio", path("out.ch")}, LINK_FAILURE},
+        {"a read-back that stops", [](FakeRadio& r) { r.sim.faults.data_limit = 200; },
+         {"--write-radio", file, "--verify"}, LINK_FAILURE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        radio.reset();
+        c.fault(radio);
+        EXPECT_EQ(run(c.args), 1);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "kt58: /dev/fake-com1 (COM1): " + c.reason + "\n");
+        EXPECT_FALSE(fs_file_exists(path("out.ch")));
+    }
+    radio.reset();
+    radio.sim.faults.bad_checksum = true;
+    EXPECT_EQ(run({"--read-radio", path("out.ch")}), 1);
+    EXPECT_EQ(err, "kt58: /dev/fake-com1 (COM1): the received data is corrupt (a checksum or the header is wrong)\n");
+    EXPECT_FALSE(fs_file_exists(path("out.ch")));
+}
+
+}  // namespace
