@@ -10,6 +10,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(__file__))
 from kt58tmux import Editor, run_tests  # noqa: E402
+from test_radio_link import RadioSim  # noqa: E402
 
 
 def kt58(binary, *args, cwd=None, env=None):
@@ -83,5 +84,41 @@ def csv_round_trip_and_diff(binary):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
+def radio_write_verify_and_read(binary):
+    tmp = tempfile.mkdtemp(prefix="kt58-batch-")
+    try:
+        site, back = os.path.join(tmp, "site.ch"), os.path.join(tmp, "back.ch")
+        shutil.copy(DEFAULT, site)
+        with RadioSim(binary) as sim:
+            env = {"KT58_COM1": sim.tty, "KT58_LINK_TIMING": "tolerant"}
+            status, out, err = kt58(binary, "--write-radio", site, "--verify", env=env)
+            assert (status, out, err) == (0, b"", b""), err   # no progress line into a pipe
+            status, out, err = kt58(binary, "--read-radio", back, env=env)
+            assert (status, out, err) == (0, b"", b""), err
+            status, out, err = kt58(binary, "--diff", site, back)
+            assert status in (0, 1) and all(line.startswith("header byte 0x03F") for line in out.decode().splitlines()), out
+        # A radio whose EEPROM keeps one cell wrong: channel 1's squelch offset (block byte 16).
+        with RadioSim(binary, "--corrupt-byte", str(64 + 16)) as sim:
+            env = {"KT58_COM1": sim.tty, "KT58_LINK_TIMING": "tolerant"}
+            status, out, err = kt58(binary, "--write-radio", site, "--verify", env=env)
+            assert status == 1 and out == b"", (status, out)
+            assert err.decode() == "kt58: %s: verify failed: the radio holds channel 01 sqlofst 1, written 0\n" % site, err
+        status, out, err = kt58(binary, "--read-radio", back, env={"KT58_COM1": os.path.join(tmp, "no-such-tty")})
+        assert status == 1 and err.decode().startswith("kt58: %s (COM1): the serial port cannot be opened: " % os.path.join(tmp, "no-such-tty")), err
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def progress_line_on_a_terminal(binary):
+    with RadioSim(binary) as sim, Editor(binary, args=["--write-radio", DEFAULT, "--verify"],
+                                         env={"KT58_COM1": sim.tty, "KT58_LINK_TIMING": "tolerant"}) as ed:
+        assert ed.exit_status(timeout=15) == 0
+        rows = ed.screen()
+        assert rows[0].rstrip() == "Sending 353 of 353 bytes", rows[:3]
+        assert rows[1].rstrip() == "Reading back 353 of 353 bytes", rows[:3]
+        assert ed.terminal_state() == (False, True)
+
+
 if __name__ == "__main__":
-    run_tests([help_and_version_need_no_terminal, a_command_in_a_terminal_leaves_it_alone, csv_round_trip_and_diff])
+    run_tests([help_and_version_need_no_terminal, a_command_in_a_terminal_leaves_it_alone, csv_round_trip_and_diff,
+               radio_write_verify_and_read, progress_line_on_a_terminal])
