@@ -9,6 +9,7 @@
 #include "screen/frames.h"
 #include "screen/help.h"
 #include "screen/saved.h"
+#include "settings/editors.h"
 
 // clang-format off
 const char* const CH_HELPKEY[26] = {
@@ -96,11 +97,21 @@ void cmd_quit()
     if (check_box(question, 1)) QUIT = true;
 }
 
+// The status values are blanked while the form can change them; the grid is redrawn whatever
+// the form changed, and a confirmed band change moves every channel to the new band's default.
+void cmd_common()
+{
+    dsp_com_data(1);
+    if (edit_common() & FORM_BAND_CHANGED) reset_ch_freq();
+    dsp_com_data(0);
+    dsp_chall();
+}
+
 // F1 to F8. The commands of the settings forms, data files, radio link and printer are entered
 // here as they are built; an empty entry makes its key do nothing.
 using Command = void (*)();
 const Command FUNCTION_COMMANDS[8] = {
-    cmd_help, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, cmd_quit,
+    cmd_help, cmd_common, nullptr, nullptr, nullptr, nullptr, nullptr, cmd_quit,
 };
 
 }  // namespace
