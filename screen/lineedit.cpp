@@ -12,10 +12,18 @@ namespace {
 constexpr int ENTRY_MAX = 16;
 
 char take_digit(char ch, int) { return ch >= '0' && ch <= '9' ? ch : 0; }
+char take_octal(char ch, int) { return ch >= '0' && ch <= '7' ? ch : 0; }
 char take_printable(char ch, int) { return static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) <= 0x7F ? ch : 0; }
 // A watt value starting with the point has no units digit: the point stands for "0".
 char take_watt(char ch, int pos) { return ch == '.' && pos == 0 ? '0' : take_digit(ch, pos); }
 
+// The grid's entries name Esc as the grid's key help does; the forms' entries write it "ESC".
+constexpr KeyHelp KEYHELP_CHANNEL_DECIMAL = {
+    {"~[Esc]~ Undo  ~[BS]~ Delete character", "~0...9~, ~[.]~ Enter character", "~[Enter]~ Accept Entry"}};
+constexpr KeyHelp KEYHELP_CHANNEL_CODE = {
+    {"~[Esc]~ Undo  ~[BS]~ Delete character", "~0...7~ Enter character", "~[Enter]~ Accept Entry"}};
+constexpr KeyHelp KEYHELP_CHANNEL_LEVEL = {
+    {"~[Esc]~ Undo  ~[BS]~ Delete character", "~0...9~ Enter character", "~[Enter]~ Accept Entry"}};
 constexpr KeyHelp KEYHELP_DECIMAL = {
     {"~[ESC]~ Undo  ~[BS]~ Delete character", "~0...9~, ~[.]~ Enter character", "~[Enter]~ Accept Entry"}};
 constexpr KeyHelp KEYHELP_NUMBER = {
@@ -53,8 +61,32 @@ struct Buffer {
         return true;
     }
 
+    void reenter_whole(const char* src)
+    {
+        char whole[ENTRY_MAX + 1];
+        std::memset(whole, ' ', static_cast<std::size_t>(kind.width));
+        whole[kind.width] = 0;
+        whole[kind.point] = '.';
+        for (int j = kind.point - 1; j >= 0; --j) {
+            if (pos > 0) {
+                if (--pos == kind.point) --pos;
+                whole[j] = text[pos];
+            } else {
+                whole[j] = src ? src[j] : '0';
+            }
+        }
+        std::memcpy(text, whole, sizeof whole);
+        pos = kind.point + 1;
+    }
+
     void complete()
     {
+        if (kind.enter == EntryEnter::POINT_ALIGN && pos < kind.point) {
+            const int shift = kind.point - pos;
+            std::memmove(text + shift, text, static_cast<std::size_t>(pos));
+            std::memset(text, '0', static_cast<std::size_t>(shift));
+            pos = kind.point + 1;
+        }
         switch (kind.enter) {
         case EntryEnter::RIGHT: {
             const int shift = kind.width - pos;
@@ -64,8 +96,9 @@ struct Buffer {
         }
         case EntryEnter::LEFT_ZERO:
         case EntryEnter::LEFT_SPACE:
+        case EntryEnter::POINT_ALIGN:
             for (int i = pos; i < kind.width; ++i)
-                if (i != kind.point) text[i] = kind.enter == EntryEnter::LEFT_ZERO ? '0' : ' ';
+                if (i != kind.point) text[i] = kind.enter == EntryEnter::LEFT_SPACE ? ' ' : '0';
             break;
         }
         pos = kind.width;
@@ -87,13 +120,17 @@ struct Buffer {
 
 // clang-format off
 constexpr LineEntry LINE_ENTRIES[ENTRY_KINDS] = {
-    // kind          width point take            enter                   key help
-    {ENTRY_VALUE5,   5,    -1,   take_digit,     EntryEnter::RIGHT,      KEYHELP_NUMBER},
-    {ENTRY_VALUE3,   3,    -1,   take_digit,     EntryEnter::RIGHT,      KEYHELP_NUMBER},
-    {ENTRY_SETFREQ,  5,    3,    take_digit,     EntryEnter::LEFT_ZERO,  KEYHELP_DECIMAL},
-    {ENTRY_LEVEL,    3,    -1,   take_digit,     EntryEnter::RIGHT,      KEYHELP_NUMBER},
-    {ENTRY_SERIAL,   10,   -1,   take_printable, EntryEnter::LEFT_SPACE, KEYHELP_NUMBER},
-    {ENTRY_WATT,     3,    1,    take_watt,      EntryEnter::LEFT_ZERO,  KEYHELP_DECIMAL},
+    // kind          width point take            enter                    "." re-enters key help
+    {ENTRY_CHFREQ,   9,    3,    take_digit,     EntryEnter::POINT_ALIGN, true,  KEYHELP_CHANNEL_DECIMAL},
+    {ENTRY_TONE,     5,    3,    take_digit,     EntryEnter::POINT_ALIGN, true,  KEYHELP_CHANNEL_DECIMAL},
+    {ENTRY_DCS,      3,    -1,   take_octal,     EntryEnter::POINT_ALIGN, false, KEYHELP_CHANNEL_CODE},
+    {ENTRY_SQLOFST,  3,    -1,   take_digit,     EntryEnter::RIGHT,       false, KEYHELP_CHANNEL_LEVEL},
+    {ENTRY_VALUE5,   5,    -1,   take_digit,     EntryEnter::RIGHT,       false, KEYHELP_NUMBER},
+    {ENTRY_VALUE3,   3,    -1,   take_digit,     EntryEnter::RIGHT,       false, KEYHELP_NUMBER},
+    {ENTRY_SETFREQ,  5,    3,    take_digit,     EntryEnter::LEFT_ZERO,   false, KEYHELP_DECIMAL},
+    {ENTRY_LEVEL,    3,    -1,   take_digit,     EntryEnter::RIGHT,       false, KEYHELP_NUMBER},
+    {ENTRY_SERIAL,   10,   -1,   take_printable, EntryEnter::LEFT_SPACE,  false, KEYHELP_NUMBER},
+    {ENTRY_WATT,     3,    1,    take_watt,      EntryEnter::LEFT_ZERO,   false, KEYHELP_DECIMAL},
 };
 // clang-format on
 
@@ -105,11 +142,13 @@ constexpr bool entries_in_order()
 }
 static_assert(entries_in_order(), "LINE_ENTRIES rows must stand at their own index");
 
-int line_entry(EntryKind kind_index, const char* help_key, int column, int row, std::uint16_t key, char* text)
+int line_entry(EntryKind kind_index, const char* help_key, int column, int row, std::uint16_t key, char* text,
+               const char* src)
 {
     const LineEntry& kind = LINE_ENTRIES[kind_index];
     const char first = static_cast<char>(key & 0xFF);
-    if (!kind.take(first, 0)) return 1;
+    const bool reenters = first == '.' && kind.point_reenters;
+    if (!kind.take(first, 0) && !reenters) return 1;
 
     Buffer b{kind, {}, 0};
     std::memset(b.text, ' ', static_cast<std::size_t>(kind.width));
@@ -117,7 +156,10 @@ int line_entry(EntryKind kind_index, const char* help_key, int column, int row, 
     dsp_funckey(LABELS_ENTRY);
     dsp_keyhelp(kind.keyhelp);
     con_set_attr(ATTR_NORMAL);
-    b.put(kind.take(first, 0));
+    if (reenters)
+        b.reenter_whole(src);
+    else
+        b.put(kind.take(first, 0));
 
     for (;;) {
         b.draw(column, row);
@@ -135,6 +177,8 @@ int line_entry(EntryKind kind_index, const char* help_key, int column, int row, 
             return 0;
         } else if (char ch = kind.take(static_cast<char>(k & 0xFF), b.pos)) {
             b.put(ch);
+        } else if (key_is_point(k) && kind.point_reenters) {
+            b.reenter_whole(src);
         }
     }
     cursor_disp(0);

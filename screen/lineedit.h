@@ -8,6 +8,10 @@
 #include "screen/keys.h"
 
 enum EntryKind {
+    ENTRY_CHFREQ,    // channel frequency, MHz to 10 Hz: "ddd.ddddd"
+    ENTRY_TONE,      // CTCSS tone, Hz: "ddd.d"
+    ENTRY_DCS,       // DCS code: three octal digits
+    ENTRY_SQLOFST,   // squelch offset level: three digits
     ENTRY_VALUE5,    // trunking timers: five digits
     ENTRY_VALUE3,    // master interval: three digits
     ENTRY_SETFREQ,   // squelch and TX power frequencies, 0.1 MHz: "ddd.d"
@@ -22,6 +26,8 @@ enum class EntryEnter {
     RIGHT,         // the entered characters move to the right end, "0" in front
     LEFT_ZERO,     // every position from i on becomes "0"
     LEFT_SPACE,    // every position from i on becomes a blank
+    POINT_ALIGN,   // digits typed before the point become the last whole-number digits, "0" in
+                   // front; then as LEFT_ZERO
 };
 
 struct LineEntry {
@@ -30,6 +36,7 @@ struct LineEntry {
     int point;                             // index of the fixed point, -1 for none
     char (*take)(char ch, int pos);        // what a typed character stores at pos; 0: ignored
     EntryEnter enter;
+    bool point_reenters;                   // "." re-enters the whole-number part (see line_entry)
     KeyHelp keyhelp;                       // shown while the entry is open
 };
 
@@ -40,4 +47,8 @@ extern const LineEntry LINE_ENTRIES[ENTRY_KINDS];
 // function-key bar and key help and edits until Enter (returns 0 with the completed buffer, exactly
 // `width` characters and a terminating zero, in `text`) or Esc, F8 or Backspace on an empty buffer
 // (returns 1, `text` untouched). F1 shows `help_key`. Keys typed ahead are taken in order.
-int line_entry(EntryKind kind, const char* help_key, int column, int row, std::uint16_t key, char* text);
+// In a kind whose point re-enters, "." makes the digits typed so far the last whole-number digits
+// and takes the leading ones from `src` (a buffer of the same format), the fraction left blank;
+// so a "." as the first key keeps the whole number of `src`.
+int line_entry(EntryKind kind, const char* help_key, int column, int row, std::uint16_t key, char* text,
+               const char* src = nullptr);

@@ -34,6 +34,7 @@ struct EntryCase {
     EntryKind kind;
     std::string keys;       // the first one opens the entry
     const char* result;     // the completed buffer, or nullptr when the entry is cancelled
+    const char* src = nullptr;
 };
 
 void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
@@ -45,7 +46,7 @@ TEST_P(LineEntryCase, CompletesOrCancels)
     const EntryCase& c = GetParam();
     script(c.keys.substr(1));
     char text[32] = "untouched";
-    const int r = line_entry(c.kind, "edit_common", 20, 12, kbd_char_code(c.keys[0]), text);
+    const int r = line_entry(c.kind, "edit_common", 20, 12, kbd_char_code(c.keys[0]), text, c.src);
     if (c.result) {
         EXPECT_EQ(r, 0);
         EXPECT_STREQ(text, c.result);
@@ -84,7 +85,18 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LineEntryCase, ::testing::Values(
     EntryCase{"esc_cancels",                    ENTRY_VALUE5,  "12\x1b",    nullptr},
     EntryCase{"f8_cancels",                     ENTRY_SETFREQ, "46\x02",    nullptr},
     EntryCase{"bs_on_empty_cancels",            ENTRY_WATT,    "1\b\b",     nullptr},
-    EntryCase{"other_keys_ignored",             ENTRY_LEVEL,   "1a.2\r",    "012"}
+    EntryCase{"other_keys_ignored",             ENTRY_LEVEL,   "1a.2\r",    "012"},
+    EntryCase{"chfreq_grows_over_point",        ENTRY_CHFREQ,  "45012345\r", "450.12345"},
+    EntryCase{"chfreq_full_shifts_left",        ENTRY_CHFREQ,  "450123456\r", "501.23456"},
+    EntryCase{"chfreq_two_digits_align_to_point", ENTRY_CHFREQ, "45\r",     "045.00000"},
+    EntryCase{"chfreq_point_first_keeps_mhz",   ENTRY_CHFREQ,  ".5\r",      "450.50000", "450.00000"},
+    EntryCase{"chfreq_digit_then_point",        ENTRY_CHFREQ,  "1.\r",      "161.00000", "161.00000"},
+    EntryCase{"chfreq_bs_behind_point",         ENTRY_CHFREQ,  "450\b7\r",  "457.00000"},
+    EntryCase{"tone_point_fills_from_src",      ENTRY_TONE,    "88.5\r",    "088.5",     "000.0"},
+    EntryCase{"dcs_octal_only_left_aligned",    ENTRY_DCS,     "28\r",      "200"},
+    EntryCase{"dcs_point_ignored",              ENTRY_DCS,     "2.34\r",    "234"},
+    EntryCase{"sqlofst_keeps_last_three",       ENTRY_SQLOFST, "1234\r",    "234"},
+    EntryCase{"sqlofst_right_justified",        ENTRY_SQLOFST, "12\r",      "012"}
 ));
 // clang-format on
 
