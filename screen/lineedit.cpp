@@ -63,9 +63,8 @@ struct Buffer {
 
     void reenter_whole(const char* src)
     {
-        char whole[ENTRY_MAX + 1];
+        char whole[ENTRY_MAX + 1] = {};
         std::memset(whole, ' ', static_cast<std::size_t>(kind.width));
-        whole[kind.width] = 0;
         whole[kind.point] = '.';
         for (int j = kind.point - 1; j >= 0; --j) {
             if (pos > 0) {
