@@ -2,6 +2,9 @@
 #include "channel/cedit.h"
 
 #include "channel/cdisp.h"
+#include "channel/cprint.h"
+#include "files/disk.h"
+#include "link/clone.h"
 #include "radio/change.h"
 #include "radio/model.h"
 #include "radio/tables.h"
@@ -59,11 +62,43 @@ void cmd_common()
     dsp_chall();
 }
 
-// F1 to F8. The commands of the settings forms, data files, radio link and printer are entered
-// here as they are built; an empty entry makes its key do nothing.
+// New data in every channel (a load or a read): the cursor goes back to the first channel, its
+// column stays.
+void show_new_data()
+{
+    CMDY = 0;
+    dsp_chframe(EDITID);
+    dsp_title();
+    dsp_chall();
+    dsp_com_data(0);
+}
+
+void cmd_load()
+{
+    dsp_com_data(1);
+    disk_load(0);
+    show_new_data();
+}
+
+void cmd_read_rom()
+{
+    dsp_com_data(1);
+    read_clone(0);
+    show_new_data();
+}
+
+void cmd_save()
+{
+    disk_save();
+    dsp_com_data(0);
+}
+
+void cmd_write_rom() { send_clone(0); }
+
+// F1 to F8.
 using Command = void (*)();
 const Command FUNCTION_COMMANDS[8] = {
-    cmd_help, cmd_common, nullptr, nullptr, nullptr, nullptr, nullptr, cmd_quit,
+    cmd_help, cmd_common, cmd_load, cmd_save, cmd_read_rom, cmd_write_rom, print_out, cmd_quit,
 };
 
 }  // namespace

@@ -1,9 +1,12 @@
-// Timer ticks, pauses and calendar seconds from CLOCK_MONOTONIC and time(), or from the fake clock.
+// Timer ticks, pauses and calendar seconds from CLOCK_MONOTONIC and CLOCK_REALTIME, or from the
+// fake clock.
 #include "platform/clock.h"
 
+#include <cerrno>
 #include <ctime>
 
 #include "platform/console.h"
+#include "platform/wait.h"
 
 namespace {
 
@@ -22,6 +25,16 @@ std::int64_t now_ms()
 // 1193182 / 65536 ticks per second.
 std::int64_t ticks_at(std::int64_t ms) { return ms * 1193182 / (65536LL * 1000); }
 
+// Calendar time, one clock for the seconds and for the wait until the next one. time() reads a
+// coarser clock that can still report the old second just after the boundary, so a wait computed
+// from CLOCK_REALTIME and checked with time() went round once more: a whole second too long.
+timespec calendar_now()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts;
+}
+
 }  // namespace
 
 std::uint32_t clock_ticks() { return static_cast<std::uint32_t>(ticks_at(now_ms())); }
@@ -37,29 +50,20 @@ int clock_ms_to_next_tick()
 
 void clock_pause_ms(int ms)
 {
-    con_present();
-    if (ms <= 0) return;
-    if (FAKE) {
-        FAKE_MS += ms;
-        return;
-    }
-    timespec ts{ms / 1000, (ms % 1000) * 1'000'000L};
-    while (nanosleep(&ts, &ts) != 0) {
-    }
+    // Keys typed meanwhile go into the keyboard's buffer; a resize is drawn.
+    wait_input(0, ms);
 }
 
 std::int64_t clock_seconds()
 {
     if (FAKE) return FAKE_EPOCH + FAKE_MS / 1000;
-    return static_cast<std::int64_t>(std::time(nullptr));
+    return calendar_now().tv_sec;
 }
 
 int clock_ms_to_next_second()
 {
     if (FAKE) return static_cast<int>(1000 - FAKE_MS % 1000);
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    int ms = 1000 - static_cast<int>(ts.tv_nsec / 1'000'000);
+    int ms = 1000 - static_cast<int>(calendar_now().tv_nsec / 1'000'000);
     return ms > 0 ? ms : 1;
 }
 
@@ -75,3 +79,5 @@ void clock_fake_advance_ms(std::int64_t ms)
 }
 
 bool clock_is_fake() { return FAKE; }
+
+std::int64_t clock_now_ms() { return now_ms(); }

@@ -7,12 +7,25 @@
 #include <initializer_list>
 #include <stdexcept>
 
+#include "platform/keycodes.h"
+
 // Next waiting key, or 0 at once when none is waiting. Never waits.
 std::uint16_t kbd_read();
 
 // Presents the screen, then blocks until a key is waiting or `timeout_ms` has passed (negative:
 // no limit). True when a key is waiting. Never spins.
 bool kbd_wait(int timeout_ms);
+
+// For the platform's one wait (platform/wait): a key is waiting in the buffer; the keyboard is
+// scripted; the script's next key step made waiting (false when the script is empty); the
+// terminal's next complete key taken into the buffer (false when none is complete yet), for a
+// wait that watches the keys; every complete key taken, for one that does not (the buffer keeps
+// the first few, as the PC's did, and the rest are dropped).
+bool kbd_waiting();
+bool kbd_scripted();
+bool kbd_script_next();
+bool kbd_take_terminal_key();
+void kbd_take_terminal_keys();
 
 // Scripted keyboard for tests. A script is a queue of steps, consumed only while the program
 // waits for a key: a key step makes one key waiting, a type-ahead step makes several waiting at
@@ -32,6 +45,3 @@ void kbd_script_check(std::function<void()> check);
 void kbd_script_text(const char* text);   // one key step per character, US scan codes
 void kbd_push(std::uint16_t key);         // waiting right now, before the next wait
 int kbd_script_left();                    // steps not yet consumed
-
-// Key code of a printable character with the scan code of its key on a US keyboard.
-std::uint16_t kbd_char_code(char ch);

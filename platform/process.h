@@ -1,4 +1,4 @@
-// The process around the editor: free memory, signals, the working directory and the exit.
+// The process around the editor: free memory, signals and where the program lives.
 #pragma once
 
 #include <cstdint>
@@ -9,16 +9,17 @@
 std::int64_t proc_free_memory(std::int64_t need);
 
 // For the whole run: SIGPIPE ignored; SIGTERM, SIGHUP and fatal signals restore the terminal and
-// end the process; SIGINT, SIGQUIT and SIGTSTP never stop the editor.
+// end the process; SIGINT, SIGQUIT and SIGTSTP never stop the editor. The ending signals are
+// unblocked, whatever mask the editor was started with.
 void proc_install_handlers();
 
-std::string proc_getcwd();
-bool proc_chdir(const std::string& dir);
+// Hold off and release the ending signals around taking over and giving back the terminal, so
+// that no signal finds it half set up or half restored.
+void proc_hold_ending_signals();
+void proc_release_ending_signals();
 
 // Directory of the running executable, or "" when it cannot be told.
 std::string proc_exe_dir();
 
 // The installed data directory (where the help file goes on install).
 std::string proc_data_dir();
-
-bool proc_file_readable(const std::string& path);

@@ -2,11 +2,11 @@
 // and the trunking timers. Edits in dealer and factory mode; otherwise only the port switches.
 #include <cstdint>
 
+#include "link/pc98sys.h"
 #include "radio/dump.h"
 #include "screen/saved.h"
 #include "settings/editors.h"
 #include "settings/fields.h"
-#include "settings/linkcalls.h"
 
 namespace {
 
@@ -14,13 +14,14 @@ const KeyHelp KEYHELP_TOGGLE = {{"~[Esc]~ Return to Ch Editor", "~[SPACE]~ Incre
 const KeyHelp KEYHELP_TIMER = {{"~[Esc]~ Return to Ch Editor", "~0...9~ Enter character.", ""}};
 const KeyHelp KEYHELP_PORT_ONLY = {{"~[Esc]~ Return to Ch Editor", "", ""}};
 
-// The port is a setting of the PC side: the old one is closed and the new one opened at once.
+// The port is a setting of the PC side: the old one is closed (and its device released for other
+// programs) and the new one opened at once; whether it opens is found out by the next exchange.
 void edit_com_port(std::uint16_t key)
 {
     if (!key_is_space(key) && key != KEY_BS) return;
-    rs232c_init_off();
+    rs232c_close_port();
     COM_PORT = static_cast<std::int16_t>(1 - COM_PORT);
-    rs232c_init_on();
+    rs232c_open_port();
 }
 
 void edit_mstint(std::uint16_t key)

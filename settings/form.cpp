@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "link/clone.h"
 #include "radio/dump.h"
 #include "radio/model.h"
 #include "radio/tables.h"
@@ -12,7 +13,6 @@
 #include "screen/lineedit.h"
 #include "screen/saved.h"
 #include "screen/steps.h"
-#include "settings/linkcalls.h"
 
 std::int16_t SENDREQ = 0;
 

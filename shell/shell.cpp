@@ -6,8 +6,11 @@
 #include <string>
 
 #include "channel/cedit.h"
+#include "files/disk.h"
+#include "link/pc98sys.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/fs.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "radio/change.h"
@@ -20,7 +23,7 @@ namespace {
 
 constexpr long MEMORY_NEEDED = 30000;
 
-// Row 11 of the title box.
+// Rows 9, 11 and 13 of the title box; row 11 is the maker's notice.
 const char* const TITLE_LINES[3] = {
     "EEPROM DATA EDITOR <KT-58>",
     "kt58 editor project, 2026",
@@ -61,8 +64,11 @@ void startup_title()
         con_gotoxy(14 + (53 - static_cast<int>(std::strlen(TITLE_LINES[i]))) / 2, TITLE_ROWS[i]);
         con_puts(TITLE_LINES[i]);
     }
+    // The title is on the screen when the wait begins, as it was on the PC: the help index takes
+    // its time inside the wait, not before it.
+    con_present();
     std::int64_t t0 = clock_seconds();
-    load_help_index();   // the time it takes counts towards the wait
+    load_help_index();
     while (clock_seconds() < t0 + TITLE_WAIT_SECONDS) {
         if (kbd_wait(clock_ms_to_next_second())) {
             scan_key();
@@ -84,7 +90,7 @@ int kt58_main(int argc, char** argv)
 
     int saved_mode = con_get_video_mode();
     std::uint8_t saved_attr = con_get_attr();
-    START_CD = proc_getcwd();
+    START_CD = fs_getcwd();
     // Ctrl-C and Ctrl-Break arrive as plain characters in raw mode; the handlers keep signals
     // from ending the editor without giving the terminal back.
     proc_install_handlers();
@@ -93,13 +99,19 @@ int kt58_main(int argc, char** argv)
         std::fputs("kt58: standard input and output must be a terminal of at least 80x25.\n", stderr);
         return 1;
     }
+    // Not reported here: each exchange opens the port again and says what went wrong.
+    rs232c_open_port();
     startup_title();
     cedit_box();
     init_chdata();
     set_chg_buff();
+    // A file named on the command line; when it cannot be loaded and the user picks no other
+    // one, the defaults stay under the default name.
+    if (EDITNAME != DEFAULT_NAME && disk_load(1) != 0) EDITNAME = DEFAULT_NAME;
     cedit();
 
-    proc_chdir(START_CD);
+    rs232c_close_port();
+    fs_chdir(START_CD);
     // Keys still waiting would otherwise reach the shell once the terminal is given back.
     discard_keys();
     con_set_video_mode(saved_mode);

@@ -79,7 +79,7 @@ TEST_P(FieldEntry, StoresWhatItsEntryAllows)
     c.form();
     EXPECT_EQ(kbd_script_left(), 0);
     EXPECT_TRUE(c.check());
-    EXPECT_EQ(LINK_STUB_SENDS, c.writes);
+    EXPECT_EQ(radio.sim.writes, c.writes);
 }
 
 constexpr std::uint16_t L = KEY_LEFT, R = KEY_RIGHT, D = KEY_DOWN, SP = KEY_SPACE, BS = KEY_BS, EN = KEY_ENTER;

@@ -130,8 +130,8 @@ TEST_F(Modes, WithoutFactoryTheHardwareFormsOnlyShow)
     EXPECT_EQ(std::string(SERIAL), "1234567890");
     EXPECT_EQ(SQTHI[0], 55);
     EXPECT_EQ(TXPFHI[0], 5000);
-    EXPECT_EQ(LINK_STUB_SENDS, 0);
-    EXPECT_EQ(LINK_STUB_READS, 0);
+    EXPECT_EQ(radio.sim.writes, 0);
+    EXPECT_EQ(radio.sim.requests, 0);
 }
 
 TEST_F(Modes, VersionBoxShowsTheRadiosVersion)

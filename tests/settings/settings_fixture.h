@@ -1,5 +1,6 @@
 // Shared set-up of the settings form tests: the headless main screen with the default model, the
-// write-through flag cleared, and key sequences written as text and key codes together.
+// write-through flag cleared, a radio on the fake serial device, and key sequences written as text
+// and key codes together.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,13 +10,13 @@
 #include <vector>
 
 #include "../headless.h"
+#include "../link/fake_radio.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
 #include "settings/editors.h"
 #include "settings/form.h"
-#include "settings/linkcalls.h"
 
 // One step of a key sequence: a key code, or text typed one character per key.
 struct Keys {
@@ -41,12 +42,13 @@ inline void script(const std::vector<std::uint16_t>& codes)
 
 class SettingsTest : public HeadlessTest {
 protected:
+    FakeRadio radio;
+
     void SetUp() override
     {
         HeadlessTest::SetUp();
         cedit_box();
         SENDREQ = 0;
-        LINK_STUB_SENDS = LINK_STUB_READS = 0;
     }
 
     void TearDown() override
