@@ -29,6 +29,7 @@ def threshold_written_through_and_version_shown(binary):
         ed.wait_for("[SPACE], [BS] Increment/Decrement", 42, 3)
         ed.press("Space")
         ed.wait_for("High:    56(38h)", 13, 15)
+        ed.type("   ")                               # typed during the write and its pause: dropped
         data = sim.received(1 + 353, timeout=5)   # the read request, then the write
         assert len(data) == 354 and data[0] == 0x96 and data[1] == 0x5A, len(data)
         assert data[1 + SQTHI_OFFSET] == 56, data[1 + SQTHI_OFFSET]
@@ -37,6 +38,8 @@ def threshold_written_through_and_version_shown(binary):
         assert "Send Data" not in "".join(rows)
         # Every write ends with a pause of 2 s whose keys are dropped; then F8 leaves the forms.
         time.sleep(2.5)
+        assert ed.at(13, 15, 16) == "High:    56(38h)", ed.at(13, 15, 16)
+        assert len(sim.received(1 + 2 * 353, timeout=0.5)) == 354   # no second write
         ed.press("F8")
         ed.wait_for("1Help     2Common   3DiskLoad", 1, 25)
 
