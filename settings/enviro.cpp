@@ -17,11 +17,9 @@ const KeyHelp KEYHELP_LEVEL = {
     {"~[Esc]~ Return to Common Editor", "~[SPACE]~, ~[BS]~ Increment/Decrement", "~0...9~ Input value"}};
 const KeyHelp KEYHELP_VIEW = {{"~[Esc]~ Return to Common Editor", "", ""}};
 
-void edit_serial(std::uint16_t key) { input_serial(key); }
-
 // clang-format off
 const FORM_FIELD ENVIRO_FORM[10] = {
-    {10,  8, dsp_serial,             edit_serial,                          "Serial No.: ",           &KEYHELP_SERIAL},
+    {10,  8, dsp_serial,             input_serial,                         "Serial No.: ",           &KEYHELP_SERIAL},
     {10, 10, dsp_heading,            nullptr,                              "Squelch Frequency     ", nullptr},
     {13, 11, dsp_band_freq<SQFHI>,   edit_freq_pair<SQFHI, SQFLW, true>,   "High:   ",               &KEYHELP_FREQ},
     {13, 12, dsp_band_freq<SQFLW>,   edit_freq_pair<SQFHI, SQFLW, false>,  "Low:    ",               &KEYHELP_FREQ},
