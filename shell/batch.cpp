@@ -28,6 +28,7 @@ struct BatchCommand {
 };
 
 const BatchCommand COMMANDS[] = {
+    {"--hexdump", "FILE", 0, run_hexdump, "the radio form of FILE as the hex dump shows it"},
     {"--export-csv", "FILE", 0, run_export_csv, "the channels of FILE as CSV on standard output"},
     {"--import-csv", "CSV FILE", 0, run_import_csv, "apply the channels of CSV to the data file FILE"},
     {"--print", "FILE", FLAG_OUTPUT, run_print, "print the listing of FILE, or write it to OUT"},

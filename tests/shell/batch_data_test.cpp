@@ -51,7 +51,7 @@ TEST_F(BatchData, UnreadableDataFilesNameTheFileAndTheReason)
         {path("folder.ch"), "no such file"},
     };
     for (const auto& c : cases) {
-        for (const char* command : {"--export-csv"}) {
+        for (const char* command : {"--export-csv", "--hexdump", "--print"}) {
             SCOPED_TRACE(std::string(command) + " " + c.file);
             EXPECT_EQ(run({command, c.file}), 1);
             EXPECT_EQ(out, "");
@@ -59,6 +59,24 @@ TEST_F(BatchData, UnreadableDataFilesNameTheFileAndTheReason)
         }
     }
 }
+TEST_F(BatchData, HexdumpShowsTheRadioFormWithItsSums)
+{
+    std::string file = data_file("noname.ch");
+    EXPECT_EQ(run({"--hexdump", file}), 0) << err;
+    EXPECT_EQ(err, "");
+    std::vector<std::string> lines;
+    std::istringstream text(out);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 27u);
+    EXPECT_EQ(lines[0], "Addr +0 +1 +2 +3 +4 +5 +6 +7  +8 +9 +A +B +C +D +E +F |Sum");
+    EXPECT_EQ(lines[1], "000: 5A 60 44 30 12 80 00 C8  12 C0 07 D0 00 06 00 C8 | FF");
+    EXPECT_EQ(lines[23], "160: E4                                               | E4");
+    EXPECT_EQ(lines[24], "170:                                                  | 00");
+    EXPECT_EQ(lines[25], std::string(54, '-') + "+---");
+    EXPECT_EQ(lines[26].substr(0, 5), "Sum: ");
+    EXPECT_EQ(lines[26].substr(54), "| C8");   // twice checksum 1: the rows cover it
+}
+
 TEST_F(BatchData, ImportOfTheExportIsTheIdentityOnFilesThisProgramWrites)
 {
     std::mt19937 rng(13);
