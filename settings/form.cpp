@@ -188,6 +188,64 @@ std::uint16_t run_form(const Form& form)
     return result;
 }
 
+// ---- Texts ----
+
+namespace {
+
+std::string trimmed(std::string text, const char* junk)
+{
+    text.erase(0, text.find_first_not_of(junk));
+    text.erase(text.find_last_not_of(junk) + 1);
+    return text;
+}
+
+// The heading nearest above a field that starts at or left of it.
+const FORM_FIELD* heading_above(const Form& form, const FORM_FIELD& field)
+{
+    const FORM_FIELD* best = nullptr;
+    for (const FORM_FIELD& f : form.fields) {
+        if (!f.disp || f.edit || !f.label || f.y >= field.y || f.x > field.x) continue;
+        if (!best || f.y > best->y || (f.y == best->y && f.x > best->x)) best = &f;
+    }
+    return best;
+}
+
+}  // namespace
+
+std::vector<FormFieldText> form_field_texts(const Form& form)
+{
+    std::vector<FormFieldText> texts;
+    SavedArea* area = save_text(1, 1, CON_COLS, CON_ROWS);
+    Running me{&form, -1};
+    Running* outer = RUNNING;
+    RUNNING = &me;
+    const int count = static_cast<int>(form.fields.size());
+    for (int i = 0; i < count; ++i) {
+        const FORM_FIELD& f = field_at(form, i);
+        if (!f.disp || !f.edit) continue;
+        // The value runs from the end of the label to the next entry of the row or the box.
+        const int from = f.x + static_cast<int>(f.label ? std::strlen(f.label) : 0);
+        int to = form.right;
+        for (const FORM_FIELD& other : form.fields)
+            if (other.y == f.y && other.x > f.x && other.x < to && other.disp) to = other.x;
+        // Blanks first: whatever the cells held before must not count as part of the value.
+        con_window(1, 1, CON_COLS, CON_ROWS);
+        for (int x = from; x < to; ++x) con_put_cell(x, f.y, {' ', ATTR_NORMAL});
+        draw_field(form, i, ATTR_NORMAL);
+        std::string value = trimmed(con_text(from, f.y, to - from), " ");
+
+        std::string label = trimmed(f.label ? f.label : "", " :");
+        const FORM_FIELD* heading = heading_above(form, f);
+        std::string head = heading ? trimmed(heading->label, " :") : "";
+        if (label.empty() && heading) label = head + " " + std::to_string(f.y - heading->y);
+        else if (heading && f.x > heading->x) label = head + " " + label;
+        texts.push_back({label, value});
+    }
+    RUNNING = outer;
+    load_text(area);
+    return texts;
+}
+
 // ---- Entries ----
 
 std::int32_t input_value(std::uint16_t key, int digits)

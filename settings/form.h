@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "screen/keys.h"
 
@@ -72,6 +74,16 @@ std::uint16_t run_form(const Form& form);
 // The field the cursor key moves to from `index`: Left and Right in reading order, Up and Down
 // column by column, both around the whole form, over entries without an edit function.
 int form_step(const Form& form, int index, std::uint16_t key);
+
+// The fields of a form that hold a value, each named as the form labels it and with the text the
+// form shows for it: drawn onto the screen array, read back, and the screen put back as it was.
+// A label indented under a heading takes the heading in front ("Squelch Frequency High"); a
+// field without a label is named by the heading of its column and its place under it ("High 2").
+struct FormFieldText {
+    std::string name;
+    std::string value;
+};
+std::vector<FormFieldText> form_field_texts(const Form& form);
 
 // For the display and edit functions, which always work on the innermost form running.
 const FORM_FIELD& form_entry(std::int16_t index);

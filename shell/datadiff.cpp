@@ -7,6 +7,7 @@
 #include "channel/columns.h"
 #include "radio/model.h"
 #include "radio/trans.h"
+#include "settings/editors.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ std::string hex(std::uint8_t b)
 std::vector<DataField> data_fields()
 {
     std::vector<DataField> fields;
+    // In the order of the image: the header area the forms show, then the channels.
+    for (const Form* form : {&COMMON_FORM_DEF, &ENVIRO_FORM_DEF, &TXPLEVEL_FORM_DEF})
+        for (auto& f : form_field_texts(*form)) fields.push_back({f.name, f.value});
     for (const auto& ch : CHDATA) {
         std::string channel = "channel " + two_digits(ch.chno);
         fields.push_back({channel, ch.erased ? "erased" : "in use"});

@@ -8,7 +8,7 @@
 #include <vector>
 
 struct DataField {
-    std::string name;    // "channel 03 rxf", or a form field such as "Common Data: E-TX Time"
+    std::string name;    // "channel 03 rxf", or a form field such as "E-TX Time"
     std::string value;   // as the grid or the form shows it
 };
 

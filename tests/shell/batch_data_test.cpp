@@ -166,6 +166,7 @@ TEST_F(BatchData, DiffNamesEachChangedFieldAndExitsByTheResult)
     CHDATA[0].rxf = 451000000;   // the transmit frequency stays
     CHDATA[2].erased = 0;
     CHDATA[2].zepomode = 2;
+    ETXTIME = 300;
     std::string b = data_file("b.ch");
     DEALER = 1;                  // only the mode byte differs
     std::string c = data_file("c.ch");
@@ -175,6 +176,7 @@ TEST_F(BatchData, DiffNamesEachChangedFieldAndExitsByTheResult)
     EXPECT_EQ(run({"--diff", a, b}), 1);
     EXPECT_EQ(err, "");
     EXPECT_EQ(out,
+              "E-TX Time: 200(ms) -> 300(ms)\n"
               "channel 01 rxf: 450.00000 -> 451.00000\n"
               "channel 03: erased -> in use\n"
               "channel 03 zepomode: off -> tx\n");

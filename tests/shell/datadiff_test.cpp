@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
+#include "platform/console.h"
 #include "radio/model.h"
 #include "radio/trans.h"
 
@@ -50,6 +53,34 @@ TEST_F(DataDiff, ARadioFormWithOneChangedByte)
         EXPECT_EQ(changes.size(), 1u);
     }
     EXPECT_TRUE(image_changes(a, a, 1).empty());
+}
+
+TEST_F(DataDiff, FormFieldsAreNamedAsTheFormsLabelThem)
+{
+    ETXTIME = 350;
+    SQFHI[0] = 5025;
+    TPLMD[2] = 0xA5;
+    ConCell before[CON_COLS * CON_ROWS], after[CON_COLS * CON_ROWS];
+    con_gettext(1, 1, CON_COLS, CON_ROWS, before);
+    std::vector<DataField> fields = data_fields();
+    con_gettext(1, 1, CON_COLS, CON_ROWS, after);
+    EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(after))) << "the screen is put back";
+    auto value_of = [&](const std::string& name) {
+        for (const auto& f : fields)
+            if (f.name == name) return f.value;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(value_of("PTT1 State"), "High");
+    EXPECT_EQ(value_of("E-TX Time"), "350(ms)");
+    EXPECT_EQ(value_of("Band"), "UHF");
+    EXPECT_EQ(value_of("Serial No."), "1234567890");
+    EXPECT_EQ(value_of("Squelch Frequency High"), "502.5MHz");
+    EXPECT_EQ(value_of("Squelch Threshold Low"), "55(37h)");
+    EXPECT_EQ(value_of("Tx Power Freuency Low"), "450.0MHz");
+    EXPECT_EQ(value_of("Pwr 1"), "5.0W");
+    EXPECT_EQ(value_of("Middle 3"), "165(A5h)");
+    EXPECT_EQ(value_of("channel 01 rxf"), "450.00000");
+    EXPECT_EQ(fields.front().name, "PTT1 State");   // in the order of the image: the header first
 }
 
 }  // namespace
