@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -33,6 +34,13 @@ struct PrnStream {
 namespace {
 
 PrnFault FAULT;
+
+// The working directory when the program started. A relative KT58_PRN names a file there and a
+// command runs there, whichever directory the file selector has listed since.
+const std::string START_DIR = [] {
+    char buf[PATH_MAX];
+    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}();
 
 // How long a command may take to accept the listing, and to end once it has all of it.
 constexpr int COMMAND_LIMIT_MS = 30000;
@@ -155,6 +163,8 @@ PrnStream* spawn_command(const std::string& command_line)
     // Whatever the command says (a print job's id) would land on the editor's screen.
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (!START_DIR.empty() && access(START_DIR.c_str(), X_OK) == 0)
+        posix_spawn_file_actions_addchdir_np(&actions, START_DIR.c_str());
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t defaults, none;
@@ -216,8 +226,10 @@ bool write_all(PrnStream* prn, const char* data, std::size_t size)
 
 std::string prn_target()
 {
-    const char* target = std::getenv("KT58_PRN");
-    return target && *target ? target : "/dev/lp0";
+    const char* env = std::getenv("KT58_PRN");
+    std::string target = env && *env ? env : "/dev/lp0";
+    if (!is_command(target) && target[0] != '/' && !START_DIR.empty()) target = START_DIR + "/" + target;
+    return target;
 }
 
 std::uint8_t prn_status_from_lp(int lp_status)
