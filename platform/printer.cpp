@@ -48,6 +48,11 @@ constexpr int COMMAND_POLL_MS = 50;
 
 bool is_command(const std::string& target) { return !target.empty() && target[0] == '|'; }
 
+std::string from_start(const std::string& path)
+{
+    return path.empty() || path[0] == '/' || START_DIR.empty() ? path : START_DIR + "/" + path;
+}
+
 std::vector<std::string> split_blanks(const std::string& text)
 {
     std::vector<std::string> words;
@@ -71,18 +76,18 @@ bool executable_file(const std::string& path)
 }
 
 // The lookup execvp makes: a name with a slash as it is, else each PATH element in turn (an empty
-// element is the working directory).
+// element is the working directory), from the directory the command runs in.
 bool command_found(const std::string& name)
 {
     if (name.empty()) return false;
-    if (name.find('/') != std::string::npos) return executable_file(name);
+    if (name.find('/') != std::string::npos) return executable_file(from_start(name));
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/bin:/usr/bin";
     std::size_t start = 0;
     for (;;) {
         std::size_t colon = dirs.find(':', start);
         std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (executable_file((dir.empty() ? "." : dir) + "/" + name)) return true;
+        if (executable_file(from_start(dir.empty() ? "." : dir) + "/" + name)) return true;
         if (colon == std::string::npos) return false;
         start = colon + 1;
     }
@@ -228,8 +233,7 @@ std::string prn_target()
 {
     const char* env = std::getenv("KT58_PRN");
     std::string target = env && *env ? env : "/dev/lp0";
-    if (!is_command(target) && target[0] != '/' && !START_DIR.empty()) target = START_DIR + "/" + target;
-    return target;
+    return is_command(target) ? target : from_start(target);
 }
 
 std::uint8_t prn_status_from_lp(int lp_status)

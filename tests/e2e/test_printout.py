@@ -2,6 +2,7 @@
 printer that is not there gets the not-ready message in the middle of the screen."""
 
 import os
+import shutil
 import sys
 import tempfile
 import time
@@ -64,9 +65,11 @@ def listing_through_a_command(binary):
 def relative_printer_stays_in_the_start_directory(binary):
     """A relative KT58_PRN names a place beside where the editor was started, however far the
     file selector has wandered off since."""
-    for target, paper in (("listing.prn", "listing.prn"), ("|tee job.prn", "job.prn")):
+    for target, paper in (("listing.prn", "listing.prn"), ("|tee job.prn", "job.prn"),
+                          ("|./print job.prn", "job.prn")):
         with Editor(binary, env={"KT58_PRN": target}) as ed:
             os.mkdir(os.path.join(ed.cwd, "sub"))
+            shutil.copy(shutil.which("tee"), os.path.join(ed.cwd, "print"))
             ed.start_main_screen()
             ed.press("F3")
             ed.wait_for("File to Load", 11, 18)
