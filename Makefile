@@ -24,6 +24,7 @@ test: build
 
 bench: build
 	python3 bench/terminal_bench.py ./$(BUILD)/kt58
+	./$(BUILD)/link_bench ./$(BUILD)/radiosim
 	@if [ -x ./$(BUILD)/filesel_bench ]; then ./$(BUILD)/filesel_bench; \
 	else echo "filesel_bench needs Google Benchmark (Debian: libbenchmark-dev)"; fi
 

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/console.h"
+#include "platform/wait.h"
 
 namespace {
 
@@ -49,17 +50,8 @@ int clock_ms_to_next_tick()
 
 void clock_pause_ms(int ms)
 {
-    con_present();
-    if (ms <= 0) return;
-    if (FAKE) {
-        FAKE_MS += ms;
-        return;
-    }
-    // A signal cuts the sleep short and leaves the time still to sleep in `ts`; any other
-    // error (a bad value) would repeat for ever.
-    timespec ts{ms / 1000, (ms % 1000) * 1'000'000L};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    // Keys typed meanwhile go into the keyboard's buffer; a resize is drawn.
+    wait_input(0, ms);
 }
 
 std::int64_t clock_seconds()
@@ -87,3 +79,5 @@ void clock_fake_advance_ms(std::int64_t ms)
 }
 
 bool clock_is_fake() { return FAKE; }
+
+std::int64_t clock_now_ms() { return now_ms(); }

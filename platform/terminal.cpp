@@ -385,35 +385,16 @@ std::uint16_t term_read_key()
     }
 }
 
-bool term_wait_input(int timeout_ms)
+int term_input_fd() { return STDIN_FILENO; }
+
+bool term_size_changed() { return size_changed(); }
+
+void term_gone()
 {
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    int left = timeout_ms;
-    for (;;) {
-        int n = poll(&fd, 1, left);
-        if (n > 0) {
-            if (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-                // The terminal is gone (its window closed): end as on a hang-up, and never
-                // spin on a descriptor that will stay readable. The handler ends the process;
-                // should someone have blocked SIGHUP after all, end here.
-                std::raise(SIGHUP);
-                term_leave();
-                _exit(128 + SIGHUP);
-            }
-            return true;
-        }
-        if (n == 0) return false;
-        if (errno != EINTR) return false;
-        // A SIGWINCH: curses turns it into KEY_RESIZE for the next read.
-        if (size_changed()) return true;
-        if (timeout_ms >= 0) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000;
-            left = timeout_ms - static_cast<int>(spent);
-            if (left <= 0) return false;
-        }
-    }
+    // The terminal is gone (its window closed): end as on a hang-up, and never spin on a
+    // descriptor that will stay readable. The handler ends the process; should someone have
+    // blocked SIGHUP after all, end here.
+    std::raise(SIGHUP);
+    term_leave();
+    _exit(128 + SIGHUP);
 }
