@@ -16,6 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Where the test program started, taken as the program itself takes it: before main.
+const std::string STARTED_IN = fs::current_path().string();
+
 class Printer : public ::testing::Test {
 protected:
     fs::path dir;
@@ -202,6 +205,11 @@ TEST_F(Printer, TargetComesFromTheEnvironment)
     EXPECT_EQ(prn_target(), "/dev/lp0");
     setenv("KT58_PRN", "|lp -d desk -o raw", 1);
     EXPECT_EQ(prn_target(), "|lp -d desk -o raw");
+    // A relative file stays beside the start, wherever the file selector has gone since.
+    fs::current_path(dir);
+    setenv("KT58_PRN", "listing.prn", 1);
+    EXPECT_EQ(prn_target(), STARTED_IN + "/listing.prn");
+    fs::current_path(STARTED_IN);
     if (old) setenv("KT58_PRN", saved.c_str(), 1); else unsetenv("KT58_PRN");
 }
 
