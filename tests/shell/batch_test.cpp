@@ -38,6 +38,11 @@ TEST_F(BatchTest, UsageErrorsNameTheProblemAndExitTwo)
         {{"--verify"}, "kt58: no command given"},
         {{"radio.ch", "--output"}, "kt58: option '--output' requires an argument"},
         {{"--output=", "radio.ch"}, "kt58: option '--output' requires a file name"},
+        {{"--diff", "a.ch"}, "kt58: missing operand after '--diff' (--diff A B)"},
+        {{"--hexdump", "a.ch", "b.ch"}, "kt58: extra operand 'b.ch'"},
+        {{"--export-csv", "a.ch", "--verify"}, "kt58: option '--verify' does not apply to '--export-csv'"},
+        {{"--hexdump", "a.ch", "--output", "x"}, "kt58: option '--output' does not apply to '--hexdump'"},
+        {{"--hexdump", "a.ch", "--diff", "b.ch"}, "kt58: only one command at a time: '--hexdump' and '--diff'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -67,6 +72,16 @@ TEST_F(BatchTest, HelpAndVersionActWhereTheyStand)
     EXPECT_EQ(run({"--version", "--frobnicate"}), 0);
     EXPECT_EQ(out, "kt58 (EEPROM DATA EDITOR <KT-58>) 1.11\n");
     EXPECT_EQ(run({"--frobnicate", "--help"}), 2);   // as with getopt, in order
+}
+
+TEST_F(BatchTest, ADoubleDashEndsTheCommandsAndFlags)
+{
+    // "--verify" after "--" is a file name: one operand too many for --hexdump, not a flag.
+    EXPECT_EQ(run({"--hexdump", "a.ch", "--", "--verify"}), 2);
+    EXPECT_EQ(err, "kt58: extra operand '--verify'\nTry 'kt58 --help' for more information.\n");
+    EXPECT_EQ(run({"--hexdump", "--", "/P"}), 1);   // a file named /P, which is not there
+    EXPECT_EQ(err, "kt58: /P: no such file\n");
+    EXPECT_EQ(DEALER, 0);
 }
 
 TEST_F(BatchTest, EditorOptionsApplyAndAreNoOperands)
