@@ -20,6 +20,9 @@ namespace {
 // A channel table is a few kilobytes; anything far larger is not one.
 constexpr std::size_t TEXT_LIMIT = 1 << 20;
 
+// The file layer opens no device or pipe as a file: reading one may act on the device.
+const char* const NOT_PLAIN = "not a plain file (devices and pipes are not read)";
+
 std::string open_reason(FsError error)
 {
     switch (error) {
@@ -35,9 +38,10 @@ bool batch_read_image(const BatchCall& call, const std::string& path, std::uint8
 {
     FsReadFile file(path);
     if (file.error() != FsError::ok) return !batch_fail(call, path, open_reason(file.error()));
+    if (file.length() < 0) return !batch_fail(call, path, NOT_PLAIN);
     if (file.length() != CLONE_SIZE)
-        return !batch_fail(call, path, "not a data file: a data file is exactly 402 bytes" +
-                                           (file.length() >= 0 ? ", this one " + std::to_string(file.length()) : ""));
+        return !batch_fail(call, path, "not a data file: a data file is exactly 402 bytes, this one " +
+                                           std::to_string(file.length()));
     if (file.read(image, CLONE_SIZE) != CLONE_SIZE) return !batch_fail(call, path, "cannot be read");
     return true;
 }
@@ -68,6 +72,7 @@ bool batch_read_text(const BatchCall& call, const std::string& path, std::string
 {
     FsReadFile file(path);
     if (file.error() != FsError::ok) return !batch_fail(call, path, open_reason(file.error()));
+    if (file.length() < 0) return !batch_fail(call, path, NOT_PLAIN);
     text.clear();
     char chunk[4096];
     for (;;) {

@@ -49,6 +49,7 @@ TEST_F(BatchData, UnreadableDataFilesNameTheFileAndTheReason)
         {path("short.ch"), "not a data file: a data file is exactly 402 bytes, this one 401"},
         {path("sum.ch"), "the data is corrupt (a checksum or the header is wrong)"},
         {path("folder.ch"), "no such file"},
+        {"/dev/null", "not a plain file (devices and pipes are not read)"},
     };
     for (const auto& c : cases) {
         for (const char* command : {"--export-csv", "--hexdump", "--print"}) {
