@@ -21,9 +21,9 @@ int batch_fail(const BatchCall& call, const std::string& file, const std::string
 // Data files. Each reports its own failure on err and returns false.
 // The 402 bytes of a data file, not yet checked.
 bool batch_read_image(const BatchCall& call, const std::string& path, std::uint8_t* image);
-// Reads a data file into the model; without /P or /F its mode byte sets DEALER and FACTORY, so
-// that writing it back keeps it.
-bool batch_load(const BatchCall& call, const std::string& path);
+// Reads a data file into the model. With keep_mode and without /P or /F, the file's mode byte
+// sets DEALER and FACTORY, so that the file written back, or its dump, keeps it.
+bool batch_load(const BatchCall& call, const std::string& path, bool keep_mode);
 // Writes the model as a data file, replacing `path` in one step.
 bool batch_save(const BatchCall& call, const std::string& path);
 // The whole of a small text file.

@@ -46,13 +46,12 @@ bool batch_read_image(const BatchCall& call, const std::string& path, std::uint8
     return true;
 }
 
-bool batch_load(const BatchCall& call, const std::string& path)
+bool batch_load(const BatchCall& call, const std::string& path, bool keep_mode)
 {
     if (!batch_read_image(call, path, CLONEBUFF)) return false;
     if (decode_clone(CLONEBUFF, 0)) return !batch_fail(call, path, "the data is corrupt (a checksum or the header is wrong)");
     EDITNAME = fs_base_name(path);   // as a load in the editor names it (the listing shows it)
-    // Without /P or /F the file keeps the mode it was saved in when it is written back.
-    if (!call.mode_given) {
+    if (keep_mode && !call.mode_given) {
         DEALER = CLONEBUFF[HDR_MODE] == MODE_DEALER || CLONEBUFF[HDR_MODE] == MODE_FACTORY;
         FACTORY = CLONEBUFF[HDR_MODE] == MODE_FACTORY;
     }
@@ -93,7 +92,7 @@ bool batch_write_out(const BatchCall& call, const std::string& text)
 
 int run_export_csv(const BatchCall& call)
 {
-    if (!batch_load(call, call.operands[0])) return 1;
+    if (!batch_load(call, call.operands[0], false)) return 1;
     return batch_write_out(call, csv_export_channels()) ? 0 : 1;
 }
 
@@ -102,7 +101,7 @@ int run_import_csv(const BatchCall& call)
     const std::string& csv = call.operands[0];
     const std::string& file = call.operands[1];
     std::string text;
-    if (!batch_load(call, file) || !batch_read_text(call, csv, text)) return 1;
+    if (!batch_load(call, file, true) || !batch_read_text(call, csv, text)) return 1;
     CsvProblem problem;
     if (!csv_import_channels(text, problem)) {
         std::string where = "line " + std::to_string(problem.line);
@@ -132,7 +131,7 @@ int run_diff(const BatchCall& call)
 
 int run_print(const BatchCall& call)
 {
-    if (!batch_load(call, call.operands[0])) return 1;
+    if (!batch_load(call, call.operands[0], false)) return 1;
     proc_ignore_sigpipe();   // a printer command that ends early is a failed print
     if (call.output.empty()) {
         const std::string target = prn_target();

@@ -8,7 +8,7 @@
 
 int run_hexdump(const BatchCall& call)
 {
-    if (!batch_load(call, call.operands[0])) return 1;
+    if (!batch_load(call, call.operands[0], true)) return 1;   // the file's own mode byte
     encode_clone(CLONEBUFF, 1);   // the radio form, as the dump screen shows it
     DumpSums sums = dump_sums(CLONEBUFF);
     std::string text = dump_heading() + "\n";

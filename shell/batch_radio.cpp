@@ -73,7 +73,9 @@ int run_read_radio(const BatchCall& call)
 int run_write_radio(const BatchCall& call)
 {
     const std::string& in = call.operands[0];
-    if (!batch_load(call, in)) return 1;
+    // The mode byte tells the radio which options the editor runs with: /P and /F decide, as
+    // for F6, never the file.
+    if (!batch_load(call, in, false)) return 1;
     encode_clone(CLONEBUFF, 1);
     std::uint8_t sent[CLONE_SIZE];
     std::memcpy(sent, CLONEBUFF, sizeof sent);

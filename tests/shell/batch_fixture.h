@@ -21,9 +21,11 @@ class BatchTest : public HeadlessTest {
 protected:
     std::string out, err;
 
-    // The exit status of `kt58 args...`; out and err hold what it wrote.
+    // The exit status of `kt58 args...`, started as a new process starts, from the model's start
+    // values; out and err hold what it wrote.
     int run(const std::vector<std::string>& args)
     {
+        reset_model();
         std::vector<char*> argv{const_cast<char*>("kt58")};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         char* out_buf = nullptr;

@@ -60,13 +60,16 @@ TEST_F(BatchRadio, WriteSendsTheFileAndVerifyReadsItBack)
     const std::vector<std::uint8_t> expected = radio_form();
     std::string file = data_file("site.ch");
     radio.sim.rom_version = 111;   // what the radio fills in is not a difference
-    EXPECT_EQ(run({"--write-radio", file, "--verify"}), 0) << err;
+    EXPECT_EQ(run({"--write-radio", file, "--verify", "/P"}), 0) << err;
     EXPECT_EQ(out + err, "");
     EXPECT_EQ(radio.written(), expected);
-    EXPECT_EQ(expected[HDR_MODE], MODE_DEALER);   // the file's own mode
+    EXPECT_EQ(expected[HDR_MODE], MODE_DEALER);
     EXPECT_EQ(radio.sim.writes_taken, 1);
     EXPECT_EQ(radio.sim.requests, 1);
     EXPECT_EQ(radio.path, "/dev/fake-com1");
+    // Without /P the radio is told the user mode, whatever mode the file was saved in.
+    EXPECT_EQ(run({"--write-radio", file}), 0) << err;
+    EXPECT_EQ(radio.written()[HDR_MODE], MODE_USER);
 }
 
 TEST_F(BatchRadio, VerifyNamesTheFirstFieldTheRadioHoldsWrong)
