@@ -26,11 +26,13 @@ std::string trimmed(std::string_view s)
     return std::string(s.substr(a, b - a));
 }
 
-// A decimal number as thousandths, for cells a spreadsheet may have rewritten ("5" for "5.0",
-// "23" for "023").
-bool decimal_value(const std::string& s, long& value)
+// A decimal number in units of 10^-5 (the finest the grid shows, 10 Hz in MHz), for cells a
+// spreadsheet may have rewritten ("5" for "5.0", "23" for "023", "450" for "450.00000").
+constexpr int FRACTION_DIGITS = 5;
+
+bool decimal_value(const std::string& s, long long& value)
 {
-    long whole = 0, fraction = 0;
+    long long whole = 0, fraction = 0;
     int digits = 0, fraction_digits = 0;
     bool point = false;
     for (char c : s) {
@@ -39,7 +41,7 @@ bool decimal_value(const std::string& s, long& value)
         } else if (c >= '0' && c <= '9') {
             if (++digits > 9) return false;
             if (point) {
-                if (++fraction_digits > 3) return false;
+                if (++fraction_digits > FRACTION_DIGITS) return false;
                 fraction = fraction * 10 + (c - '0');
             } else {
                 whole = whole * 10 + (c - '0');
@@ -49,8 +51,8 @@ bool decimal_value(const std::string& s, long& value)
         }
     }
     if (digits == 0) return false;
-    for (int k = fraction_digits; k < 3; ++k) fraction *= 10;
-    value = whole * 1000 + fraction;
+    for (int k = fraction_digits; k < FRACTION_DIGITS; ++k) fraction *= 10;
+    value = whole * 100000 + fraction;
     return true;
 }
 
@@ -66,7 +68,7 @@ bool equal_nocase(std::string_view a, std::string_view b)
 bool same_value(const std::string& shown, const std::string& cell)
 {
     if (equal_nocase(shown, cell)) return true;
-    long a, b;
+    long long a, b;
     return decimal_value(shown, a) && decimal_value(cell, b) && a == b;
 }
 

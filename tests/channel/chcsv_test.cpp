@@ -244,6 +244,11 @@ TEST_F(ChannelCsv, ColumnsInAnyOrderAndLeftOutStayAsTheyAre)
     EXPECT_EQ(CHDATA[1].wide, 0);
     EXPECT_EQ(CHDATA[1].sqlofst, 9);
     EXPECT_EQ(CHDATA[2].erased, 1);
+    // A frequency a spreadsheet shortened is the same frequency: the transmit frequency stays.
+    CHDATA[1].erased = 0;
+    CHDATA[1].txf = 455000000;
+    ASSERT_TRUE(csv_import_channels(with_cell(2, "rxf", "450"), problem)) << problem.reason;
+    EXPECT_EQ(CHDATA[1].txf, 455000000);
     // Both frequencies changed: the transmit cell, applied after the receive cell, stands.
     ASSERT_TRUE(csv_import_channels(with_cell(2, "txf", "452", with_cell(2, "rxf", "451")), problem)) << problem.reason;
     EXPECT_EQ(CHDATA[1].rxf, 451000000);
