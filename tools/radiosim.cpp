@@ -29,7 +29,8 @@ const char* const USAGE =
     "    KT58_COM1=$(that path) kt58\n"
     "The radio echoes every byte, answers the read request (0x96) with the 353 bytes of its\n"
     "image and takes writes (353 bytes from the header 0x5A); a write whose checks hold becomes\n"
-    "the image that the next read returns. It runs until interrupted.\n"
+    "the image that the next read returns; a write that pauses for 2 seconds has been given up\n"
+    "by the editor and is dropped. It runs until interrupted.\n"
     "\n"
     "  --image FILE       answer with this data file (402 bytes) instead of the defaults\n"
     "  --rom-version V    ROM version the radio reports, e.g. 1.11 (the default)\n"
@@ -234,10 +235,15 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "radiosim: radio on %s%s, ROM version %d.%02d\n", path.c_str(),
                  radio.line_rate ? " at the 9600-baud line rate" : "", radio.rom_version / 100, radio.rom_version % 100);
 
-    int requests = 0, writes = 0, taken = 0;
+    int requests = 0, writes = 0, taken = 0, cut = 0;
     std::size_t dumped = 0;
     while (!STOP) {
         const std::int64_t now = now_ns();
+        radio.expire(now);
+        if (radio.writes_cut != cut) {
+            cut = radio.writes_cut;
+            std::fprintf(stderr, "radiosim: write given up by the editor after %ld of 353 bytes\n", radio.cut_length);
+        }
         while (!radio.out.empty() && radio.out.front().due_ns <= now) {
             std::uint8_t byte = radio.out.front().byte;
             if (write(master, &byte, 1) != 1 && errno != EINTR) break;
@@ -268,7 +274,13 @@ int main(int argc, char** argv)
         }
         pollfd fd{master, POLLIN, 0};
         timespec wait{}, *timeout = nullptr;
-        if (!radio.out.empty()) {
+        const std::int64_t give_up = radio.write_deadline();
+        if (radio.out.empty() && give_up >= 0) {
+            // Wake when an unfinished write is to be given up, to say so.
+            const std::int64_t left = give_up > now_ns() ? give_up - now_ns() : 0;
+            wait = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+            if (ppoll(&fd, 1, &wait, nullptr) <= 0) continue;
+        } else if (!radio.out.empty()) {
             std::int64_t left = radio.out.front().due_ns - now_ns();
             if (left < SPIN_NS) {
                 // A wake-up from a timer comes some tens of microseconds late, which would
