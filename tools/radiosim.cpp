@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,7 +37,8 @@ const char* const USAGE =
     "  --rom-version V    ROM version the radio reports, e.g. 1.11 (the default)\n"
     "  --save FILE        keep each image written to the radio as a data file FILE\n"
     "  --dump FILE        append every byte received from the editor to FILE, raw\n"
-    "  --link PATH        also make the symbolic link PATH to the tty\n"
+    "  --link PATH        also make the symbolic link PATH to the tty (an old link there is\n"
+    "                     replaced; any other file is left alone and radiosim does not start)\n"
     "  --line-rate        take as long as a 9600-baud 8N2 line: 1.146 ms a byte each way\n"
     "\n"
     "Faults:\n"
@@ -211,6 +213,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "radiosim: cannot read a data file from %s\n", o.image_file.c_str());
         return 1;
     }
+    // The link may replace an old link of ours, never a file that is in the way.
+    struct stat in_way{};
+    if (!o.link_path.empty() && lstat(o.link_path.c_str(), &in_way) == 0 && !S_ISLNK(in_way.st_mode)) {
+        std::fprintf(stderr, "radiosim: %s is in the way and is not a symbolic link; not replaced\n", o.link_path.c_str());
+        return 1;
+    }
     std::string path;
     int keep = -1;
     int master = open_pty(path, keep);
@@ -302,7 +310,12 @@ int main(int argc, char** argv)
         for (ssize_t i = 0; i < got; ++i) radio.receive(buffer[i], at);
     }
     if (dump) std::fclose(dump);
-    if (!o.link_path.empty()) unlink(o.link_path.c_str());
+    if (!o.link_path.empty()) {
+        // Only our own link to the tty goes; whatever took its place meanwhile stays.
+        char target[256] = {};
+        const ssize_t n = readlink(o.link_path.c_str(), target, sizeof target - 1);
+        if (n > 0 && path == std::string(target, static_cast<std::size_t>(n))) unlink(o.link_path.c_str());
+    }
     close(master);
     close(keep);
     return 0;

@@ -263,3 +263,21 @@ TEST(SimulatedRadio, AWriteCutShortEndsAtAPauseAndTheNextReadIsAnswered)
         EXPECT_EQ(radio.writes, 0);
     }
 }
+
+TEST(RadioSimTool, TheTtyLinkNeverReplacesAFile)
+{
+    char name[] = "/tmp/kt58-radiosim-link-XXXXXX";
+    const std::string dir = mkdtemp(name);
+    const std::string file = dir + "/radio.ch";
+    std::ofstream(file, std::ios::binary) << "customer data";
+    // A radiosim that took the file for its link would run on; one that refuses ends at once.
+    const std::string command = "timeout 5 " + std::string(KT58_RADIOSIM) + " --link " + file + " </dev/null >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(WEXITSTATUS(status), 124) << "radiosim did not refuse";
+    const std::vector<std::uint8_t> kept = file_bytes(file);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "customer data");
+    std::remove(file.c_str());
+    rmdir(dir.c_str());
+}
