@@ -235,6 +235,17 @@ int main(int argc, char** argv)
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
     std::signal(SIGHUP, on_signal);
+    // The stop signals are let in only while the loop waits in ppoll: one that came between the
+    // loop's check of STOP and the wait would otherwise leave it waiting for ever.
+    sigset_t stop_signals, waiting_mask;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    sigaddset(&stop_signals, SIGHUP);
+    sigprocmask(SIG_BLOCK, &stop_signals, &waiting_mask);
+    sigdelset(&waiting_mask, SIGINT);
+    sigdelset(&waiting_mask, SIGTERM);
+    sigdelset(&waiting_mask, SIGHUP);
     std::signal(SIGPIPE, SIG_IGN);
     // Wake-ups as close to the byte times as the kernel allows.
     prctl(PR_SET_TIMERSLACK, 1UL);
@@ -299,9 +310,9 @@ int main(int argc, char** argv)
                 left -= SPIN_NS;
                 wait = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
                 timeout = &wait;
-                if (ppoll(&fd, 1, timeout, nullptr) <= 0) continue;
+                if (ppoll(&fd, 1, timeout, &waiting_mask) <= 0) continue;
             }
-        } else if (ppoll(&fd, 1, nullptr, nullptr) <= 0) {
+        } else if (ppoll(&fd, 1, nullptr, &waiting_mask) <= 0) {
             continue;
         }
         std::uint8_t buffer[512];
