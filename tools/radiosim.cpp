@@ -298,7 +298,7 @@ int main(int argc, char** argv)
             // Wake when an unfinished write is to be given up, to say so.
             const std::int64_t left = give_up > now_ns() ? give_up - now_ns() : 0;
             wait = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
-            if (ppoll(&fd, 1, &wait, nullptr) <= 0) continue;
+            if (ppoll(&fd, 1, &wait, &waiting_mask) <= 0) continue;
         } else if (!radio.out.empty()) {
             std::int64_t left = radio.out.front().due_ns - now_ns();
             if (left < SPIN_NS) {
