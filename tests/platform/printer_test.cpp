@@ -189,10 +189,15 @@ TEST_F(Printer, CommandThatFailsOrStopsReadingIsAWriteError)
 
 TEST_F(Printer, CommandThatIsNotThereDoesNotOpen)
 {
+    // A PATH of our own: a directory the user may not search would answer EACCES instead.
+    const char* old = getenv("PATH");
+    const std::string saved = old ? old : "";
+    setenv("PATH", "/usr/bin:/bin", 1);
     errno = 0;
     EXPECT_EQ(prn_open("|kt58-no-such-command"), nullptr);
     EXPECT_EQ(errno, ENOENT);
     expect_no_children();
+    setenv("PATH", saved.c_str(), 1);
 }
 
 TEST_F(Printer, TargetComesFromTheEnvironment)
