@@ -125,6 +125,12 @@ int batch_fail(const BatchCall& call, const std::string& file, const std::string
     return 1;
 }
 
+bool batch_refuse(const BatchCall& call, const std::string& file, const std::string& reason)
+{
+    batch_fail(call, file, reason);
+    return false;
+}
+
 bool batch_requested(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)

@@ -17,6 +17,8 @@ struct BatchCall {
 
 // "kt58: FILE: reason" on err; the result is the failure status 1.
 int batch_fail(const BatchCall& call, const std::string& file, const std::string& reason);
+// The same for the steps that answer true or false: false.
+bool batch_refuse(const BatchCall& call, const std::string& file, const std::string& reason);
 
 // Data files. Each reports its own failure on err and returns false.
 // The 402 bytes of a data file, not yet checked.

@@ -32,24 +32,33 @@ std::string open_reason(FsError error)
     }
 }
 
+std::string write_reason(FsError error)
+{
+    switch (error) {
+    case FsError::not_found: return "no such directory";
+    case FsError::denied: return "permission denied: the file or the directory is write-protected";
+    default: return "cannot be written";
+    }
+}
+
 }  // namespace
 
 bool batch_read_image(const BatchCall& call, const std::string& path, std::uint8_t* image)
 {
     FsReadFile file(path);
-    if (file.error() != FsError::ok) return !batch_fail(call, path, open_reason(file.error()));
-    if (file.length() < 0) return !batch_fail(call, path, NOT_PLAIN);
+    if (file.error() != FsError::ok) return batch_refuse(call, path, open_reason(file.error()));
+    if (file.length() < 0) return batch_refuse(call, path, NOT_PLAIN);
     if (file.length() != CLONE_SIZE)
-        return !batch_fail(call, path, "not a data file: a data file is exactly 402 bytes, this one " +
+        return batch_refuse(call, path, "not a data file: a data file is exactly 402 bytes, this one " +
                                            std::to_string(file.length()));
-    if (file.read(image, CLONE_SIZE) != CLONE_SIZE) return !batch_fail(call, path, "cannot be read");
+    if (file.read(image, CLONE_SIZE) != CLONE_SIZE) return batch_refuse(call, path, "cannot be read");
     return true;
 }
 
 bool batch_load(const BatchCall& call, const std::string& path, bool keep_mode)
 {
     if (!batch_read_image(call, path, CLONEBUFF)) return false;
-    if (decode_clone(CLONEBUFF, 0)) return !batch_fail(call, path, "the data is corrupt (a checksum or the header is wrong)");
+    if (decode_clone(CLONEBUFF, 0)) return batch_refuse(call, path, "the data is corrupt (a checksum or the header is wrong)");
     EDITNAME = fs_base_name(path);   // as a load in the editor names it (the listing shows it)
     if (keep_mode && !call.mode_given) {
         DEALER = CLONEBUFF[HDR_MODE] == MODE_DEALER || CLONEBUFF[HDR_MODE] == MODE_FACTORY;
@@ -61,33 +70,29 @@ bool batch_load(const BatchCall& call, const std::string& path, bool keep_mode)
 bool batch_save(const BatchCall& call, const std::string& path)
 {
     FsError error = write_image_file(path);
-    if (error == FsError::ok) return true;
-    batch_fail(call, path, error == FsError::denied ? "permission denied: the file or the directory is write-protected"
-                                                    : "cannot be written");
-    return false;
+    return error == FsError::ok || batch_refuse(call, path, write_reason(error));
 }
 
 bool batch_read_text(const BatchCall& call, const std::string& path, std::string& text)
 {
     FsReadFile file(path);
-    if (file.error() != FsError::ok) return !batch_fail(call, path, open_reason(file.error()));
-    if (file.length() < 0) return !batch_fail(call, path, NOT_PLAIN);
+    if (file.error() != FsError::ok) return batch_refuse(call, path, open_reason(file.error()));
+    if (file.length() < 0) return batch_refuse(call, path, NOT_PLAIN);
     text.clear();
     char chunk[4096];
     for (;;) {
         long n = file.read(chunk, sizeof chunk);
-        if (n < 0) return !batch_fail(call, path, "cannot be read");
+        if (n < 0) return batch_refuse(call, path, "cannot be read");
         if (n == 0) return true;
         text.append(chunk, static_cast<std::size_t>(n));
-        if (text.size() > TEXT_LIMIT) return !batch_fail(call, path, "too large for a table of sixteen channels");
+        if (text.size() > TEXT_LIMIT) return batch_refuse(call, path, "too large for a table of sixteen channels");
     }
 }
 
 bool batch_write_out(const BatchCall& call, const std::string& text)
 {
-    if (std::fwrite(text.data(), 1, text.size(), call.out) == text.size() && std::fflush(call.out) == 0) return true;
-    batch_fail(call, "standard output", "write error");
-    return false;
+    bool written = std::fwrite(text.data(), 1, text.size(), call.out) == text.size() && std::fflush(call.out) == 0;
+    return written || batch_refuse(call, "standard output", "write error");
 }
 
 int run_export_csv(const BatchCall& call)
@@ -145,7 +150,5 @@ int run_print(const BatchCall& call)
     prn_listing(prn);
     prn_close(prn);
     FsError error = fs_write_atomic(call.output, listing.data(), listing.size());
-    if (error == FsError::ok) return 0;
-    return batch_fail(call, call.output, error == FsError::denied ? "permission denied"
-                                         : error == FsError::not_found ? "no such directory" : "cannot be written");
+    return error == FsError::ok ? 0 : batch_fail(call, call.output, write_reason(error));
 }

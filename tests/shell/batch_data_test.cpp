@@ -35,6 +35,16 @@ TEST_F(BatchData, ExportCsvWritesTheChannelsOfTheFile)
     EXPECT_EQ(out, expected);
 }
 
+TEST_F(BatchData, AWriteErrorOnStandardOutputIsAFailure)
+{
+    std::string file = data_file("site.ch");
+    std::vector<char*> argv{const_cast<char*>("kt58"), const_cast<char*>("--export-csv"), file.data()};
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(batch_main(3, argv.data(), full, stderr), 1);
+    std::fclose(full);
+}
+
 TEST_F(BatchData, UnreadableDataFilesNameTheFileAndTheReason)
 {
     std::string good = slurp(data_file("good.ch"));
