@@ -41,8 +41,14 @@ TEST_F(BatchData, AWriteErrorOnStandardOutputIsAFailure)
     std::vector<char*> argv{const_cast<char*>("kt58"), const_cast<char*>("--export-csv"), file.data()};
     std::FILE* full = std::fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
-    EXPECT_EQ(batch_main(3, argv.data(), full, stderr), 1);
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* messages = open_memstream(&text, &size);
+    EXPECT_EQ(batch_main(3, argv.data(), full, messages), 1);
     std::fclose(full);
+    std::fclose(messages);
+    EXPECT_EQ(std::string(text, size), "kt58: standard output: write error\n");
+    std::free(text);
 }
 
 TEST_F(BatchData, UnreadableDataFilesNameTheFileAndTheReason)
