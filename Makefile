@@ -1,9 +1,13 @@
-# The README's commands: make build, make run, make test.
+# The README's commands: make build, make run, make test; make fuzz, make lint and make bench
+# for the hardening work.
 BUILD := build
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 ARGS  ?=
+# make fuzz: seconds per target and processes per target.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS    ?= 1
 
-.PHONY: all build run test bench clean deps
+.PHONY: all build run test bench fuzz lint clean deps
 
 all: build
 
@@ -21,6 +25,13 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 300
+
+fuzz: build
+	tests/fuzz/fuzz.sh all $(BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+lint: build
+	@./.ci/deps check lint
+	./.ci/lint $(BUILD)
 
 bench: build
 	python3 bench/terminal_bench.py ./$(BUILD)/kt58
