@@ -1,66 +1,18 @@
-// The channel editor loop and its tables.
+// The channel editor loop: the cursor, its key help and the function-key commands.
 #include "channel/cedit.h"
 
 #include "channel/cdisp.h"
-#include "channel/editors.h"
 #include "radio/change.h"
 #include "radio/model.h"
 #include "radio/tables.h"
 #include "screen/frames.h"
 #include "screen/help.h"
+#include "screen/keys.h"
 #include "screen/saved.h"
-
-// clang-format off
-const char* const CH_HELPKEY[26] = {
-    "chedit_chno", "chedit_rxf", "chedit_txf", "chedit_cdec", "chedit_ddec", "chedit_cenc",
-    "chedit_denc", "chedit_zepomode", "chedit_zepoint", "chedit_dcstype", "chedit_ddectype",
-    "chedit_sqlofst", "chedit_encrypt", "chedit_wide", "chedit_mod", "chedit_mblmon",
-    "chedit_txpwrlv", "chedit_trunk", "chedit_cblip", "chedit_mblmic", "chedit_micctrl",
-    "chedit_extctrl", "chedit_pritmr", "chedit_mtone", "chedit_mstslv", "chedit_msdcs",
-};
-
-const KeyHelp CH_KEYHELP[26] = {
-    {"~[SPACE]~ Erase/Restore Channel", "", ""},
-    {"~[SPACE]~ Erase/Restore Channel", "~0...9~ Input Frequency", "~[.]~ Enter 100kHz Digit..."},
-    {"~[SPACE]~ Erase/Restore Channel", "~0...9~ Input Frequency", "~[.]~ Enter 100kHz Digit..."},
-    {"~[SPACE]~ CTCSS Decoder ON/OFF", "~0...9~ ~[.]~ Input Frequency", "~[Enter]~ Display Tone List"},
-    {"~[SPACE]~ DCS Decoder ON/OFF", "~0...7~ Input Code", "~[Enter]~ Display Code List"},
-    {"~[SPACE]~ CTCSS Encoder ON/OFF", "~0...9~, ~[.]~ Input Frequency", "~[Enter]~ Display Tone List"},
-    {"~[SPACE]~ DCS Encoder ON/OFF", "~0...7~ Input Code", "~[Enter]~ Display Code List"},
-    {"~[SPACE]~ Select ZEPO Mode", "", ""},
-    {"~[SPACE]~ Toggle ZEPO Tx Interval", "        25sec/55sec", ""},
-    {"~[SPACE]~ Toggle DCS Type A/B", "", ""},
-    {"~[SPACE]~ Toggle DCS Dec Type", "        Auto/Fixed", ""},
-    {"~[SPACE]~ Increment Level", "~[BS]~ Decrement Level", "~0...9~ Input Level"},
-    {"~[SPACE]~ Toggle Encryption ON/OFF", "", ""},
-    {"~[SPACE]~ Toggle FM mode Wide/Narrow", "", ""},
-    {"~[SPACE]~ Toggle MOD input Mix/Mono", "", ""},
-    {"~[SPACE]~ Toggle MBL Monitor ON/OFF", "", ""},
-    {"~[SPACE]~, ~[BS]~ Select Tx Power.", "", ""},
-    {"~[SPACE]~ Toggle Trunking ON/OFF", "", ""},
-    {"~[SPACE]~ Toggle Courtesy Blip ON/OFF", "", ""},
-    {"~[SPACE]~ Toggle MBL Mic ON/OFF", "", ""},
-    {"~[SPACE]~ Toggle Mic Control", "        External/Internal/Both", ""},
-    {"~[SPACE]~ Select Ext.Radio Control", "", ""},
-    {"~[SPACE]~, ~[BS]~ Select Priority Timer", "", ""},
-    {"~[SPACE]~ Select Master Tone", "", ""},
-    {"~[SPACE]~ Select Master/Slave mode", "", ""},
-    {"~0...7~ Input Code", "~[Enter]~ Display Code List", ""},
-};
-
-const ColumnEditor CH_EDITFUNC[26] = {
-    edit_chno, edit_rxf, edit_txf, edit_cdec, edit_ddec, edit_cenc, edit_denc,
-    edit_zepomode, edit_zepoint, edit_dcstype, edit_ddectype, edit_sqlofst, edit_encrypt,
-    edit_wide, edit_mod, edit_mblmon, edit_txpwrlv, edit_trunk, edit_cblip, edit_mblmic,
-    edit_micctrl, edit_extctrl, edit_pritmr, edit_mtone, edit_mstslv, edit_msdcs,
-};
-// clang-format on
 
 namespace {
 
 const KeyHelp KEYHELP_NOT_APPLICABLE = {"This feature is currently", "disabled.", ""};
-// Channel 1 cannot be erased, so its frequency columns leave the erase line out.
-const KeyHelp KEYHELP_FIRST_FREQ = {"", "~0...9~ Input Frequency", "~[.]~ Enter 100kHz Digit..."};
 
 bool QUIT = false;
 
@@ -86,7 +38,7 @@ void move_left()
     if (CMDX < RTOP && EDITID == 1) dsp_chleft();
 }
 
-void cmd_help() { dsp_help(CH_HELPKEY[CMDX]); }
+void cmd_help() { dsp_help(CH_COLUMNS[CMDX].helpkey); }
 
 void cmd_quit()
 {
@@ -111,19 +63,17 @@ int chdata_skip(int col, int row)
     const ChannelRecord& ch = CHDATA[row];
     if (ch.erased) return 0;
     const GridColumn& column = CH_COLUMNS[col];
-    return column.not_applicable && column.not_applicable(ch) ? 1 : 0;
+    return column.applies && !column.applies(ch) ? 1 : 0;
 }
 
 void cursor_help()
 {
     if (chdata_skip(CMDX, CMDY))
         dsp_keyhelp(KEYHELP_NOT_APPLICABLE);
-    else if (CMDY == 0 && (CMDX == 1 || CMDX == 2))
-        dsp_keyhelp(KEYHELP_FIRST_FREQ);
-    else if (CMDY == 0 && CMDX == 0)
-        dsp_keyhelp(KEYHELP_BLANK);
+    else if (CMDY == 0 && CH_COLUMNS[CMDX].keyhelp_first)
+        dsp_keyhelp(*CH_COLUMNS[CMDX].keyhelp_first);
     else
-        dsp_keyhelp(CH_KEYHELP[CMDX]);
+        dsp_keyhelp(CH_COLUMNS[CMDX].keyhelp);
 }
 
 void restore_channel()
@@ -167,7 +117,7 @@ void cedit()
         } else if (key == KEY_LEFT) {
             move_left();
         } else {
-            if (CH_EDITFUNC[CMDX]) CH_EDITFUNC[CMDX](key);
+            CH_COLUMNS[CMDX].editfunc(key);
             dsp_chline(CMDY);
         }
         if (key != KEY_LEFT && key != KEY_RIGHT) dsp_funckey(LABELS_CHEDIT);

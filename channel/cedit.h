@@ -2,16 +2,6 @@
 // and the hand-over of every other key to the editor of the cursor's column.
 #pragma once
 
-#include <cstdint>
-
-#include "screen/keys.h"
-
-using ColumnEditor = void (*)(std::uint16_t key);
-
-extern const char* const CH_HELPKEY[26];
-extern const KeyHelp CH_KEYHELP[26];
-extern const ColumnEditor CH_EDITFUNC[26];
-
 void cedit();
 int chdata_skip(int col, int row);
 void cursor_help();

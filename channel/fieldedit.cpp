@@ -8,6 +8,7 @@
 #include "channel/cedit.h"
 #include "channel/editors.h"
 #include "platform/console.h"
+#include "radio/chrules.h"
 #include "radio/model.h"
 #include "screen/frames.h"
 #include "screen/help.h"
@@ -16,8 +17,6 @@
 namespace {
 
 using Field = std::uint8_t ChannelRecord::*;
-using Condition = bool (*)(const ChannelRecord& ch);
-
 
 // ---- Stepped and toggled fields ----
 
@@ -54,33 +53,29 @@ struct StepField {
     Step space;                            // what the space key does
     Step backspace;                        // what KEY_BS does
     int lo, hi;                            // range of UP and DOWN
-    Condition applies;                     // nullptr: always; otherwise the field only changes then
     void (*digit)(std::uint16_t key);      // typed entry opened by a digit, or nullptr
 };
 
-bool zepo_tx_side(const ChannelRecord& ch) { return ch.zepomode >= 2; }
-bool lktn(const ChannelRecord& ch) { return ch.mstslv == 2; }
-
 // clang-format off
 constexpr StepField STEP_FIELDS[STEP_ROWS] = {
-    // row         field                      space         backspace     lo  hi    applies       digit
-    {ROW_ZEPOINT,  &ChannelRecord::zepoint,    Step::TOGGLE, Step::NONE,   0,  1,   zepo_tx_side, nullptr},
-    {ROW_DCSTYPE,  &ChannelRecord::dcstype,    Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
-    {ROW_DDECTYPE, &ChannelRecord::ddectype,   Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
-    {ROW_SQLOFST,  &ChannelRecord::sqlofst,    Step::UP,     Step::DOWN,   0,  255, nullptr,      sqlofst_entry},
-    {ROW_ENCRYPT,  &ChannelRecord::encrypt,    Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
-    {ROW_WIDE,     &ChannelRecord::wide,       Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
-    {ROW_MOD,      &ChannelRecord::mod,        Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
-    {ROW_MBLMON,   &ChannelRecord::mblmon,     Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
+    // row         field                      space         backspace     lo  hi   digit
+    {ROW_ZEPOINT,  &ChannelRecord::zepoint,    Step::TOGGLE, Step::NONE,   0,  1,   nullptr},
+    {ROW_DCSTYPE,  &ChannelRecord::dcstype,    Step::TOGGLE, Step::NONE,   0,  1,   nullptr},
+    {ROW_DDECTYPE, &ChannelRecord::ddectype,   Step::TOGGLE, Step::NONE,   0,  1,   nullptr},
+    {ROW_SQLOFST,  &ChannelRecord::sqlofst,    Step::UP,     Step::DOWN,   0,  255, sqlofst_entry},
+    {ROW_ENCRYPT,  &ChannelRecord::encrypt,    Step::TOGGLE, Step::NONE,   0,  1,   nullptr},
+    {ROW_WIDE,     &ChannelRecord::wide,       Step::TOGGLE, Step::NONE,   0,  1,   nullptr},
+    {ROW_MOD,      &ChannelRecord::mod,        Step::TOGGLE, Step::NONE,   0,  1,   nullptr},
+    {ROW_MBLMON,   &ChannelRecord::mblmon,     Step::TOGGLE, Step::NONE,   0,  1,   nullptr},
     // Level 0 is the strongest, so space steps the shown power up by stepping the index down.
-    {ROW_TXPWRLV,  &ChannelRecord::txpwrlv,    Step::DOWN,   Step::UP,     0,  3,   nullptr,      nullptr},
-    {ROW_TRUNK,    &ChannelRecord::trunk,      Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
-    {ROW_CBLIP,    &ChannelRecord::cblip,      Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
-    {ROW_MBLMIC,   &ChannelRecord::mblmic,     Step::TOGGLE, Step::NONE,   0,  1,   nullptr,      nullptr},
-    {ROW_MICCTRL,  &ChannelRecord::micctrl,    Step::UP,     Step::NONE,   1,  3,   nullptr,      nullptr},
-    {ROW_EXTCTRL,  &ChannelRecord::extctrl,    Step::UP,     Step::NONE,   0,  2,   nullptr,      nullptr},
-    {ROW_PRITMR,   &ChannelRecord::pritmr,     Step::UP,     Step::DOWN,   0,  12,  nullptr,      nullptr},
-    {ROW_MTONE,    &ChannelRecord::mtone,      Step::TOGGLE, Step::NONE,   0,  1,   lktn,         nullptr},
+    {ROW_TXPWRLV,  &ChannelRecord::txpwrlv,    Step::DOWN,   Step::UP,     0,  3,   nullptr},
+    {ROW_TRUNK,    &ChannelRecord::trunk,      Step::TOGGLE, Step::NONE,   0,  1,   nullptr},
+    {ROW_CBLIP,    &ChannelRecord::cblip,      Step::TOGGLE, Step::NONE,   0,  1,   nullptr},
+    {ROW_MBLMIC,   &ChannelRecord::mblmic,     Step::TOGGLE, Step::NONE,   0,  1,   nullptr},
+    {ROW_MICCTRL,  &ChannelRecord::micctrl,    Step::UP,     Step::NONE,   1,  3,   nullptr},
+    {ROW_EXTCTRL,  &ChannelRecord::extctrl,    Step::UP,     Step::NONE,   0,  2,   nullptr},
+    {ROW_PRITMR,   &ChannelRecord::pritmr,     Step::UP,     Step::DOWN,   0,  12,  nullptr},
+    {ROW_MTONE,    &ChannelRecord::mtone,      Step::TOGGLE, Step::NONE,   0,  1,   nullptr},
 };
 // clang-format on
 
@@ -113,7 +108,9 @@ void run_step_field(StepRow row, std::uint16_t key)
         restore_channel();
         return;
     }
-    if (f.applies && !f.applies(ch)) return;
+    // The conditional fields step only while the grid shows them.
+    const GridColumn& column = CH_COLUMNS[CMDX];
+    if (column.applies && !column.applies(ch)) return;
     ch.*f.field = apply_step(step, ch.*f.field, f.lo, f.hi);
 }
 
@@ -122,7 +119,6 @@ void run_step_field(StepRow row, std::uint16_t key)
 const KeyHelp KEYHELP_SQLOFST_ENTRY = {"~[Esc]~ Undo  ~[BS]~ Delete character", "~0...9~ Enter character",
                                        "~[Enter]~ Accept Entry"};
 
-constexpr int SQLOFST_COLUMN = 11;
 constexpr int SQLOFST_MAX = 255;
 
 // Three places typed left to right; a fourth digit pushes the first out, so the last three
@@ -131,7 +127,7 @@ void sqlofst_entry(std::uint16_t key)
 {
     dsp_funckey(LABELS_ENTRY);
     dsp_keyhelp(KEYHELP_SQLOFST_ENTRY);
-    const int x = grid_screen_column(SQLOFST_COLUMN);
+    const int x = grid_screen_column(CMDX);
     const int y = GRID_TOP_ROW + CMDY;
     char text[4] = {static_cast<char>(key & 0xFF), ' ', ' ', 0};
     int pos = 1;
@@ -158,7 +154,7 @@ void sqlofst_entry(std::uint16_t key)
         } else if (k == KEY_ESC || k == KEY_F8) {
             break;
         } else if (k == KEY_F1) {
-            dsp_help(CH_HELPKEY[SQLOFST_COLUMN]);
+            dsp_help(CH_COLUMNS[CMDX].helpkey);
         } else if (k == KEY_ENTER) {
             int value = 0;
             for (int i = 0; i < pos; ++i) value = value * 10 + (text[i] - '0');
@@ -173,7 +169,6 @@ void sqlofst_entry(std::uint16_t key)
 // ---- Choices confirmed with Enter ----
 
 struct Selection {
-    int column;
     Field field;
     int count;                              // values 0 .. count - 1, stepped in a cycle
     const char* const* texts;               // one per value, all of the cell's width
@@ -181,35 +176,13 @@ struct Selection {
     void (*accept)(ChannelRecord& ch, std::uint8_t v);
 };
 
-// ZEPO takes the DCS side over: each side it keys forces DCS on and CTCSS off. ZEPO and MORVA
-// exclude each other, the last one chosen wins.
-void accept_zepomode(ChannelRecord& ch, std::uint8_t v)
-{
-    ch.zepomode = v;
-    if (v != 0 && ch.mstslv == 1) ch.mstslv = 0;
-    if (v & 1) {
-        ch.cdec = 0;
-        ch.ddec = 1;
-    }
-    if (v & 2) {
-        ch.cenc = 0;
-        ch.denc = 1;
-    }
-}
-
-void accept_mstslv(ChannelRecord& ch, std::uint8_t v)
-{
-    ch.mstslv = v;
-    if (v == 1 && ch.zepomode != 0) ch.zepomode = 0;
-}
-
 const char* const ZEPOMODE_TEXT[] = {"off", "rx ", "tx ", "trx"};
 const char* const MSTSLV_TEXT[] = {"off  ", "MORVA", "LkTn "};
 const KeyHelp KEYHELP_ZEPOMODE = {"~[Esc]~ Undo", "~[SPACE]~ Select ZEPO Mode", "~[Enter]~ Accept Entry"};
 const KeyHelp KEYHELP_MSTSLV = {"~[Esc]~ Undo", "~[SPACE]~ Select Master/Slave mode", "~[Enter]~ Accept Entry"};
 
-const Selection SELECT_ZEPOMODE = {7, &ChannelRecord::zepomode, 4, ZEPOMODE_TEXT, &KEYHELP_ZEPOMODE, accept_zepomode};
-const Selection SELECT_MSTSLV = {24, &ChannelRecord::mstslv, 3, MSTSLV_TEXT, &KEYHELP_MSTSLV, accept_mstslv};
+const Selection SELECT_ZEPOMODE = {&ChannelRecord::zepomode, 4, ZEPOMODE_TEXT, &KEYHELP_ZEPOMODE, set_zepomode};
+const Selection SELECT_MSTSLV = {&ChannelRecord::mstslv, 3, MSTSLV_TEXT, &KEYHELP_MSTSLV, set_mstslv};
 
 void run_selection(const Selection& s, std::uint16_t key)
 {
@@ -226,11 +199,11 @@ void run_selection(const Selection& s, std::uint16_t key)
         if (key_is_space(key)) v = v + 1 >= s.count ? 0 : v + 1;
         con_window(1, 1, CON_COLS, CON_ROWS);
         con_set_attr(ATTR_BLINK);
-        con_gotoxy(grid_screen_column(s.column), GRID_TOP_ROW + CMDY);
+        con_gotoxy(grid_screen_column(CMDX), GRID_TOP_ROW + CMDY);
         con_puts(s.texts[v]);
         if (key == KEY_ESC || key == KEY_F8) return;
         if (key == KEY_ENTER) break;
-        if (key == KEY_F1) dsp_help(CH_HELPKEY[s.column]);
+        if (key == KEY_F1) dsp_help(CH_COLUMNS[CMDX].helpkey);
         key = wait_command_key();
     }
     s.accept(ch, static_cast<std::uint8_t>(v));

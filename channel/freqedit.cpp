@@ -11,18 +11,15 @@
 
 namespace {
 
-
 // The two frequency columns differ only in these.
 struct FreqColumn {
-    const char* help_key;
-    int col;
     std::int32_t ChannelRecord::*field;
     bool tx_follows;   // a new receive frequency is also the new transmit frequency
     const char* invalid;
 };
 
-const FreqColumn RX_COLUMN = {"chedit_rxf", 1, &ChannelRecord::rxf, true, "RX Frequency is not valid."};
-const FreqColumn TX_COLUMN = {"chedit_txf", 2, &ChannelRecord::txf, false, "TX Frequency is not valid."};
+const FreqColumn RX_COLUMN = {&ChannelRecord::rxf, true, "RX Frequency is not valid."};
+const FreqColumn TX_COLUMN = {&ChannelRecord::txf, false, "TX Frequency is not valid."};
 
 void edit_freq(const FreqColumn& column, std::uint16_t key)
 {
@@ -33,7 +30,7 @@ void edit_freq(const FreqColumn& column, std::uint16_t key)
     if (!key_is_point(key) && !key_is_digit(key)) return;
     ChannelRecord& ch = CHDATA[CMDY];
     std::int32_t value = ch.*column.field;
-    if (input_chfreq(column.help_key, value, grid_screen_column(column.col), GRID_TOP_ROW + CMDY, key)) return;
+    if (input_chfreq(CH_COLUMNS[CMDX].helpkey, value, grid_screen_column(CMDX), GRID_TOP_ROW + CMDY, key)) return;
     if (value < FQMIN[BAND] || value > FQMAX[BAND]) {
         check_box(column.invalid, 0);
         return;

@@ -7,6 +7,7 @@
 #include "channel/editors.h"
 #include "channel/entry.h"
 #include "platform/console.h"
+#include "radio/chrules.h"
 #include "radio/model.h"
 #include "radio/tables.h"
 #include "screen/frames.h"
@@ -98,25 +99,6 @@ int tenths(const char* text)
     return value;
 }
 
-// One side of the channel's squelch: its CTCSS tone and DCS code exclude each other. ZEPO takes
-// over the side's CTCSS (bit 0 receive, bit 1 transmit); MORVA replaces both DCS codes.
-struct SquelchSide {
-    std::uint8_t ChannelRecord::*ctcss;
-    std::uint8_t ChannelRecord::*tone;
-    std::uint8_t ChannelRecord::*dcs;
-    std::uint8_t ChannelRecord::*code;
-    std::uint8_t zepo_bit;
-    int ctcss_col, dcs_col;   // grid columns
-};
-
-const SquelchSide DECODER = {&ChannelRecord::cdec, &ChannelRecord::cdec_tone, &ChannelRecord::ddec,
-                             &ChannelRecord::ddec_code, 1, 3, 4};
-const SquelchSide ENCODER = {&ChannelRecord::cenc, &ChannelRecord::cenc_tone, &ChannelRecord::denc,
-                             &ChannelRecord::denc_code, 2, 5, 6};
-
-constexpr std::uint8_t MSTSLV_MORVA = 1;
-
-
 void toggle(std::uint8_t& flag) { flag = (flag & 1) ? 0 : 1; }
 
 // The setting edited last wins its side: a channel loaded with both on keeps both until then.
@@ -133,7 +115,7 @@ void edit_ctcss(const SquelchSide& side, std::uint16_t key)
 {
     if (!key_is_space(key) && !key_is_point(key) && !key_is_digit(key) && key != KEY_ENTER) return;
     ChannelRecord& ch = CHDATA[CMDY];
-    if (ch.zepomode & side.zepo_bit) {
+    if (zepo_keys(ch, side)) {
         restore_channel();
         return;
     }
@@ -145,8 +127,8 @@ void edit_ctcss(const SquelchSide& side, std::uint16_t key)
         toggle(ch.*side.ctcss);
     } else {
         int tone = 0;
-        if (tone_select(CH_HELPKEY[side.ctcss_col], tone, grid_screen_column(side.ctcss_col),
-                        GRID_TOP_ROW + CMDY, key, ch.*side.tone))
+        if (tone_select(CH_COLUMNS[CMDX].helpkey, tone, grid_screen_column(CMDX), GRID_TOP_ROW + CMDY, key,
+                        ch.*side.tone))
             return;
         ch.*side.ctcss = 1;
         ch.*side.tone = static_cast<std::uint8_t>(tone);
@@ -165,13 +147,13 @@ void edit_dcs(const SquelchSide& side, std::uint16_t key)
             return;
         }
         // Under ZEPO the side's code stays on; only a new code may be chosen for it.
-        if ((ch.zepomode & side.zepo_bit) || ch.mstslv == MSTSLV_MORVA) return;
+        if (zepo_keys(ch, side) || !own_dcs_applies(ch)) return;
         toggle(ch.*side.dcs);
     } else {
-        if (ch.mstslv == MSTSLV_MORVA) return;
+        if (!own_dcs_applies(ch)) return;
         int code = 0;
-        if (code_select(CH_HELPKEY[side.dcs_col], code, grid_screen_column(side.dcs_col),
-                        GRID_TOP_ROW + CMDY, key, ch.*side.code))
+        if (code_select(CH_COLUMNS[CMDX].helpkey, code, grid_screen_column(CMDX), GRID_TOP_ROW + CMDY, key,
+                        ch.*side.code))
             return;
         ch.*side.dcs = 1;
         ch.*side.code = static_cast<std::uint8_t>(code);
@@ -179,8 +161,6 @@ void edit_dcs(const SquelchSide& side, std::uint16_t key)
     }
     switch_off_partner(ch, side.dcs, side.ctcss);
 }
-
-constexpr int MSDCS_COL = 25;
 
 }  // namespace
 
@@ -269,10 +249,10 @@ int list_select(const char* help_key, int left, int top, int current, int column
     }
 }
 
-void edit_cdec(std::uint16_t key) { edit_ctcss(DECODER, key); }
-void edit_cenc(std::uint16_t key) { edit_ctcss(ENCODER, key); }
-void edit_ddec(std::uint16_t key) { edit_dcs(DECODER, key); }
-void edit_denc(std::uint16_t key) { edit_dcs(ENCODER, key); }
+void edit_cdec(std::uint16_t key) { edit_ctcss(RX_SIDE, key); }
+void edit_cenc(std::uint16_t key) { edit_ctcss(TX_SIDE, key); }
+void edit_ddec(std::uint16_t key) { edit_dcs(RX_SIDE, key); }
+void edit_denc(std::uint16_t key) { edit_dcs(TX_SIDE, key); }
 
 void edit_msdcs(std::uint16_t key)
 {
@@ -285,10 +265,9 @@ void edit_msdcs(std::uint16_t key)
             dsp_chline(CMDY);
         return;
     }
-    if (ch.mstslv != MSTSLV_MORVA) return;
+    if (!msdcs_applies(ch)) return;
     int code = 0;
-    if (code_select(CH_HELPKEY[MSDCS_COL], code, grid_screen_column(MSDCS_COL), GRID_TOP_ROW + CMDY,
-                    key, ch.msdcs))
+    if (code_select(CH_COLUMNS[CMDX].helpkey, code, grid_screen_column(CMDX), GRID_TOP_ROW + CMDY, key, ch.msdcs))
         return;
     ch.msdcs = static_cast<std::uint8_t>(code);
     restore_channel();

@@ -1,13 +1,8 @@
-// The model's variables with the values they hold when the program starts, the channel defaults
-// and the reset that puts every variable back.
+// The model's variables with the values they hold when the program starts (written only here),
+// the channel defaults and the reset that puts every variable back.
 #include "radio/model.h"
 
-#include <algorithm>
-#include <cstring>
-#include <initializer_list>
-#include <iterator>
-#include <type_traits>
-
+#include "radio/model_snapshot.h"
 #include "radio/tables.h"
 
 // Zero until init_chdata runs at start-up; see init_chdata for the defaults.
@@ -41,7 +36,7 @@ std::uint8_t RSV0004 = 0x12, RSV0005 = 0x80, RSV0012 = 0, RSV0013 = 0, RSV0033 =
 std::int16_t DEALER = 0, FACTORY = 0, COM_PORT = 0;
 std::int16_t EDITID = 0, SCROLL = 0, CMDX = 0, CMDY = 0;
 const std::int16_t LEND = 12, RTOP = 13;
-std::string EDITNAME = "noname.ch";
+std::string EDITNAME = DEFAULT_NAME;
 std::string START_CD;
 std::uint8_t CLONEBUFF[CLONE_SIZE];
 std::uint8_t CHGBUFF[CLONE_SIZE];
@@ -66,73 +61,17 @@ void init_chdata()
 
 namespace {
 
-template <typename T, std::size_t N>
-void set_all(T (&table)[N], std::type_identity_t<std::initializer_list<T>> values)
-{
-    std::copy_n(values.begin(), std::min(N, values.size()), table);
-}
+// The model as the program starts, taken before main and after every definition above: the numbers
+// are constant-initialised and the strings of this file are initialised in order before this, and
+// nothing writes the model before main.
+const ModelSnapshot START = capture_model();
 
 }  // namespace
 
-// The same values as the definitions above; keep both in step. CHDATA is the one exception: it
-// starts zeroed, but every run calls init_chdata before anything looks at it, so the reset leaves
-// the channel defaults of init_chdata rather than zeros.
+// CHDATA is the one exception to the start values: it starts zeroed, but every run calls
+// init_chdata before anything looks at it, so the reset leaves the channel defaults instead.
 void reset_model()
 {
+    restore_model(START);
     init_chdata();
-
-    BAND = 0;
-    PTT1 = 1;
-    PTT2 = 1;
-    PREEMP = 0;
-    DEEMP = 0;
-    EXTMCLV = 0;
-    EXTMDLV = 0;
-    ETXTIME = 200;
-    PTT2DT = 200;
-    CWAIT = 4800;
-    PTTWAIT = 2000;
-    TRYCNT = 6;
-    MSTINT = 180;
-
-    set_all(SQFHI, {5000, 1630});
-    set_all(SQFLW, {4500, 1605});
-    set_all(SQTHI, {55, 100});
-    set_all(SQTMD, {55, 120});
-    set_all(SQTLW, {55, 115});
-    set_all(SQADJL, {22, 22});
-    set_all(SQHSTL, {10, 10});
-    set_all(TXPFHI, {5000, 1670});
-    set_all(TXPFLW, {4500, 1590});
-
-    set_all(TXPWR, {50, 25, 10, 5});
-    set_all(TPLHI, {90, 60, 30, 20, 125, 85, 50, 30});
-    set_all(TPLMD, {90, 60, 30, 20, 115, 80, 45, 30});
-    set_all(TPLLW, {90, 60, 30, 20, 110, 75, 45, 30});
-
-    std::memset(SERIAL, 0, sizeof SERIAL);
-    std::memcpy(SERIAL, "1234567890", 10);
-    VERINFO = 0;
-
-    HEADER = 0x5A;
-    set_all(RSV0002, {0x44, 0x21});
-    set_all(RSV0003, {0x30, 0x40});
-    RSV0004 = 0x12;
-    RSV0005 = 0x80;
-    RSV0012 = 0;
-    RSV0013 = 0;
-    RSV0033 = 0;
-    RSV0034 = 0;
-
-    DEALER = 0;
-    FACTORY = 0;
-    COM_PORT = 0;
-    EDITID = 0;
-    SCROLL = 0;
-    CMDX = 0;
-    CMDY = 0;
-    EDITNAME = "noname.ch";
-    START_CD.clear();
-    std::fill(std::begin(CLONEBUFF), std::end(CLONEBUFF), 0);
-    std::fill(std::begin(CHGBUFF), std::end(CHGBUFF), 0);
 }

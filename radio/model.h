@@ -10,9 +10,10 @@
 constexpr int NUM_CHANNELS = 16;
 constexpr int CLONE_SIZE = 402;        // file form of the clone image
 constexpr int CLONE_RADIO_SIZE = 353;  // what the radio sends and receives
+constexpr const char* DEFAULT_NAME = "noname.ch";   // the data file name before any load or save
 
-// One channel. Field names are the grid's column keys; see the table in radio/model.cpp for
-// widths and defaults.
+// One channel. Field names are the keys of the grid columns that show them, with a suffix where
+// one column shows two fields; init_chdata gives the defaults.
 struct ChannelRecord {
     std::uint8_t erased;
     std::uint8_t chno;
@@ -80,7 +81,7 @@ extern std::uint8_t RSV0004, RSV0005, RSV0012, RSV0013, RSV0033, RSV0034;
 extern std::int16_t DEALER, FACTORY, COM_PORT;
 extern std::int16_t EDITID, SCROLL, CMDX, CMDY;
 extern const std::int16_t LEND, RTOP;
-extern std::string EDITNAME;   // current data file name
+extern std::string EDITNAME;   // current data file name, DEFAULT_NAME until a load or save
 extern std::string START_CD;   // working directory at start-up
 extern std::uint8_t CLONEBUFF[CLONE_SIZE];
 extern std::uint8_t CHGBUFF[CLONE_SIZE];
@@ -91,3 +92,16 @@ void init_chdata();
 // Every variable of this file back to the value it has when the program starts (for tests).
 // CHDATA, zero at program start, gets the defaults of init_chdata, as start-up leaves it.
 void reset_model();
+
+// Every variable of this file, for the reset and for whole-model copies (radio/model_snapshot.h);
+// a new variable goes here too. LEND and RTOP are constants and cannot change. The strings are
+// listed apart because they are not ready before main, unlike the numbers.
+#define KT58_MODEL_VARIABLES(X) KT58_MODEL_NUMBERS(X) KT58_MODEL_STRINGS(X)
+#define KT58_MODEL_STRINGS(X) X(EDITNAME) X(START_CD)
+#define KT58_MODEL_NUMBERS(X)                                                                   \
+    X(CHDATA) X(BAND) X(PTT1) X(PTT2) X(PREEMP) X(DEEMP) X(EXTMCLV) X(EXTMDLV) X(ETXTIME)      \
+    X(PTT2DT) X(CWAIT) X(PTTWAIT) X(TRYCNT) X(MSTINT) X(SQFHI) X(SQFLW) X(SQTHI) X(SQTMD)     \
+    X(SQTLW) X(SQADJL) X(SQHSTL) X(TXPFHI) X(TXPFLW) X(TXPWR) X(TPLHI) X(TPLMD) X(TPLLW)      \
+    X(SERIAL) X(VERINFO) X(HEADER) X(RSV0002) X(RSV0003) X(RSV0004) X(RSV0005) X(RSV0012)    \
+    X(RSV0013) X(RSV0033) X(RSV0034) X(DEALER) X(FACTORY) X(COM_PORT) X(EDITID) X(SCROLL)    \
+    X(CMDX) X(CMDY) X(CLONEBUFF) X(CHGBUFF)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "radio/chrules.h"
 #include "radio/freq.h"
 #include "radio/model.h"
 #include "radio/tables.h"
@@ -117,42 +118,41 @@ int word_value(const std::uint8_t* at) { return at[0] << 8 | at[1]; }
 std::uint8_t tone_index(std::uint8_t tone) { return tone < CTC_COUNT ? tone : 0; }
 std::uint8_t code_index(std::uint8_t code) { return code < DCS_COUNT ? code : 0; }
 
-std::uint8_t squelch_byte(std::uint8_t ctcss, std::uint8_t tone, std::uint8_t dcs, std::uint8_t code)
+std::uint8_t squelch_byte(const ChannelRecord& ch, const SquelchSide& side)
 {
-    if (ctcss) return static_cast<std::uint8_t>(tone_index(tone) + 1);
-    if (dcs) return static_cast<std::uint8_t>(DCS_FLAG | code_index(code));
+    if (ch.*side.ctcss) return static_cast<std::uint8_t>(tone_index(ch.*side.tone) + 1);
+    if (ch.*side.dcs) return static_cast<std::uint8_t>(DCS_FLAG | code_index(ch.*side.code));
     return 0;
 }
 
-// The side the block does not carry: the DCS code under CTCSS, else the CTCSS tone.
-std::uint8_t standby_byte(std::uint8_t ctcss, std::uint8_t tone, std::uint8_t code)
+// What the block does not carry of the side: the DCS code under CTCSS, else the CTCSS tone.
+std::uint8_t standby_byte(const ChannelRecord& ch, const SquelchSide& side)
 {
-    if (ctcss) return static_cast<std::uint8_t>(DCS_FLAG | code_index(code));
-    return static_cast<std::uint8_t>(tone_index(tone) + 1);
+    if (ch.*side.ctcss) return static_cast<std::uint8_t>(DCS_FLAG | code_index(ch.*side.code));
+    return static_cast<std::uint8_t>(tone_index(ch.*side.tone) + 1);
 }
 
 std::uint8_t decoded_code(std::uint8_t b) { return code_index(b & 0x7F); }
 // A 0 byte wraps to 255 and so comes back as tone index 0.
 std::uint8_t decoded_tone(std::uint8_t b) { return tone_index(static_cast<std::uint8_t>((b & 0x7F) - 1)); }
 
-void load_squelch(std::uint8_t b, std::uint8_t& ctcss, std::uint8_t& tone, std::uint8_t& dcs,
-                  std::uint8_t& code)
+void load_squelch(std::uint8_t b, ChannelRecord& ch, const SquelchSide& side)
 {
     if (b & DCS_FLAG) {
-        dcs = 1;
-        code = decoded_code(b);
+        ch.*side.dcs = 1;
+        ch.*side.code = decoded_code(b);
     } else if (b != 0) {
-        ctcss = 1;
-        tone = decoded_tone(b);
+        ch.*side.ctcss = 1;
+        ch.*side.tone = decoded_tone(b);
     }
 }
 
-void load_standby(std::uint8_t b, std::uint8_t& tone, std::uint8_t& code)
+void load_standby(std::uint8_t b, ChannelRecord& ch, const SquelchSide& side)
 {
     if (b & DCS_FLAG)
-        code = decoded_code(b);
+        ch.*side.code = decoded_code(b);
     else
-        tone = decoded_tone(b);
+        ch.*side.tone = decoded_tone(b);
 }
 
 // Kilohertz as six BCD digits; the hertz below 1 kHz do not fit and are dropped.
@@ -180,9 +180,9 @@ std::int32_t in_band(std::int32_t hz, int band)
 // Low nibble of block byte 5: bit 3 ZEPO on, bit 2 interval (transmit side only), bits 1..0 mode.
 std::uint8_t zepo_nibble(const ChannelRecord& ch)
 {
-    const int mode = ch.zepomode > 3 ? 0 : ch.zepomode;
-    if (mode == 0) return 0;
-    const int interval = (mode & 2) ? (ch.zepoint & 1) : 0;
+    const int mode = ch.zepomode > ZEPO_TRX ? ZEPO_OFF : ch.zepomode;
+    if (mode == ZEPO_OFF) return 0;
+    const int interval = (mode & ZEPO_TX) ? (ch.zepoint & 1) : 0;
     return static_cast<std::uint8_t>(8 | interval << 2 | mode);
 }
 
@@ -237,14 +237,6 @@ void encode_header(std::uint8_t* img, int band)
     img[HDR_MODE] = FACTORY ? MODE_FACTORY : DEALER ? MODE_DEALER : MODE_USER;
 }
 
-// The radio cannot run ZEPO together with a master/slave mode, nor its own DCS under MORVA; the
-// record keeps the corrected values.
-void normalise_channel(ChannelRecord& ch)
-{
-    if (ch.zepomode != 0) ch.mstslv = 0;
-    if (ch.mstslv == 1) ch.ddec = ch.denc = 0;
-}
-
 void encode_channel(std::uint8_t* blk, ChannelRecord& ch, int band)
 {
     normalise_channel(ch);
@@ -256,8 +248,8 @@ void encode_channel(std::uint8_t* blk, ChannelRecord& ch, int band)
     blk[BLK_MTONE + 1] = bcd2(tone / 10 % 100);
     blk[BLK_ZEPO] = static_cast<std::uint8_t>((tone % 10) << 4 | zepo_nibble(ch));
     blk[BLK_TXPWRLV] = bcd2(ch.txpwrlv);
-    blk[BLK_RXSQL] = squelch_byte(ch.cdec, ch.cdec_tone, ch.ddec, ch.ddec_code);
-    blk[BLK_TXSQL] = squelch_byte(ch.cenc, ch.cenc_tone, ch.denc, ch.denc_code);
+    blk[BLK_RXSQL] = squelch_byte(ch, RX_SIDE);
+    blk[BLK_TXSQL] = squelch_byte(ch, TX_SIDE);
     put_freq(blk + BLK_RXF, in_band(ch.rxf, band));
     put_freq(blk + BLK_TXF, in_band(ch.txf, band));
     blk[BLK_SQLOFST] = ch.sqlofst;
@@ -303,8 +295,8 @@ void decode_channel(const std::uint8_t* blk, ChannelRecord& ch, bool first)
     ch.mtone = tone == MTONEFQ[0] ? 0 : 1;
     load_zepo(blk[BLK_ZEPO] & 15, ch);
     ch.txpwrlv = static_cast<std::uint8_t>(bcd_value(blk[BLK_TXPWRLV]));
-    load_squelch(blk[BLK_RXSQL], ch.cdec, ch.cdec_tone, ch.ddec, ch.ddec_code);
-    load_squelch(blk[BLK_TXSQL], ch.cenc, ch.cenc_tone, ch.denc, ch.denc_code);
+    load_squelch(blk[BLK_RXSQL], ch, RX_SIDE);
+    load_squelch(blk[BLK_TXSQL], ch, TX_SIDE);
     ch.rxf = freq_value(blk + BLK_RXF);
     ch.txf = freq_value(blk + BLK_TXF);
     ch.sqlofst = blk[BLK_SQLOFST];
@@ -327,8 +319,8 @@ void encode_clone(std::uint8_t* buffer, int radio_form)
     if (!radio_form) {
         for (int i = 0; i < NUM_CHANNELS; ++i) {
             const ChannelRecord& ch = CHDATA[i];
-            buffer[IMG_STANDBY + 2 * i] = standby_byte(ch.cdec, ch.cdec_tone, ch.ddec_code);
-            buffer[IMG_STANDBY + 2 * i + 1] = standby_byte(ch.cenc, ch.cenc_tone, ch.denc_code);
+            buffer[IMG_STANDBY + 2 * i] = standby_byte(ch, RX_SIDE);
+            buffer[IMG_STANDBY + 2 * i + 1] = standby_byte(ch, TX_SIDE);
         }
     }
     buffer[IMG_SUM1] = sum(buffer, 0, IMG_SUM1 - 1);
@@ -349,8 +341,8 @@ int decode_clone(const std::uint8_t* buffer, int radio_form)
     if (!radio_form) {
         for (int i = 0; i < NUM_CHANNELS; ++i) {
             ChannelRecord& ch = CHDATA[i];
-            load_standby(buffer[IMG_STANDBY + 2 * i], ch.cdec_tone, ch.ddec_code);
-            load_standby(buffer[IMG_STANDBY + 2 * i + 1], ch.cenc_tone, ch.denc_code);
+            load_standby(buffer[IMG_STANDBY + 2 * i], ch, RX_SIDE);
+            load_standby(buffer[IMG_STANDBY + 2 * i + 1], ch, TX_SIDE);
         }
     }
     return 0;

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr long MEMORY_NEEDED = 30000;
-const char* const DEFAULT_NAME = "noname.ch";
 
 // Row 11 of the title box.
 const char* const TITLE_LINES[3] = {

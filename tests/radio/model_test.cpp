@@ -7,7 +7,7 @@
 #include <string>
 #include <type_traits>
 
-#include "tests/radio/model_snapshot.h"
+#include "radio/model_snapshot.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <random>
 
 #include "radio/model.h"
+#include "radio/model_snapshot.h"
 #include "radio/tables.h"
 #include "radio/trans.h"
 #include "tests/radio/image_helpers.h"
-#include "tests/radio/model_snapshot.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "radio/model.h"
+#include "radio/model_snapshot.h"
 #include "tests/radio/image_helpers.h"
-#include "tests/radio/model_snapshot.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// A copy of every variable of the model, to show that an operation changed nothing (or exactly
-// what it should) and to put a known state back.
+// A copy of every variable of the model, built from the one list in radio/model.h: the reset puts
+// the start values back with it, and tests use it to show that an operation changed nothing (or
+// exactly what it should).
 #pragma once
 
 #include <algorithm>
@@ -8,18 +9,6 @@
 #include <type_traits>
 
 #include "radio/model.h"
-
-// LEND and RTOP are constants and cannot change. The strings are listed apart because they are
-// not ready before main, unlike the numbers.
-#define KT58_MODEL_VARIABLES(X) KT58_MODEL_NUMBERS(X) KT58_MODEL_STRINGS(X)
-#define KT58_MODEL_STRINGS(X) X(EDITNAME) X(START_CD)
-#define KT58_MODEL_NUMBERS(X)                                                                   \
-    X(CHDATA) X(BAND) X(PTT1) X(PTT2) X(PREEMP) X(DEEMP) X(EXTMCLV) X(EXTMDLV) X(ETXTIME)      \
-    X(PTT2DT) X(CWAIT) X(PTTWAIT) X(TRYCNT) X(MSTINT) X(SQFHI) X(SQFLW) X(SQTHI) X(SQTMD)     \
-    X(SQTLW) X(SQADJL) X(SQHSTL) X(TXPFHI) X(TXPFLW) X(TXPWR) X(TPLHI) X(TPLMD) X(TPLLW)      \
-    X(SERIAL) X(VERINFO) X(HEADER) X(RSV0002) X(RSV0003) X(RSV0004) X(RSV0005) X(RSV0012)    \
-    X(RSV0013) X(RSV0033) X(RSV0034) X(DEALER) X(FACTORY) X(COM_PORT) X(EDITID) X(SCROLL)    \
-    X(CMDX) X(CMDY) X(CLONEBUFF) X(CHGBUFF)
 
 namespace model_snapshot_detail {
 template <typename T> void copy(T& to, const T& from) { to = from; }
