@@ -3,15 +3,17 @@
 // header byte are set right first (bit 1), so that most inputs get past the three checks and
 // reach the field rules; the rest is the image, cut or zero-filled to 402 bytes.
 // Rules checked: a rejected image changes nothing in the model; an accepted one leaves every
-// index inside its table and channel 1 in use, and its encoding decodes back to itself.
+// index inside its table and channel 1 in use, its encoding leaves every channel normalised,
+// and that encoding decodes back to itself.
 #include <algorithm>
 #include <cstring>
 
+#include "radio/chrules.h"
 #include "radio/model.h"
 #include "radio/tables.h"
 #include "radio/trans.h"
 #include "tests/fuzz/fuzz_target.h"
-#include "tests/radio/model_snapshot.h"
+#include "radio/model_snapshot.h"
 
 namespace {
 
@@ -67,6 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Encoding normalises the channels once; from then on file form and model agree.
     std::uint8_t first[CLONE_SIZE];
     encode_clone(first, 0);
+    for (const ChannelRecord& ch : CHDATA) {
+        ChannelRecord normal = ch;
+        normalise_channel(normal);
+        FUZZ_CHECK(normal == ch);
+    }
     FUZZ_CHECK(decode_clone(first, 0) == 0);
     check_model_rules();
     std::uint8_t second[CLONE_SIZE];
