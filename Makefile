@@ -34,7 +34,7 @@ lint: build
 	./.ci/lint $(BUILD)
 
 bench: build
-	python3 bench/terminal_bench.py ./$(BUILD)/kt58
+	python3 bench/bench.py $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
