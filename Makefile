@@ -7,7 +7,7 @@ ARGS  ?=
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS    ?= 1
 
-.PHONY: all build run test bench fuzz lint clean deps
+.PHONY: all build run test bench fuzz soak lint clean deps
 
 all: build
 
@@ -28,6 +28,12 @@ test: build
 
 fuzz: build
 	tests/fuzz/fuzz.sh all $(BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# SOAK_KEYS keys of the key storm, from SOAK_SEED.
+SOAK_KEYS ?= 1000000
+SOAK_SEED ?= 1
+soak: build
+	./$(BUILD)/kt58_soak $(SOAK_KEYS) $(SOAK_SEED)
 
 lint: build
 	@./.ci/deps check lint
