@@ -127,15 +127,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (entries && wanted < 28) key = HELP_INDEX[wanted % entries].name;
 
     // Each page break and the final prompt take one key: a page break comes at most once per
-    // ":page" line and once per 16 lines. A stray key before each answer shows that the prompts
-    // ignore what they do not know.
+    // ":page" line (as the reader sees it, without control characters) and once per 16 lines.
+    // A stray key before each answer shows that the prompts ignore what they do not know.
     static const std::uint16_t answers[4] = {KEY_ENTER, KEY_F1, KEY_ESC, KEY_ENTER};
     const std::uint16_t answer = answers[choice >> 6 & 3];
     const bool stray = choice >> 5 & 1;
     kbd_script_begin();
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    std::size_t prompts = 2 + std::count(text.begin(), text.end(), '\n') / 16;
-    for (std::size_t at = text.find(":page"); at != std::string::npos; at = text.find(":page", at + 1)) ++prompts;
+    std::size_t prompts = 2, lines = 0;
+    std::string line;
+    for (std::size_t i = 0; i <= size; ++i) {
+        if (i == size || data[i] == '\n') {
+            ++lines;
+            if (line == ":page") ++prompts;
+            line.clear();
+        } else if (data[i] >= 0x20 || data[i] == '\t') {
+            line += static_cast<char>(data[i]);
+        }
+    }
+    prompts += lines / 16;
     for (std::size_t i = 0; i < prompts; ++i) {
         if (stray) kbd_script_key(static_cast<std::uint16_t>(0x1E61 + i % 7));
         kbd_script_key(answer);
