@@ -2,6 +2,7 @@
 #include "channel/cedit.h"
 
 #include "channel/cdisp.h"
+#include "channel/cprint.h"
 #include "radio/change.h"
 #include "radio/model.h"
 #include "radio/tables.h"
@@ -52,7 +53,7 @@ void cmd_quit()
 // here as they are built; an empty entry makes its key do nothing.
 using Command = void (*)();
 const Command FUNCTION_COMMANDS[8] = {
-    cmd_help, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, cmd_quit,
+    cmd_help, nullptr, nullptr, nullptr, nullptr, nullptr, print_out, cmd_quit,
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
-// Timer ticks, pauses and calendar seconds from CLOCK_MONOTONIC and time(), or from the fake clock.
+// Timer ticks, pauses and calendar seconds from CLOCK_MONOTONIC and CLOCK_REALTIME, or from the
+// fake clock.
 #include "platform/clock.h"
 
+#include <cerrno>
 #include <ctime>
 
 #include "platform/console.h"
@@ -21,6 +23,16 @@ std::int64_t now_ms()
 
 // 1193182 / 65536 ticks per second.
 std::int64_t ticks_at(std::int64_t ms) { return ms * 1193182 / (65536LL * 1000); }
+
+// Calendar time, one clock for the seconds and for the wait until the next one. time() reads a
+// coarser clock that can still report the old second just after the boundary, so a wait computed
+// from CLOCK_REALTIME and checked with time() went round once more: a whole second too long.
+timespec calendar_now()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts;
+}
 
 }  // namespace
 
@@ -43,23 +55,23 @@ void clock_pause_ms(int ms)
         FAKE_MS += ms;
         return;
     }
+    // A signal cuts the sleep short and leaves the time still to sleep in `ts`; any other
+    // error (a bad value) would repeat for ever.
     timespec ts{ms / 1000, (ms % 1000) * 1'000'000L};
-    while (nanosleep(&ts, &ts) != 0) {
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
 }
 
 std::int64_t clock_seconds()
 {
     if (FAKE) return FAKE_EPOCH + FAKE_MS / 1000;
-    return static_cast<std::int64_t>(std::time(nullptr));
+    return calendar_now().tv_sec;
 }
 
 int clock_ms_to_next_second()
 {
     if (FAKE) return static_cast<int>(1000 - FAKE_MS % 1000);
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    int ms = 1000 - static_cast<int>(ts.tv_nsec / 1'000'000);
+    int ms = 1000 - static_cast<int>(calendar_now().tv_nsec / 1'000'000);
     return ms > 0 ? ms : 1;
 }
 

@@ -176,7 +176,4 @@ void con_present()
     term_push(SCREEN, WIN_LEFT + CUR_X - 1, WIN_TOP + CUR_Y - 1, SHAPE);
 }
 
-void con_emergency_restore()
-{
-    if (term_active()) term_leave();
-}
+void con_emergency_restore() { term_emergency_restore(); }

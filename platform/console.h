@@ -74,5 +74,5 @@ int con_get_cursor_shape();
 // clock call it; drawing never does.
 void con_present();
 
-// Restores the terminal if the video mode was set; safe to call from a signal handler path.
+// Restores the terminal if the video mode was set, with only what is safe in a signal handler.
 void con_emergency_restore();

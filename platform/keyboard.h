@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <stdexcept>
 
+#include "platform/keycodes.h"
+
 // Next waiting key, or 0 at once when none is waiting. Never waits.
 std::uint16_t kbd_read();
 
@@ -32,6 +34,3 @@ void kbd_script_check(std::function<void()> check);
 void kbd_script_text(const char* text);   // one key step per character, US scan codes
 void kbd_push(std::uint16_t key);         // waiting right now, before the next wait
 int kbd_script_left();                    // steps not yet consumed
-
-// Key code of a printable character with the scan code of its key on a US keyboard.
-std::uint16_t kbd_char_code(char ch);

@@ -32,26 +32,41 @@ std::int64_t available_bytes()
     return -1;
 }
 
-volatile sig_atomic_t DYING = 0;
+// The signals that end the editor; each one's handler runs with all of them held off, so a
+// second signal (a SIGHUP right after a SIGTERM) waits until the first has given the terminal
+// back and ended the process.
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
-// Restores the terminal, then lets the signal do what it would have done without us.
+sigset_t ending_signals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : ENDING_SIGNALS) sigaddset(&set, sig);
+    return set;
+}
+
+// Restores the terminal with what is safe in a handler, then lets the signal do what it would
+// have done without us.
 void restore_and_reraise(int sig)
 {
-    if (!DYING) {
-        DYING = 1;
-        con_emergency_restore();
-    }
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+    con_emergency_restore();
+    struct sigaction dfl{};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    raise(sig);   // pending while the handler holds it off; the unblock delivers it
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    _exit(128 + sig);   // not reached
 }
 
 void set_handler(int sig, void (*handler)(int))
 {
     struct sigaction sa{};
     sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    // NODEFER lets the re-raise inside the handler take effect at once.
-    sa.sa_flags = handler == SIG_IGN ? 0 : SA_NODEFER | SA_RESETHAND;
+    sa.sa_mask = ending_signals();
     sigaction(sig, &sa, nullptr);
 }
 
@@ -76,8 +91,22 @@ void proc_install_handlers()
     set_handler(SIGINT, SIG_IGN);
     set_handler(SIGQUIT, SIG_IGN);
     set_handler(SIGTSTP, SIG_IGN);
-    for (int sig : {SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
-        set_handler(sig, restore_and_reraise);
+    for (int sig : ENDING_SIGNALS) set_handler(sig, restore_and_reraise);
+    // A mask inherited from the parent (a SIGHUP blocked by the launching program) would keep a
+    // hang-up from ever ending the editor.
+    proc_release_ending_signals();
+}
+
+void proc_hold_ending_signals()
+{
+    sigset_t set = ending_signals();
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+void proc_release_ending_signals()
+{
+    sigset_t set = ending_signals();
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 std::string proc_getcwd()

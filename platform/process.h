@@ -9,8 +9,14 @@
 std::int64_t proc_free_memory(std::int64_t need);
 
 // For the whole run: SIGPIPE ignored; SIGTERM, SIGHUP and fatal signals restore the terminal and
-// end the process; SIGINT, SIGQUIT and SIGTSTP never stop the editor.
+// end the process; SIGINT, SIGQUIT and SIGTSTP never stop the editor. The ending signals are
+// unblocked, whatever mask the editor was started with.
 void proc_install_handlers();
+
+// Hold off and release the ending signals around taking over and giving back the terminal, so
+// that no signal finds it half set up or half restored.
+void proc_hold_ending_signals();
+void proc_release_ending_signals();
 
 std::string proc_getcwd();
 bool proc_chdir(const std::string& dir);

@@ -13,12 +13,15 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <string>
 #include <langinfo.h>
+#include <termios.h>
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
 #include "platform/cp437.h"
+#include "platform/process.h"
 #include "platform/termkeys.h"
 
 namespace {
@@ -49,15 +52,24 @@ short NEXT_PAIR = 1;
 
 constexpr char SMALL_TEXT[] = "The terminal must be at least 80x25; please make it larger.";
 
+// What a signal handler needs to give the terminal back without curses, which it may have
+// interrupted half way through a refresh: the modes found at start and the sequences that
+// undo what the editor set, both made while the ending signals are held off.
+termios SAVED_MODES{};
+char RESTORE_SEQ[256];
+volatile sig_atomic_t RESTORE_ARMED = 0;
+
 // PC colour numbers (blue 1, red 4) in curses order (red 1, blue 4).
 constexpr short CURSES_COLOUR[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+// Safe in a signal handler.
 void write_raw(const char* text)
 {
     std::size_t left = std::strlen(text);
     while (left > 0) {
         ssize_t n = ::write(STDOUT_FILENO, text, left);
+        if (n < 0 && errno == EINTR) continue;   // a resize or another signal, not an error
         if (n <= 0) return;
         text += n;
         left -= static_cast<std::size_t>(n);
@@ -141,11 +153,42 @@ void send_shape(int shape)
     }
 }
 
+const char* shape_reset_sequence()
+{
+    switch (SHAPE_CONTROL) {
+    case ShapeControl::decscusr: return "\033[0 q";
+    case ShapeControl::linux_console: return "\033[?0c";
+    case ShapeControl::none: break;
+    }
+    return "";
+}
+
 void reset_shape()
 {
     if (!SHAPE_SENT) return;
-    write_raw(SHAPE_CONTROL == ShapeControl::linux_console ? "\033[?0c" : "\033[0 q");
+    write_raw(shape_reset_sequence());
     SHAPE_SENT = false;
+}
+
+void append_cap(std::string& seq, const char* name, const char* fallback)
+{
+    const char* cap = tigetstr(name);
+    seq += cap != nullptr && cap != reinterpret_cast<const char*>(-1) ? cap : fallback;
+}
+
+// CAN first: it ends an escape sequence curses may have been cut off in the middle of. Then
+// the attributes, the cursor's shape and visibility, the keypad and the alternate screen, as
+// endwin leaves them.
+void prepare_restore_sequence()
+{
+    std::string seq = "\030";
+    append_cap(seq, "sgr0", "\033[m");
+    seq += shape_reset_sequence();
+    append_cap(seq, "cnorm", "\033[?25h");
+    append_cap(seq, "rmkx", "");
+    append_cap(seq, "rmcup", "");
+    if (seq.size() >= sizeof RESTORE_SEQ) seq = "\030\033[m\033[?25h";
+    std::memcpy(RESTORE_SEQ, seq.c_str(), seq.size() + 1);
 }
 
 ShapeControl shape_control()
@@ -160,9 +203,10 @@ ShapeControl shape_control()
 
 void register_raw_keys()
 {
-    for (std::size_t i = 0; i < TERM_RAW_KEY_COUNT; ++i)
-        if (key_defined(TERM_RAW_KEYS[i].seq) == 0)
-            define_key(TERM_RAW_KEYS[i].seq, TERM_RAW_KEY_BASE + static_cast<int>(i));
+    for (std::size_t i = 0; i < TERM_RAW_KEY_COUNT; ++i) {
+        define_key(TERM_RAW_KEYS[i].seq, 0);   // drops terminfo's binding of the sequence
+        define_key(TERM_RAW_KEYS[i].seq, TERM_RAW_KEY_BASE + static_cast<int>(i));
+    }
 }
 
 void redraw_after_resize()
@@ -187,12 +231,29 @@ bool size_changed()
     return ws.ws_row != LINES || ws.ws_col != COLS;
 }
 
+// The codes curses hands over, with a wait of the escape delay for the rest of a sequence.
+class CursesInput final : public TermInput {
+public:
+    int next(bool wait) override
+    {
+        int code = getch();
+        if (code == ERR && wait) {
+            pollfd fd{STDIN_FILENO, POLLIN, 0};
+            if (poll(&fd, 1, get_escdelay()) > 0) code = getch();
+        }
+        return code == ERR ? -1 : code;
+    }
+    void unget(int code) override { ungetch(code); }
+};
+
 }  // namespace
 
-bool term_enter()
+namespace {
+
+bool enter_held()
 {
-    if (ACTIVE) return true;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    if (tcgetattr(STDOUT_FILENO, &SAVED_MODES) != 0) return false;
     // Only the character type: the user's LC_NUMERIC would turn the decimal points of the
     // frequencies into commas.
     std::setlocale(LC_CTYPE, "");
@@ -221,6 +282,8 @@ bool term_enter()
     CAN_BLINK = has_string_cap("blink");
     SHAPE_CONTROL = shape_control();
     register_raw_keys();
+    prepare_restore_sequence();
+    RESTORE_ARMED = 1;
     ACTIVE = true;
     SHOWN_VALID = false;
     SHOWN_SHAPE = -1;
@@ -231,13 +294,42 @@ bool term_enter()
     return true;
 }
 
-void term_leave()
+void leave_held()
 {
-    if (!ACTIVE) return;
+    RESTORE_ARMED = 0;
     ACTIVE = false;
     reset_shape();
     curs_set(1);
     endwin();
+}
+
+}  // namespace
+
+// Taking over and giving back run with the ending signals held off: a signal that comes
+// meanwhile is handled once the terminal is wholly in one state or the other.
+bool term_enter()
+{
+    if (ACTIVE) return true;
+    proc_hold_ending_signals();
+    bool entered = enter_held();
+    proc_release_ending_signals();
+    return entered;
+}
+
+void term_leave()
+{
+    if (!ACTIVE) return;
+    proc_hold_ending_signals();
+    leave_held();
+    proc_release_ending_signals();
+}
+
+void term_emergency_restore()
+{
+    if (!RESTORE_ARMED) return;
+    RESTORE_ARMED = 0;
+    write_raw(RESTORE_SEQ);
+    tcsetattr(STDOUT_FILENO, TCSANOW, &SAVED_MODES);
 }
 
 bool term_active() { return ACTIVE; }
@@ -285,9 +377,10 @@ std::uint16_t term_read_key()
             redraw_after_resize();
             return 0;
         }
-        // A code that is no PC key (mouse, an unbound sequence) is dropped; look at the next.
+        // A code that is no PC key (mouse, an unknown sequence) is dropped; look at the next.
         // So is every key while the screen cannot be seen: nothing is done blind.
-        std::uint16_t key = term_translate_key(code);
+        CursesInput input;
+        std::uint16_t key = term_decode_key(code, input);
         if (key && !TOO_SMALL) return key;
     }
 }
@@ -303,10 +396,11 @@ bool term_wait_input(int timeout_ms)
         if (n > 0) {
             if (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
                 // The terminal is gone (its window closed): end as on a hang-up, and never
-                // spin on a descriptor that will stay readable.
+                // spin on a descriptor that will stay readable. The handler ends the process;
+                // should someone have blocked SIGHUP after all, end here.
                 std::raise(SIGHUP);
-                poll(nullptr, 0, timeout_ms);
-                return false;
+                term_leave();
+                _exit(128 + SIGHUP);
             }
             return true;
         }

@@ -12,6 +12,9 @@ bool term_enter();
 // Gives the terminal back as it was before term_enter, cursor visible.
 void term_leave();
 bool term_active();
+// The same from a signal handler, with only what is safe there: the terminal modes saved by
+// term_enter and the sequences it prepared. Does nothing when the terminal is not taken over.
+void term_emergency_restore();
 
 // Shows the screen array: only the cells that changed since the last push, then the cursor at
 // screen cell (x, y) in the given shape (0 hidden).

@@ -1,31 +1,10 @@
-// Key codes, the two ways of waiting for a key, the key-help lines and the function-key bar.
+// The two ways of waiting for a key, the key-help lines and the function-key bar; the key codes
+// themselves come from the platform.
 #pragma once
 
 #include <cstdint>
 
-constexpr std::uint16_t KEY_ESC = 0x011B;
-constexpr std::uint16_t KEY_BS = 0x0E08;
-constexpr std::uint16_t KEY_TAB = 0x0F09;
-constexpr std::uint16_t KEY_ENTER = 0x1C0D;
-constexpr std::uint16_t KEY_F1 = 0x3B00;
-constexpr std::uint16_t KEY_F2 = 0x3C00;
-constexpr std::uint16_t KEY_F3 = 0x3D00;
-constexpr std::uint16_t KEY_F4 = 0x3E00;
-constexpr std::uint16_t KEY_F5 = 0x3F00;
-constexpr std::uint16_t KEY_F6 = 0x4000;
-constexpr std::uint16_t KEY_F7 = 0x4100;
-constexpr std::uint16_t KEY_F8 = 0x4200;
-constexpr std::uint16_t KEY_HOME = 0x4700;
-constexpr std::uint16_t KEY_UP = 0x4800;
-constexpr std::uint16_t KEY_PGUP = 0x4900;
-constexpr std::uint16_t KEY_LEFT = 0x4B00;
-constexpr std::uint16_t KEY_RIGHT = 0x4D00;
-constexpr std::uint16_t KEY_END = 0x4F00;
-constexpr std::uint16_t KEY_DOWN = 0x5000;
-constexpr std::uint16_t KEY_PGDN = 0x5100;
-constexpr std::uint16_t KEY_INS = 0x5200;
-constexpr std::uint16_t KEY_DEL = 0x5300;
-constexpr std::uint16_t KEY_SPACE = 0x3920;
+#include "platform/keycodes.h"
 
 // Three lines shown in the key-help pane; "~" switches between normal and reverse video.
 struct KeyHelp {

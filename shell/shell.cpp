@@ -20,7 +20,7 @@ namespace {
 
 constexpr long MEMORY_NEEDED = 30000;
 
-// Row 11 of the title box.
+// Rows 9, 11 and 13 of the title box; row 11 is the maker's notice.
 const char* const TITLE_LINES[3] = {
     "EEPROM DATA EDITOR <KT-58>",
     "kt58 editor project, 2026",
@@ -61,8 +61,11 @@ void startup_title()
         con_gotoxy(14 + (53 - static_cast<int>(std::strlen(TITLE_LINES[i]))) / 2, TITLE_ROWS[i]);
         con_puts(TITLE_LINES[i]);
     }
+    // The title is on the screen when the wait begins, as it was on the PC: the help index takes
+    // its time inside the wait, not before it.
+    con_present();
     std::int64_t t0 = clock_seconds();
-    load_help_index();   // the time it takes counts towards the wait
+    load_help_index();
     while (clock_seconds() < t0 + TITLE_WAIT_SECONDS) {
         if (kbd_wait(clock_ms_to_next_second())) {
             scan_key();

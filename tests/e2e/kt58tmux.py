@@ -1,10 +1,13 @@
 """Runs the real editor binary in a private tmux server on an 80x25 pane and reads its screen."""
 
+import itertools
 import os
 import shutil
 import subprocess
 import tempfile
 import time
+
+_SOCKETS = itertools.count()
 
 KEYS = {
     "F1": "F1", "F2": "F2", "F3": "F3", "F4": "F4", "F5": "F5", "F6": "F6", "F7": "F7", "F8": "F8",
@@ -18,15 +21,17 @@ class Editor:
         self.binary = os.path.abspath(binary)
         self.tmp = tempfile.mkdtemp(prefix="kt58-e2e-")
         self.cwd = cwd or self.tmp
-        self.socket = "kt58-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000)
+        self.socket = "kt58-%d-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000, next(_SOCKETS))
         self.status_file = os.path.join(self.tmp, "status")
+        self.stty_file = os.path.join(self.tmp, "stty")
         conf = os.path.join(self.tmp, "tmux.conf")
         with open(conf, "w") as f:
             f.write("set -g status off\nset -g escape-time 0\nset -g remain-on-exit on\n")
         quoted = " ".join("'%s'" % a for a in [self.binary, *args])
         # The pane stays alive after the editor ends, so that tmux shows the terminal as the
-        # editor left it (a dead pane is drawn by tmux itself).
-        command = "cd '%s' && %s; echo $? > '%s'; exec sleep 600" % (self.cwd, quoted, self.status_file)
+        # editor left it (a dead pane is drawn by tmux itself); the tty's modes are noted first.
+        command = "cd '%s' && %s; s=$?; stty -a > '%s' 2>&1; echo $s > '%s'; exec sleep 600" % (
+            self.cwd, quoted, self.stty_file, self.status_file)
         environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="screen")
         environment.update(env or {})
         self._tmux("-f", conf, "new-session", "-d", "-x", str(size[0]), "-y", str(size[1]), "-s", "kt58",
@@ -92,6 +97,13 @@ class Editor:
             time.sleep(0.05)
         raise AssertionError("the editor did not end:\n" + "\n".join(self.screen()))
 
+    def tty_modes(self):
+        """The local modes of the pane's tty once the editor has ended, as stty names them
+        ("icanon", "-echo")."""
+        self.exit_status()
+        with open(self.stty_file) as f:
+            return set(f.read().replace(";", " ").split())
+
     def resize(self, columns, rows):
         self._tmux("resize-window", "-t", "kt58", "-x", str(columns), "-y", str(rows))
 
@@ -103,6 +115,15 @@ class Editor:
 
     def pid(self):
         return int(self._tmux("display-message", "-p", "-t", "kt58", "#{pane_pid}").strip())
+
+    def editor_pid(self):
+        """The editor's own process, a child of the pane's shell."""
+        out = subprocess.run(["pgrep", "-P", str(self.pid()), "-x", "kt58"], stdout=subprocess.PIPE, text=True).stdout
+        return int(out.split()[0])
+
+    def close_window(self):
+        """Closes the pane as a user closing the terminal window would: its tty hangs up."""
+        self._tmux("kill-pane", "-t", "kt58")
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], stdout=subprocess.DEVNULL,

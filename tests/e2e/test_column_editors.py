@@ -26,6 +26,18 @@ def frequency_typed_and_snapped(binary):
         assert rows[8][2:4] == "--"
 
 
+def keypad_types_like_the_main_keys(binary):
+    # The xterm entry binds some keypad sequences to names of its own (ESC O w is its upper-left
+    # key); the keypad must still type digits.
+    for term in ("screen", "xterm"):
+        with Editor(binary, env={"TERM": term}) as ed:
+            ed.start_main_screen()
+            ed.press("Right", "KP4", "KP5", "KP0", "KP.", "KP2", "KP5")
+            ed.wait_for("450.25 ", 7, 8)
+            ed.press("KPEnter")
+            ed.wait_for("450.25000  450.25000", 7, 8)
+
+
 def tone_picked_from_the_list(binary):
     with Editor(binary) as ed:
         ed.start_main_screen()
@@ -57,4 +69,4 @@ def zepo_mode_blinks_then_accepted(binary):
 
 
 if __name__ == "__main__":
-    run_tests([frequency_typed_and_snapped, tone_picked_from_the_list, zepo_mode_blinks_then_accepted])
+    run_tests([frequency_typed_and_snapped, keypad_types_like_the_main_keys, tone_picked_from_the_list, zepo_mode_blinks_then_accepted])

@@ -1,7 +1,11 @@
-// The fake clock's timer ticks.
+// Timer ticks on the fake clock; pauses on the real one.
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>
+#include <sys/time.h>
+
+#include <chrono>
+#include <csignal>
 
 TEST(FakeClock, TicksAtThePcTimerRate)
 {
@@ -35,4 +39,26 @@ TEST(FakeClock, NextTickIsTheRealBoundary)
     clock_fake_advance_ms(clock_ms_to_next_second());
     EXPECT_EQ(clock_seconds(), s + 1);
     clock_use_fake(false);
+}
+
+namespace {
+volatile sig_atomic_t ALARMS = 0;
+void count_alarm(int) { ALARMS = ALARMS + 1; }
+}  // namespace
+
+TEST(RealClock, PauseSleepsOutSignalsThatCutItShort)
+{
+    struct sigaction sa{}, old{};
+    sa.sa_handler = count_alarm;   // no SA_RESTART: every alarm interrupts the sleep
+    sigaction(SIGALRM, &sa, &old);
+    itimerval every_20ms{{0, 20'000}, {0, 20'000}}, off{};
+    setitimer(ITIMER_REAL, &every_20ms, nullptr);
+    auto start = std::chrono::steady_clock::now();
+    clock_pause_ms(150);
+    auto slept = std::chrono::steady_clock::now() - start;
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &old, nullptr);
+    EXPECT_GE(ALARMS, 3);
+    EXPECT_GE(slept, std::chrono::milliseconds(150));
+    EXPECT_LT(slept, std::chrono::milliseconds(1000));
 }

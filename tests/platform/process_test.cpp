@@ -45,6 +45,25 @@ TEST(Process, EndingSignalsStillEndTheProcessWithThatSignal)
     }
 }
 
+TEST(Process, EndingSignalsBlockedByTheParentAreReleased)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGHUP);
+        sigaddset(&held, SIGTERM);
+        sigprocmask(SIG_BLOCK, &held, nullptr);
+        proc_install_handlers();
+        std::raise(SIGHUP);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+}
+
 TEST(Process, InterruptQuitStopAndBrokenPipeAreIgnored)
 {
     int status = in_child([] {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,10 @@ TEST(TermKeys, RawSequencesOfCommonTerminals)
         {"\033[17~", 0x4000}, {"\033[19~", 0x4200}, {"\033[21~", 0x4400}, {"\033[[A", 0x3B00},
         {"\033[[E", 0x3F00}, {"\033[1~", 0x4700}, {"\033[4~", 0x4F00},  {"\033[7~", 0x4700},
         {"\033[8~", 0x4F00}, {"\033[3~", 0x5300}, {"\033[A", 0x4800},   {"\033OD", 0x4B00},
+        // The keypad in application mode types what the main keys type.
+        {"\033Op", 0x0B30}, {"\033Ot", 0x0534}, {"\033Oy", 0x0A39},  {"\033On", 0x342E},
+        {"\033Oj", 0x092A}, {"\033Ok", 0x0D2B}, {"\033Om", 0x0C2D},  {"\033Oo", 0x352F},
+        {"\033OM", 0x1C0D},
     };
     for (const auto& c : cases) EXPECT_EQ(key_of(c.seq), c.key) << c.seq + 1;
 
@@ -71,4 +76,66 @@ TEST(TermKeys, RawSequencesOfCommonTerminals)
         EXPECT_NE(TERM_RAW_KEYS[i].key, 0);
     }
     EXPECT_EQ(term_translate_key(TERM_RAW_KEY_BASE + static_cast<int>(TERM_RAW_KEY_COUNT)), 0);
+}
+
+namespace {
+
+// A byte stream as curses would hand it over; the end of the stream is a terminal that has
+// gone quiet.
+class ByteStream final : public TermInput {
+public:
+    explicit ByteStream(std::string bytes) : bytes_(std::move(bytes)) {}
+    int next(bool) override
+    {
+        if (!back_.empty()) {
+            int c = back_.back();
+            back_.pop_back();
+            return c;
+        }
+        return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_++]) : -1;
+    }
+    void unget(int code) override { back_.push_back(code); }
+
+private:
+    std::string bytes_;
+    std::size_t pos_ = 0;
+    std::vector<int> back_;
+};
+
+std::vector<std::uint16_t> decode_all(const std::string& bytes)
+{
+    ByteStream in(bytes);
+    std::vector<std::uint16_t> keys;
+    for (int c = in.next(false); c >= 0; c = in.next(false))
+        if (std::uint16_t key = term_decode_key(c, in)) keys.push_back(key);
+    return keys;
+}
+
+}  // namespace
+
+TEST(TermKeys, EscapeSequencesReadWhole)
+{
+    constexpr std::uint16_t ESC = 0x011B, UP = 0x4800, F1 = 0x3B00, ENTER = 0x1C0D;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::uint16_t> keys;
+    } cases[] = {
+        {"lone Esc", "\033", {ESC}},
+        {"Esc then a letter typed ahead", "\033y", {ESC, 0x1579}},
+        {"Esc then a known sequence", "\033\033[A", {ESC, UP}},
+        {"keypad digits, point and Enter", "\033Ot\033Ou\033Op\033On\033OM", {0x0534, 0x0635, 0x0B30, 0x342E, ENTER}},
+        {"keypad operators", "\033Oj\033Ok\033Om\033Oo", {0x092A, 0x0D2B, 0x0C2D, 0x352F}},
+        {"table sequence split by curses", "\033[11~", {F1}},
+        {"Linux console F1", "\033[[A", {F1}},
+        {"focus reports ignored", "\033[I4\033[O", {0x0534}},
+        {"SGR mouse report ignored", "\033[<0;12;5M5", {0x0635}},
+        {"modified cursor key ignored", "\033[1;5A\033O5P", {}},
+        {"bracketed paste markers ignored", "\033[200~45\033[201~", {0x0534, 0x0635}},
+        {"long sequence read to its end", "\033[" + std::string(40, '1') + "~4", {0x0534}},
+        {"cut short by the terminal", "\033[12", {}},
+        {"cut short by another key", "\033[1\0334", {ESC, 0x0534}},
+        {"cut short by a control byte", "\033[1\r", {ENTER}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decode_all(c.bytes), c.keys) << c.name;
 }

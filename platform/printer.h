@@ -1,0 +1,56 @@
+// The PC's printer, PRN: whatever KT58_PRN names (a parallel or USB printer device, a plain file
+// that collects listings, or "|command" that takes the listing on its standard input, such as
+// "|lp -d NAME -o raw" for a CUPS queue), its status byte with the PC meanings, and the device
+// opened as a DOS text stream.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Status byte bits as the PC printer services report them.
+constexpr std::uint8_t PRN_TIMEOUT = 0x01;
+constexpr std::uint8_t PRN_IO_ERROR = 0x08;
+constexpr std::uint8_t PRN_SELECTED = 0x10;
+constexpr std::uint8_t PRN_OUT_OF_PAPER = 0x20;
+constexpr std::uint8_t PRN_ACK = 0x40;
+constexpr std::uint8_t PRN_NOT_BUSY = 0x80;
+
+// KT58_PRN, or /dev/lp0 when it is unset or empty.
+std::string prn_target();
+
+// The status byte of `target`. A device that answers the line printer status request gives its
+// real state; a file that can be opened for appending and a command found on PATH are selected
+// with no error; anything else is PRN_IO_ERROR without PRN_SELECTED.
+std::uint8_t prn_status(const std::string& target);
+
+// The PC status byte for the status register of a parallel port as the Linux lp and usblp drivers
+// report it (error and acknowledge are active low there).
+std::uint8_t prn_status_from_lp(int lp_status);
+
+// An open printer. Text mode: every '\n' written goes out as "\r\n", every other byte unchanged.
+// A failed write makes the stream fail; what follows is dropped, so a listing is cut short, never
+// garbled.
+struct PrnStream;
+
+// Opens `target` for writing; nullptr (errno set) when it cannot be opened. A file is appended to,
+// as paper is to a printer; a path under /dev/ is never created. A command is split on blanks and
+// run without a shell.
+PrnStream* prn_open(const std::string& target);
+bool prn_write(PrnStream* prn, const void* data, std::size_t size);
+bool prn_puts(PrnStream* prn, const char* text);
+bool prn_printf(PrnStream* prn, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// True once a write failed.
+bool prn_failed(const PrnStream* prn);
+// Closes and frees the stream. A command gets end of input and is waited for (and killed when it
+// does not end in time); it never stays behind as a zombie. 0 when every byte was written and a
+// command read all of it and exited with status 0; else -1.
+int prn_close(PrnStream* prn);
+
+// Fault hook for tests: makes every target behave as a printer in trouble would.
+struct PrnFault {
+    int open_errno = 0;      // opening (and the status probe) fails with this errno
+    int lp_status = -1;      // every opened target answers the status request with this byte
+    long write_limit = -1;   // bytes accepted before writes fail with EIO
+};
+void prn_set_fault(const PrnFault& fault);
