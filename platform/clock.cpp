@@ -2,10 +2,13 @@
 // fake clock.
 #include "platform/clock.h"
 
+#include <poll.h>
+
 #include <cerrno>
 #include <ctime>
 
 #include "platform/console.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -55,11 +58,19 @@ void clock_pause_ms(int ms)
         FAKE_MS += ms;
         return;
     }
-    // A signal cuts the sleep short and leaves the time still to sleep in `ts`; any other
-    // error (a bad value) would repeat for ever.
-    timespec ts{ms / 1000, (ms % 1000) * 1'000'000L};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    // The sleep is a poll of the pipe that tells of an ending signal, which ends the pause
+    // and the program; any other signal only cuts the poll short.
+    proc_check_end();
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (int left = ms; left > 0;) {
+        pollfd fd{proc_end_fd(), POLLIN, 0};
+        if (poll(&fd, 1, left) > 0) break;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        left = ms - static_cast<int>((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000);
     }
+    proc_check_end();
 }
 
 std::int64_t clock_seconds()

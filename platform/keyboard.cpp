@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -66,6 +67,7 @@ bool kbd_wait(int timeout_ms)
         return false;
     }
     if (LOOKAHEAD) return true;
+    proc_check_end();   // an ending signal: never returns
     if (!term_active()) {
         // No terminal and no script: nothing can ever arrive; sleep out the time-out.
         if (timeout_ms >= 0) clock_pause_ms(timeout_ms);
@@ -84,7 +86,10 @@ bool kbd_wait(int timeout_ms)
             if (ms <= 0) return false;
             left = static_cast<int>(ms);
         }
-        if (!term_wait_input(left)) return false;
+        if (!term_wait_input(left)) {
+            proc_check_end();
+            return false;
+        }
     }
 }
 

@@ -387,20 +387,21 @@ std::uint16_t term_read_key()
 
 bool term_wait_input(int timeout_ms)
 {
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    // Beside the terminal, the pipe that tells of an ending signal: the caller then ends.
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {proc_end_fd(), POLLIN, 0}};
+    pollfd& fd = fds[0];
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     int left = timeout_ms;
     for (;;) {
-        int n = poll(&fd, 1, left);
+        int n = poll(fds, 2, left);
         if (n > 0) {
+            if (fds[1].revents) return false;
             if (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
                 // The terminal is gone (its window closed): end as on a hang-up, and never
-                // spin on a descriptor that will stay readable. The handler ends the process;
-                // should someone have blocked SIGHUP after all, end here.
-                std::raise(SIGHUP);
-                term_leave();
-                _exit(128 + SIGHUP);
+                // spin on a descriptor that will stay readable.
+                proc_request_end(SIGHUP);
+                return false;
             }
             return true;
         }
