@@ -7,11 +7,14 @@ against:
   erase sequences can beat that where a whole area changes, as when the grid switches halves);
 - idle CPU against wall time in the title box, at the grid and in a message box;
 - start-up time to the first screen;
-- encode and decode throughput, also against the time the serial line takes for one image.
+- encode and decode throughput, also against the time the serial line takes for one image;
+- the file selector's listing of large directories (bench/filesel_bench.cpp, where Google
+  Benchmark is installed).
 
 Usage: bench.py BUILD_DIR (the editor is BUILD_DIR/kt58, the helper BUILD_DIR/kt58_bench)."""
 
 import fcntl
+import json
 import os
 import pty
 import select
@@ -172,6 +175,22 @@ def main():
     for name, rate in helper(build, "codec"):
         rate = float(rate)
         print("  %-28s %9.0f /s, %.0f x the line" % (name.replace("_", " ", 1) + ":", rate, rate * wire))
+
+    file_selector_figures(build)
+
+
+def file_selector_figures(build):
+    program = os.path.join(build, "filesel_bench")
+    print("File selector (time per listing; per entry listed)")
+    if not os.path.exists(program):
+        print("  not measured: filesel_bench needs Google Benchmark (Debian: libbenchmark-dev)")
+        return
+    out = subprocess.run([program, "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
+    for b in json.loads(out)["benchmarks"]:
+        name, files = b["name"].split("/")[:2]
+        ms = b["real_time"] if b["time_unit"] == "ms" else b["real_time"] / 1e6
+        what = "read_dir" if "ReadDir" in name else "selector up to its first key"
+        print("  %-28s %8.2f ms for %s files, %.2f us per file" % (what + ":", ms, files, ms * 1000 / int(files)))
 
 
 if __name__ == "__main__":

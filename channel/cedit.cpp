@@ -3,6 +3,7 @@
 
 #include "channel/cdisp.h"
 #include "channel/cprint.h"
+#include "files/disk.h"
 #include "radio/change.h"
 #include "radio/model.h"
 #include "radio/tables.h"
@@ -49,11 +50,29 @@ void cmd_quit()
     if (check_box(question, 1)) QUIT = true;
 }
 
-// F1 to F8. The commands of the settings forms, data files, radio link and printer are entered
-// here as they are built; an empty entry makes its key do nothing.
+// A load replaces every channel: the cursor goes back to the first channel, its column stays.
+void cmd_load()
+{
+    dsp_com_data(1);
+    disk_load(0);
+    CMDY = 0;
+    dsp_chframe(EDITID);
+    dsp_title();
+    dsp_chall();
+    dsp_com_data(0);
+}
+
+void cmd_save()
+{
+    disk_save();
+    dsp_com_data(0);
+}
+
+// F1 to F8. The commands of the settings forms and the radio link are entered here as they are
+// built; an empty entry makes its key do nothing.
 using Command = void (*)();
 const Command FUNCTION_COMMANDS[8] = {
-    cmd_help, nullptr, nullptr, nullptr, nullptr, nullptr, print_out, cmd_quit,
+    cmd_help, nullptr, cmd_load, cmd_save, nullptr, nullptr, print_out, cmd_quit,
 };
 
 }  // namespace

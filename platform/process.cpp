@@ -1,4 +1,4 @@
-// The process around the editor: free memory, signals, directories and files.
+// The process around the editor: free memory, signals and where the program lives.
 #include "platform/process.h"
 
 #include <fcntl.h>
@@ -168,14 +168,6 @@ void proc_release_ending_signals()
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-std::string proc_getcwd()
-{
-    char buf[PATH_MAX];
-    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
-}
-
-bool proc_chdir(const std::string& dir) { return chdir(dir.c_str()) == 0; }
-
 std::string proc_exe_dir()
 {
     char buf[PATH_MAX];
@@ -188,5 +180,3 @@ std::string proc_exe_dir()
 }
 
 std::string proc_data_dir() { return KT58_DATADIR; }
-
-bool proc_file_readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }

@@ -1,4 +1,4 @@
-// The process around the editor: free memory, signals, the working directory and the exit.
+// The process around the editor: free memory, signals and where the program lives.
 #pragma once
 
 #include <cstdint>
@@ -35,13 +35,8 @@ void proc_check_end();
 void proc_hold_ending_signals();
 void proc_release_ending_signals();
 
-std::string proc_getcwd();
-bool proc_chdir(const std::string& dir);
-
 // Directory of the running executable, or "" when it cannot be told.
 std::string proc_exe_dir();
 
 // The installed data directory (where the help file goes on install).
 std::string proc_data_dir();
-
-bool proc_file_readable(const std::string& path);

@@ -40,22 +40,20 @@ void put_run(int x, int y, std::uint8_t ch, int count)
     for (int i = 0; i < count; ++i) put(x + i, y, ch);
 }
 
+void select_full_screen() { con_window(1, 1, CON_COLS, CON_ROWS); }
+
+}  // namespace
+
 void put_text(int x, int y, const std::string& text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) put(x + static_cast<int>(i), y, static_cast<std::uint8_t>(text[i]));
 }
 
-// Left-aligned in at least `width` cells; a longer name is cut with "~" so that it cannot run
-// into the next status field (Linux file names are not bound to 8.3).
 std::string fit_name(const std::string& name, std::size_t width)
 {
     if (name.size() <= width) return name + std::string(width - name.size(), ' ');
     return name.substr(0, width - 1) + "~";
 }
-
-void select_full_screen() { con_window(1, 1, CON_COLS, CON_ROWS); }
-
-}  // namespace
 
 void cursor_disp(int type)
 {

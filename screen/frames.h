@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr std::uint8_t ATTR_NORMAL = 0x07;    // light grey on black
 constexpr std::uint8_t ATTR_REVERSE = 0x70;   // black on light grey
@@ -15,6 +16,14 @@ void dsp_chframe(int half);
 void dsp_com_data(int blank);
 void dsp_box(int left, int top, int right, int bottom, int style, int divider);
 void fix_rect(int& left, int& top, int& right, int& bottom);
+
+// Writes the bytes of text as glyphs straight into the cells from (x, y) in the current attribute:
+// no wrapping, scrolling or control characters, so a file name shows as it is.
+void put_text(int x, int y, const std::string& text);
+
+// Left-aligned in exactly `width` cells; a longer name is cut with "~" so that it cannot run into
+// the next field (Linux file names are not bound to 8.3). What is stored stays the real name.
+std::string fit_name(const std::string& name, std::size_t width);
 
 // 0 hidden, 1 underline, 2 half block; anything else is taken as 0. Remembered for save_text.
 void cursor_disp(int type);

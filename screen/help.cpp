@@ -2,11 +2,10 @@
 // page in the help window over the middle of the screen.
 #include "screen/help.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/console.h"
-#include "platform/process.h"
+#include "platform/fs.h"
 #include "radio/model.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
@@ -30,23 +29,11 @@ constexpr const char* NOT_FOUND_TEXT =
     "<KT58.HLP> Not Found!\r\n\r\nPlease copy the file <KT58.HLP>\r\nto the current directory or path.\r\n";
 constexpr const char* NO_SECTION_TEXT = "Sorry. no Help Info available for this function.\r\n";
 
-// dir + "/" + name with one trailing separator of dir dropped, so that "/" gives "/name".
-// An empty directory names no place to look.
-std::string join(const std::string& dir, const std::string& name)
-{
-    if (dir.empty()) return "";
-    std::string path = dir;
-    if (path.back() == '/') path.pop_back();
-    return path + "/" + name;
-}
-
-bool readable(const std::string& path) { return !path.empty() && proc_file_readable(path); }
-
 bool is_page_break(const char* line) { return std::strcmp(line, ":page") == 0; }
 
 std::FILE* open_help_file()
 {
-    const std::string path = search_path(START_CD, HELP_FILE_NAME);
+    const std::string path = fs_search_path(START_CD, HELP_FILE_NAME);
     return path.empty() ? nullptr : std::fopen(path.c_str(), "r");
 }
 
@@ -58,31 +45,6 @@ long indexed_position(const char* key)
 }
 
 }  // namespace
-
-std::string search_path(const std::string& dir, const std::string& name)
-{
-    std::string path = join(dir, name);
-    if (readable(path)) return path;
-
-    if (const char* env = std::getenv("PATH")) {
-        const std::string list = env;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t end = list.find(':', start);
-            path = join(list.substr(start, end == std::string::npos ? std::string::npos : end - start), name);
-            if (readable(path)) return path;
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-    }
-
-    // Beside the program, then where an installation puts the help file.
-    for (const std::string& last : {proc_exe_dir(), proc_data_dir()}) {
-        path = join(last, name);
-        if (readable(path)) return path;
-    }
-    return "";
-}
 
 void clear_help_index()
 {

@@ -18,9 +18,6 @@ extern HelpIndexEntry HELP_INDEX[HELP_INDEX_MAX + 1];
 // at a fixture (or at a name that exists nowhere) and set it back.
 extern std::string HELP_FILE_NAME;
 
-// Full path of the first readable `name` in `dir`, then along PATH, then beside the executable,
-// then in the installed data directory; "" when none.
-std::string search_path(const std::string& dir, const std::string& name);
 void load_help_index();
 int read_help_line(std::FILE* file, char* buffer, int size);
 void help_page(int n);

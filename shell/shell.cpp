@@ -6,8 +6,10 @@
 #include <string>
 
 #include "channel/cedit.h"
+#include "files/disk.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/fs.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "radio/change.h"
@@ -87,7 +89,7 @@ int kt58_main(int argc, char** argv)
 
     int saved_mode = con_get_video_mode();
     std::uint8_t saved_attr = con_get_attr();
-    START_CD = proc_getcwd();
+    START_CD = fs_getcwd();
     // Ctrl-C and Ctrl-Break arrive as plain characters in raw mode; the handlers keep signals
     // from ending the editor without giving the terminal back.
     proc_install_handlers();
@@ -100,9 +102,12 @@ int kt58_main(int argc, char** argv)
     cedit_box();
     init_chdata();
     set_chg_buff();
+    // A file named on the command line; when it cannot be loaded and the user picks no other
+    // one, the defaults stay under the default name.
+    if (EDITNAME != DEFAULT_NAME && disk_load(1) != 0) EDITNAME = DEFAULT_NAME;
     cedit();
 
-    proc_chdir(START_CD);
+    fs_chdir(START_CD);
     // Keys still waiting would otherwise reach the shell once the terminal is given back.
     discard_keys();
     con_set_video_mode(saved_mode);

@@ -169,21 +169,8 @@ TEST(Process, InterruptQuitStopAndBrokenPipeAreIgnored)
     EXPECT_EQ(WEXITSTATUS(status), 7);
 }
 
-TEST(Process, DirectoriesAndFiles)
+TEST(Process, WhereTheProgramLives)
 {
-    std::string start = proc_getcwd();
-    ASSERT_FALSE(start.empty());
-    auto dir = std::filesystem::temp_directory_path() / ("kt58_proc_" + std::to_string(getpid()));
-    std::filesystem::create_directory(dir);
-    ASSERT_TRUE(proc_chdir(dir.string()));
-    EXPECT_EQ(std::filesystem::path(proc_getcwd()), std::filesystem::canonical(dir));
-    EXPECT_FALSE(proc_chdir((dir / "missing").string()));
-    std::ofstream(dir / "KT58.HLP") << "x";
-    EXPECT_TRUE(proc_file_readable("KT58.HLP"));
-    EXPECT_FALSE(proc_file_readable("nothing.here"));
-    EXPECT_TRUE(proc_chdir(start));
-    std::filesystem::remove_all(dir);
-
     // The test binary lives in the build directory, beside the editor.
     std::string exe = proc_exe_dir();
     ASSERT_FALSE(exe.empty());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../temp_dir.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "radio/model.h"
@@ -29,18 +30,6 @@ std::string trimmed(std::string s)
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
 }
-
-// A temporary directory removed again at the end of the test.
-struct TempDir {
-    fs::path path;
-    explicit TempDir(const char* name) : path(fs::temp_directory_path() / (std::string("kt58_") + name))
-    {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    void write(const std::string& name, const std::string& text) const { std::ofstream(path / name) << text; }
-};
 
 class HelpTest : public ::testing::Test {
 protected:
@@ -63,53 +52,6 @@ protected:
         con_reset();
     }
 };
-
-// ---- search_path ----------------------------------------------------------------------------
-
-class HelpSearchPath : public HelpTest {
-protected:
-    void SetUp() override
-    {
-        HelpTest::SetUp();
-        const char* path = std::getenv("PATH");
-        had_path = path != nullptr;
-        old_path = path ? path : "";
-    }
-    void TearDown() override
-    {
-        if (had_path)
-            setenv("PATH", old_path.c_str(), 1);
-        else
-            unsetenv("PATH");
-        HelpTest::TearDown();
-    }
-    bool had_path = false;
-    std::string old_path;
-};
-
-TEST_F(HelpSearchPath, StartDirectoryFirstThenPathElementsInOrder)
-{
-    TempDir start("help_start"), first("help_first"), second("help_second");
-    second.write("a.hlp", "x");
-    first.write("b.hlp", "x");
-    start.write("b.hlp", "x");
-    setenv("PATH", ("/no/such/dir::" + first.path.string() + ":" + second.path.string()).c_str(), 1);
-
-    EXPECT_EQ(search_path(start.path.string(), "a.hlp"), (second.path / "a.hlp").string());
-    EXPECT_EQ(search_path(start.path.string(), "b.hlp"), (start.path / "b.hlp").string());
-    // One trailing separator of the directory is dropped, so no "//" appears.
-    EXPECT_EQ(search_path(start.path.string() + "/", "b.hlp"), (start.path / "b.hlp").string());
-    EXPECT_EQ(search_path(start.path.string(), "none.hlp"), "");
-}
-
-TEST_F(HelpSearchPath, WithoutPathOnlyTheStartDirectoryIsSearchedBeforeTheProgramsOwn)
-{
-    TempDir start("help_nopath");
-    start.write("c.hlp", "x");
-    unsetenv("PATH");
-    EXPECT_EQ(search_path(start.path.string(), "c.hlp"), (start.path / "c.hlp").string());
-    EXPECT_EQ(search_path(start.path.string(), "kt58_absent.hlp"), "");
-}
 
 // ---- read_help_line -------------------------------------------------------------------------
 

@@ -1,0 +1,69 @@
+// How long the file selector takes to list a large directory: reading, matching and sorting the
+// entries (read_dir), and the whole selector up to its first key (listing and drawing the box).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "files/filesel.h"
+#include "platform/console.h"
+#include "platform/fs.h"
+#include "platform/keyboard.h"
+#include "screen/keys.h"
+
+namespace {
+
+// A directory of n files, a tenth of them data files, and a few subdirectories.
+std::string make_directory(int n)
+{
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("kt58_bench_" + std::to_string(getpid()) + "_" + std::to_string(n));
+    std::filesystem::create_directories(dir);
+    for (int i = 0; i < n; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, i % 10 ? "log_%05d.txt" : "site_%05d.ch", (i * 7919) % n);
+        std::ofstream(dir / name) << "";
+    }
+    for (int i = 0; i < 20; ++i) std::filesystem::create_directory(dir / ("dir" + std::to_string(i)));
+    return dir.string();
+}
+
+void BM_ReadDir(benchmark::State& state)
+{
+    const std::string dir = make_directory(static_cast<int>(state.range(0)));
+    std::vector<FileEntry> entries;
+    int count = 0;
+    for (auto _ : state) {
+        read_dir(dir + "/*.ch", entries, count);
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["listed"] = count;
+    std::filesystem::remove_all(dir);
+}
+
+void BM_SelectorUpToFirstKey(benchmark::State& state)
+{
+    const std::string dir = make_directory(static_cast<int>(state.range(0)));
+    const std::string start = fs_getcwd();
+    con_reset();
+    kbd_script_begin();
+    for (auto _ : state) {
+        kbd_script_key(KEY_ESC);
+        std::string path = dir + "/*.ch";
+        benchmark::DoNotOptimize(file_select("File to Load", path, 0));
+    }
+    kbd_script_end();
+    fs_chdir(start);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadDir)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectorUpToFirstKey)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,492 @@
+// The file selector and its stages: the list, the path entry and the make-directory box.
+#include "files/filesel.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+#include "platform/console.h"
+#include "platform/fs.h"
+#include "screen/frames.h"
+#include "screen/help.h"
+#include "screen/keys.h"
+#include "screen/saved.h"
+
+namespace {
+
+constexpr int BOX_LEFT = 10, BOX_TOP = 8, BOX_RIGHT = 71, BOX_BOTTOM = 19;
+constexpr int SLOTS = 32, SLOTS_PER_ROW = 4, SLOT_STEP = 15, SLOT_WIDTH = 12;
+constexpr int SLOT_LEFT = 11, SLOT_TOP = 9;
+constexpr int LINE_ROW = 18, TITLE_COLUMN = 11, TITLE_WIDTH = 14;
+constexpr int PATH_COLUMN = 26, PATH_WIDTH = 45, PATH_TAIL = 39;
+
+// The path entry holds any path the system takes; it scrolls over the 45 cells in steps of 16.
+constexpr std::size_t PATH_EDIT_MAX = PATH_MAX - 1;
+constexpr std::size_t PATH_SCROLL_MAX = PATH_EDIT_MAX - PATH_WIDTH;
+constexpr std::size_t SCROLL_STEP = 16, SCROLL_LEFT_MARGIN = 4, SCROLL_RIGHT_MARGIN = 41;
+
+constexpr int MKDIR_LEFT = 21, MKDIR_TOP = 11, MKDIR_RIGHT = 60, MKDIR_BOTTOM = 15;
+constexpr int MKDIR_PATH_WIDTH = 33, MKDIR_PATH_TAIL = 27;
+constexpr int DIRNAME_COLUMN = 33, DIRNAME_ROW = 14, DIRNAME_WIDTH = 26, DIRNAME_LABEL_WIDTH = 10;
+
+const char* const NOT_FOUND_NOTICE = "--- Oops, File not Found! ---";
+const char* const NOT_READY_NOTICE = "--- Oops, Drive not Ready! ---";
+
+const KeyHelp KEYHELP_LIST = {
+    {"~[Esc]~ Return to Ch Editor", "~Arrows~ Select File  ~[Tab]~ Edit Path", "~[Enter]~ Accept  ~Ltrs~ Drive/Path"}};
+const KeyHelp KEYHELP_PATH = {
+    {"~[Esc]~ Return Ch Editor", "~[Tab]~ Select Files  ~[Ins]~ ins/over", "~[Enter]~ Accept Entry"}};
+const KeyHelp KEYHELP_MAKEDIR = {
+    {"~[Esc]~ Cancel Make Directory", "~[BS]/[Del]~ Delete char  ~[Ins]~ ins/over", "~[Enter]~ Accept Entry"}};
+
+std::uint8_t key_char(std::uint16_t key) { return static_cast<std::uint8_t>(key & 0xFF); }
+
+// A one-line text entry: the editing keys shared by the path entry and the directory name.
+struct LineEntry {
+    std::string text;
+    std::size_t cursor = 0;
+    bool insert = true;
+    std::size_t max = 0;
+    bool (*accepts)(std::uint8_t ch) = nullptr;
+
+    // True when the key was an editing key.
+    bool key(std::uint16_t key)
+    {
+        switch (key) {
+        case KEY_LEFT: if (cursor > 0) --cursor; return true;
+        case KEY_RIGHT: if (cursor < text.size()) ++cursor; return true;
+        case KEY_INS: insert = !insert; return true;
+        case KEY_BS:
+            if (cursor > 0) text.erase(--cursor, 1);
+            return true;
+        case KEY_DEL:
+            if (cursor < text.size()) text.erase(cursor, 1);
+            return true;
+        default: break;
+        }
+        const std::uint8_t ch = key_char(key);
+        if (!accepts(ch)) return false;
+        if (insert || cursor >= text.size()) {
+            if (text.size() < max) text.insert(cursor++, 1, static_cast<char>(ch));
+        } else {
+            text[cursor++] = static_cast<char>(ch);
+        }
+        return true;
+    }
+};
+
+// Blanks and control characters are never entered.
+bool path_char(std::uint8_t ch) { return ch > 0x20; }
+// Nor the separators of a path, in a directory name.
+bool dirname_char(std::uint8_t ch) { return ch > 0x20 && ch != '/' && ch != '\\' && ch != ':'; }
+
+std::string padded(const std::string& text, std::size_t width)
+{
+    std::string s = text.substr(0, width);
+    s.resize(width, ' ');
+    return s;
+}
+
+void dsp_list_path(const std::string& P)
+{
+    con_set_attr(ATTR_REVERSE);
+    put_text(PATH_COLUMN, LINE_ROW, abbreviate_path(P, PATH_WIDTH, PATH_TAIL));
+}
+
+FileEntry notice(const char* text) { return {text, 0, true}; }
+
+// The listed directory, with its trailing "/", or "" when it cannot be read.
+std::string listed_directory()
+{
+    std::string cwd = fs_getcwd();
+    if (!cwd.empty() && cwd.back() != '/') cwd += '/';
+    return cwd;
+}
+
+}  // namespace
+
+std::string abbreviate_path(const std::string& path, int width, int tail)
+{
+    const auto w = static_cast<std::size_t>(width), t = static_cast<std::size_t>(tail);
+    if (path.size() <= w) return padded(path, w);
+    std::string end;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '/' && path.size() - (i + 1) <= t) {
+            end = path.substr(i + 1);
+            break;
+        }
+    }
+    // A last component longer than the tail: its end, the cut marked.
+    if (end.empty()) end = "~" + path.substr(path.size() - (t - 1));
+    return "  /..." + padded(end, t);
+}
+
+int match_wild(const std::string& name, const std::string& pattern) { return fs_match_wild(name, pattern) ? 1 : 0; }
+
+int read_dir(const std::string& P, std::vector<FileEntry>& entries, int& count)
+{
+    entries.clear();
+    count = 0;
+    const FsPath parts = fs_split(P);
+    const std::string pattern = parts.name + parts.ext;
+    std::vector<FsEntry> found;
+    const FsError error = fs_list_dir(parts.dir.empty() ? "." : parts.dir, found);
+    for (FsEntry& e : found)
+        if ((e.attr & FS_ATTR_DIRECTORY) || match_wild(e.name, pattern)) entries.push_back({std::move(e.name), e.attr});
+
+    std::sort(entries.begin(), entries.end(), [](const FileEntry& a, const FileEntry& b) {
+        const bool a_dir = a.attr & FS_ATTR_DIRECTORY, b_dir = b.attr & FS_ATTR_DIRECTORY;
+        if (a_dir != b_dir) return a_dir;
+        return a.name < b.name;
+    });
+    if (entries.size() > static_cast<std::size_t>(FILE_LIST_MAX)) entries.resize(FILE_LIST_MAX);
+    count = static_cast<int>(entries.size());
+    return error == FsError::not_found ? 0 : static_cast<int>(error);
+}
+
+void dsp_fileitem(int slot, const FileEntry* entry, int plain)
+{
+    std::string text;
+    if (!entry)
+        text = std::string(SLOT_WIDTH, ' ');
+    else if (entry->notice)
+        text = entry->name;   // written in full, over the slots beside
+    else if (entry->attr & FS_ATTR_DIRECTORY)
+        text = "<" + fit_name(entry->name, SLOT_WIDTH - 2) + ">";
+    else
+        text = fit_name(entry->name, SLOT_WIDTH);
+    con_set_attr(plain ? ATTR_REVERSE : ATTR_NORMAL);
+    put_text(slot % SLOTS_PER_ROW * SLOT_STEP + SLOT_LEFT, slot / SLOTS_PER_ROW + SLOT_TOP, text);
+}
+
+int file_select(const char* title, std::string& path, int mode)
+{
+    std::vector<FileEntry> entries;
+    try {
+        entries.reserve(FILE_LIST_MAX);
+    } catch (const std::bad_alloc&) {
+        return 8;
+    }
+    std::string P = path, proposed, name_pattern = "*", ext_pattern = ".*";
+    bool split = true, shown = false;
+    cursor_disp(0);
+
+    for (;;) {
+        if (split) {
+            FsPath parts = fs_split(P);
+            if (!parts.name.empty() && !parts.wildcard()) {
+                if (mode == 0) {
+                    if (parts.ext == ".") parts.ext.clear();
+                    P = fs_merge(parts);
+                    if (shown) dsp_list_path(P);
+                    path = P;
+                    return 0;
+                }
+                proposed = parts.name;
+                parts.name.clear();
+                if (parts.ext.empty()) parts.ext = ".";
+            } else {
+                mode = 0;
+            }
+            if (!parts.name.empty()) name_pattern = parts.name;
+            if (!parts.ext.empty()) ext_pattern = parts.ext;
+            if (!parts.name.empty() && parts.ext.empty()) ext_pattern = ".*";
+            if (parts.name.empty() && !parts.ext.empty()) name_pattern = "*";
+            if (parts.dir.size() > 1 && parts.dir.back() == '/') parts.dir.pop_back();
+            P = parts.dir;
+        }
+        // P may be a pattern or a name that is no directory: then the current one is listed again.
+        if (!P.empty()) fs_chdir(P);
+        const std::string listed = listed_directory();
+        const bool ready = !listed.empty();
+        P = (ready ? listed : "/") + name_pattern + ext_pattern;
+
+        int count = 0;
+        if (ready) read_dir(P, entries, count);
+        if (count == 0) entries.assign(1, notice(ready ? NOT_FOUND_NOTICE : NOT_READY_NOTICE));
+
+        dsp_keyhelp(KEYHELP_LIST);
+        dsp_funckey(LABELS_FILESEL);
+        const int result = file_list(title, P, entries, count, mode, mode == 1 ? &proposed : nullptr);
+        if (result == 0) break;
+        if (result == 2) {
+            // The real name as listed: it is not split again, so that a name holding "*" or "?"
+            // or ending in a point is still the file that was picked.
+            path = listed + P;
+            dsp_list_path(path);
+            return 0;
+        }
+        split = result != 1;
+        mode = 0;
+        shown = true;
+    }
+    cursor_disp(0);
+    return 1;
+}
+
+int file_list(const char* title, std::string& P, const std::vector<FileEntry>& entries, int count, int mode,
+              const std::string* proposed)
+{
+    dsp_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 1, 1);
+    con_set_attr(ATTR_REVERSE);
+    put_text(TITLE_COLUMN, LINE_ROW, padded(title ? title : "", TITLE_WIDTH));
+    int top = 0, cursor = 0;
+    bool redraw = true, first_of_save = mode == 1;
+
+    for (;;) {
+        if (redraw) {
+            dsp_list_path(P);
+            for (int slot = 0; slot < SLOTS; ++slot)
+                dsp_fileitem(slot, top + slot < count ? &entries[static_cast<std::size_t>(top + slot)] : nullptr, 1);
+            discard_keys();
+            redraw = false;
+        }
+        const int e = top + cursor;
+        const FileEntry& highlighted = entries[static_cast<std::size_t>(count == 0 ? 0 : e)];
+        std::uint16_t key;
+        if (first_of_save) {
+            key = KEY_TAB;   // a save opens the path entry with the proposed name at once
+            first_of_save = false;
+        } else {
+            dsp_fileitem(cursor, &highlighted, 0);
+            key = wait_plain_key();
+            dsp_fileitem(cursor, &highlighted, 1);
+        }
+
+        switch (key) {
+        case KEY_ESC:
+        case KEY_F8: return 0;
+        case KEY_ENTER:
+            if (count == 0) return path_edit(P, KEY_TAB, nullptr);
+            P = highlighted.name;
+            return highlighted.attr & FS_ATTR_DIRECTORY ? 1 : 2;
+        case KEY_TAB:
+        case KEY_BS:
+        case KEY_INS:
+        case KEY_DEL: return path_edit(P, key, mode == 1 ? proposed : nullptr);
+        case KEY_F1: dsp_help("file_select"); break;
+        case KEY_F3: make_dir(); return 1;
+        case KEY_F4:
+            if (count > 0) {
+                delete_entry(highlighted.attr, highlighted.name);
+                return 1;
+            }
+            break;
+        case KEY_UP:
+            if (cursor > 3) {
+                cursor -= 4;
+            } else if (top > 3) {
+                top -= 4;
+                redraw = true;
+            }
+            break;
+        case KEY_DOWN:
+            if (e + 4 < count) {
+                if (cursor + 4 < SLOTS) {
+                    cursor += 4;
+                } else {
+                    top += 4;
+                    redraw = true;
+                }
+            } else if (top + SLOTS < count) {
+                // The row below is short: scroll, keeping the same entry highlighted.
+                top += 4;
+                cursor -= 4;
+                redraw = true;
+            }
+            break;
+        case KEY_LEFT:
+            if (cursor > 0) {
+                --cursor;
+            } else if (top > 3) {
+                cursor = 3;
+                top -= 4;
+                redraw = true;
+            }
+            break;
+        case KEY_RIGHT:
+            if (e + 1 < count) {
+                if (cursor + 1 < SLOTS) {
+                    ++cursor;
+                } else {
+                    cursor = 28;
+                    top += 4;
+                    redraw = true;
+                }
+            }
+            break;
+        case KEY_PGUP:
+            if (top != 0) {
+                top = std::max(top - SLOTS, 0);
+                redraw = true;
+            }
+            break;
+        case KEY_PGDN:
+            if (top + SLOTS < count) {
+                if (top + 2 * SLOTS < count) {
+                    top += SLOTS;
+                } else {
+                    top = (count - 29) / 4 * 4;
+                    while (top + cursor >= count) cursor -= 4;
+                }
+                redraw = true;
+            }
+            break;
+        case KEY_HOME:
+            if (e != 0) {
+                top = cursor = 0;
+                redraw = true;
+            }
+            break;
+        case KEY_END:
+            if (e != count - 1) {
+                top = count >= 29 ? (count - 29) / 4 * 4 : 0;
+                cursor = count - 1 - top;
+                if (cursor < 0) top = cursor = 0;
+                redraw = true;
+            }
+            break;
+        default:
+            if (key_char(key) > 0x20) return path_edit(P, key, nullptr);
+            break;
+        }
+    }
+}
+
+int path_edit(std::string& P, std::uint16_t key, const std::string* proposed)
+{
+    LineEntry entry;
+    entry.max = PATH_EDIT_MAX;
+    entry.accepts = path_char;
+    entry.text = P;
+    if (proposed) {
+        FsPath parts = fs_split(entry.text);
+        parts.name = *proposed;
+        entry.text = fs_merge(parts);
+    }
+    if (entry.text.size() > entry.max) entry.text.resize(entry.max);
+
+    if (key == KEY_BS && !entry.text.empty()) entry.text.pop_back();
+    if (key != KEY_BS && key != KEY_TAB && key_char(key) > 0x20) {
+        // Typing in the list starts a new path.
+        entry.text.assign(1, static_cast<char>(key_char(key)));
+    }
+    entry.cursor = entry.text.size();
+
+    dsp_keyhelp(KEYHELP_PATH);
+    dsp_funckey(LABELS_PATH);
+    con_set_attr(ATTR_REVERSE);
+    std::size_t offset = 0;
+    for (;;) {
+        cursor_disp(0);
+        while (entry.cursor < offset + SCROLL_LEFT_MARGIN) {
+            if (offset < SCROLL_STEP) {
+                offset = 0;
+                break;
+            }
+            offset -= SCROLL_STEP;
+        }
+        while (entry.cursor >= offset + SCROLL_RIGHT_MARGIN) {
+            if (offset + SCROLL_STEP > PATH_SCROLL_MAX) {
+                offset = PATH_SCROLL_MAX;
+                break;
+            }
+            offset += SCROLL_STEP;
+        }
+        con_set_attr(ATTR_REVERSE);
+        put_text(PATH_COLUMN, LINE_ROW, padded(entry.text.size() > offset ? entry.text.substr(offset) : "", PATH_WIDTH));
+        con_window(1, 1, CON_COLS, CON_ROWS);
+        con_gotoxy(PATH_COLUMN + static_cast<int>(entry.cursor - offset), LINE_ROW);
+        cursor_disp(entry.insert ? 1 : 2);
+
+        const std::uint16_t k = wait_plain_key();
+        if (k == KEY_ESC || k == KEY_F8) break;
+        if (k == KEY_TAB) {
+            cursor_disp(0);
+            return 3;
+        }
+        if (k == KEY_ENTER) {
+            P = entry.text;
+            cursor_disp(0);
+            return 3;
+        }
+        if (k == KEY_F1)
+            dsp_help("path_edit");
+        else if (k == KEY_HOME)
+            entry.cursor = 0;
+        else if (k == KEY_END)
+            entry.cursor = entry.text.size();
+        else
+            entry.key(k);
+    }
+    cursor_disp(0);
+    return 0;
+}
+
+int input_dirname(const char* help_key, std::string& name, const char* label)
+{
+    con_set_attr(ATTR_REVERSE);
+    put_text(MKDIR_LEFT + 1, DIRNAME_ROW, padded(label ? label : "", DIRNAME_LABEL_WIDTH));
+    LineEntry entry;
+    entry.max = DIRNAME_WIDTH;
+    entry.accepts = dirname_char;
+    entry.text = name;
+    entry.cursor = entry.text.size();
+    int result = 1;
+    for (;;) {
+        cursor_disp(0);
+        con_set_attr(ATTR_NORMAL);
+        put_text(DIRNAME_COLUMN, DIRNAME_ROW, padded(entry.text, DIRNAME_WIDTH));
+        con_window(1, 1, CON_COLS, CON_ROWS);
+        con_gotoxy(DIRNAME_COLUMN + static_cast<int>(entry.cursor), DIRNAME_ROW);
+        cursor_disp(entry.insert ? 1 : 2);
+
+        const std::uint16_t k = wait_plain_key();
+        if (k == KEY_ESC || k == KEY_F8) break;
+        if (k == KEY_ENTER) {
+            name = entry.text;
+            result = 0;
+            break;
+        }
+        if (k == KEY_F1)
+            dsp_help(help_key);
+        else
+            entry.key(k);
+    }
+    cursor_disp(0);
+    return result;
+}
+
+void dsp_path()
+{
+    const std::string dir = listed_directory();
+    con_set_attr(ATTR_REVERSE);
+    put_text(MKDIR_LEFT + 1, MKDIR_TOP + 1,
+             "Path " + abbreviate_path(dir.empty() ? "/" : dir, MKDIR_PATH_WIDTH, MKDIR_PATH_TAIL));
+}
+
+void make_dir()
+{
+    SavedArea* area = save_text(MKDIR_LEFT, MKDIR_TOP, MKDIR_RIGHT, MKDIR_BOTTOM);
+    dsp_keyhelp(KEYHELP_MAKEDIR);
+    dsp_funckey(LABELS_MAKEDIR);
+    dsp_box(MKDIR_LEFT, MKDIR_TOP, MKDIR_RIGHT, MKDIR_BOTTOM, 1, 1);
+    dsp_path();
+    std::string name;
+    if (input_dirname("make_dir", name, "Make Dir") == 0 && !name.empty() && fs_make_dir(name) != FsError::ok)
+        check_box("Entered name is invalid for subdirectory!", 0);
+    load_text(area);
+}
+
+void delete_entry(std::uint8_t attr, const std::string& name)
+{
+    if (attr & FS_ATTR_DIRECTORY) {
+        const std::string question = "<" + fit_name(name, 8) + ">" + " Are you sure you want to remove?";
+        if (check_box(question.c_str(), 2) && fs_remove_dir(name) != FsError::ok)
+            check_box("Can't remove subdirectory: not found, or not empty!", 0);
+    } else {
+        const std::string question = fit_name(name, 12) + " " + " Aer you sure you want to Delete?";
+        if (check_box(question.c_str(), 2) && fs_delete(name) != FsError::ok)
+            check_box(" File or disk is write-protected", 0);
+    }
+}

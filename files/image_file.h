@@ -1,0 +1,22 @@
+// Data files on disk without the screen: reading a 402-byte image file into a buffer and writing
+// the model's image as a new file in one atomic step. The load and save dialogs build on these,
+// and so can anything else that keeps the radio's programming in a file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/fs.h"
+
+enum class ImageRead : std::uint8_t {
+    ok,
+    cannot_open,   // missing, not readable, or a directory
+    wrong_size,    // not exactly one file-form image long, or the read ended early
+};
+
+// Reads the file form of an image (CLONE_SIZE bytes) into buffer; the image is not checked.
+ImageRead read_image_file(const std::string& path, std::uint8_t* buffer);
+
+// Encodes the model into CLONEBUFF in the file form and writes it as the whole new content of
+// path; on failure the old file is as it was (see fs_write_atomic).
+FsError write_image_file(const std::string& path, FsStage* failed_at = nullptr);

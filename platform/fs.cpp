@@ -1,0 +1,420 @@
+// The file system on POSIX: directories, listings, paths, matching, reading and the atomic save.
+#include "platform/fs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/process.h"
+
+namespace {
+
+struct Fault {
+    bool armed = false;
+    int err = 0;
+    int skip = 0;
+};
+Fault FAULTS[5];
+
+// True (with errno set) when the test asked this call to fail.
+bool injected(FsOp op)
+{
+    Fault& f = FAULTS[static_cast<int>(op)];
+    if (!f.armed) return false;
+    if (f.skip > 0) {
+        --f.skip;
+        return false;
+    }
+    f.armed = false;
+    errno = f.err;
+    return true;
+}
+
+int open_uninjected(const char* path, int flags, mode_t mode = 0)
+{
+    int fd;
+    do fd = ::open(path, flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int open_file(const char* path, int flags, mode_t mode = 0)
+{
+    if (injected(FsOp::open)) return -1;
+    return open_uninjected(path, flags, mode);
+}
+
+FsError last_error() { return fs_error_of(errno); }
+
+// Name part and extension of one path component (the extension keeps its dot).
+void split_component(const std::string& component, std::string& name, std::string& ext)
+{
+    const std::size_t dot = component.rfind('.');
+    if (dot == std::string::npos || dot == 0) {
+        name = component;
+        ext.clear();
+    } else {
+        name = component.substr(0, dot);
+        ext = component.substr(dot);
+    }
+}
+
+bool same_char(char a, char b)
+{
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+// The editor's wildcard rule on one part: a star runs to the first occurrence of the character
+// after it and never backtracks.
+bool match_part(const std::string& name, const std::string& pattern)
+{
+    std::size_t n = 0;
+    bool star = false;
+    for (char p : pattern) {
+        if (p == '*') {
+            star = true;
+        } else if (p == '?') {
+            if (n >= name.size()) return false;
+            ++n;
+        } else if (star) {
+            while (n < name.size() && !same_char(name[n], p)) ++n;
+            if (n >= name.size()) return false;
+            ++n;
+            star = false;
+        } else {
+            if (n >= name.size() || !same_char(name[n], p)) return false;
+            ++n;
+        }
+    }
+    return star || n == name.size();
+}
+
+std::string directory_of(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// dir + "/" + name with one trailing separator of dir dropped, so that "/" gives "/name".
+// An empty directory names no place to look.
+std::string join(const std::string& dir, const std::string& name)
+{
+    if (dir.empty()) return "";
+    std::string path = dir;
+    if (path.back() == '/') path.pop_back();
+    return path + "/" + name;
+}
+
+bool write_all(int fd, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        if (injected(FsOp::write)) return false;
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool sync_file(int fd)
+{
+    if (injected(FsOp::fsync)) return false;
+    return ::fsync(fd) == 0;
+}
+
+unsigned TEMP_COUNTER = 0;
+
+}  // namespace
+
+FsError fs_error_of(int err)
+{
+    switch (err) {
+    case 0: return FsError::ok;
+    case EACCES: case EPERM: case EROFS: return FsError::denied;
+    case ENOENT: case ENOTDIR: return FsError::not_found;
+    default: return FsError::other;
+    }
+}
+
+// ---- Directories ------------------------------------------------------------------------------
+
+std::string fs_getcwd()
+{
+    char buf[PATH_MAX];
+    return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}
+
+FsError fs_chdir(const std::string& dir) { return ::chdir(dir.c_str()) == 0 ? FsError::ok : last_error(); }
+
+FsError fs_make_dir(const std::string& dir) { return ::mkdir(dir.c_str(), 0777) == 0 ? FsError::ok : last_error(); }
+
+FsError fs_remove_dir(const std::string& dir) { return ::rmdir(dir.c_str()) == 0 ? FsError::ok : last_error(); }
+
+FsError fs_list_dir(const std::string& dir, std::vector<FsEntry>& entries)
+{
+    entries.clear();
+    const int fd = open_file(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return last_error();
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        const int err = errno;
+        ::close(fd);
+        return fs_error_of(err);
+    }
+    // The root's ".." is the root itself; the PC's root had none.
+    struct stat self{}, parent{};
+    const bool at_root = ::fstatat(fd, ".", &self, 0) == 0 && ::fstatat(fd, "..", &parent, 0) == 0 &&
+                         self.st_dev == parent.st_dev && self.st_ino == parent.st_ino;
+
+    FsError result = FsError::ok;
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (!e) {
+            if (errno) result = last_error();
+            break;
+        }
+        const std::string name = e->d_name;
+        if (name == "." || (name == ".." && at_root)) continue;
+        bool is_dir;
+        if (e->d_type == DT_DIR) {
+            is_dir = true;
+        } else if (e->d_type == DT_REG) {
+            is_dir = false;
+        } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st{};
+            if (::fstatat(fd, e->d_name, &st, 0) != 0) continue;   // a dangling link
+            if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+            is_dir = S_ISDIR(st.st_mode);
+        } else {
+            continue;   // devices, pipes and sockets are no data files
+        }
+        std::uint8_t attr = is_dir ? FS_ATTR_DIRECTORY : 0;
+        if (name[0] == '.') attr |= FS_ATTR_HIDDEN;
+        if (::faccessat(fd, e->d_name, W_OK, AT_EACCESS) != 0) attr |= FS_ATTR_READONLY;
+        entries.push_back({name, attr});
+    }
+    ::closedir(d);
+    return result;
+}
+
+// ---- Paths --------------------------------------------------------------------------------------
+
+bool FsPath::wildcard() const
+{
+    return name.find_first_of("*?") != std::string::npos || ext.find_first_of("*?") != std::string::npos;
+}
+
+FsPath fs_split(const std::string& path)
+{
+    FsPath parts;
+    const std::size_t slash = path.rfind('/');
+    const std::string component = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (component == "." || component == "..") {
+        parts.dir = path + "/";
+        return parts;
+    }
+    parts.dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    split_component(component, parts.name, parts.ext);
+    return parts;
+}
+
+std::string fs_merge(const FsPath& parts) { return parts.dir + parts.name + parts.ext; }
+
+std::string fs_base_name(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool fs_match_wild(const std::string& name, const std::string& pattern)
+{
+    std::string name_part, name_ext, pattern_part, pattern_ext;
+    split_component(name, name_part, name_ext);
+    split_component(pattern, pattern_part, pattern_ext);
+    if (name_ext.empty()) name_ext = ".";
+    if (pattern_ext.empty()) pattern_ext = ".";
+    return match_part(name_part, pattern_part) && match_part(name_ext, pattern_ext);
+}
+
+// ---- Files --------------------------------------------------------------------------------------
+
+bool fs_file_exists(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool fs_readable(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }
+
+FsError fs_delete(const std::string& path) { return ::unlink(path.c_str()) == 0 ? FsError::ok : last_error(); }
+
+FsReadFile::FsReadFile(const std::string& path)
+{
+    struct stat st{};
+    if (injected(FsOp::open) || ::stat(path.c_str(), &st) != 0) {
+        error_ = last_error();
+        return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error_ = FsError::not_found;
+        return;
+    }
+    // A device or pipe named as the file is not opened at all (opening a serial port or a tape
+    // acts on the device); it reads as a file of unknown length.
+    if (!S_ISREG(st.st_mode)) return;
+    // Non-blocking and no controlling terminal, should the name have been swapped meanwhile.
+    fd_ = open_uninjected(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0) {
+        error_ = last_error();
+        return;
+    }
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) length_ = st.st_size;
+}
+
+FsReadFile::~FsReadFile()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+long FsReadFile::read(void* buffer, std::size_t size)
+{
+    if (fd_ < 0) return -1;
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::size_t got = 0;
+    while (got < size) {
+        if (injected(FsOp::read)) return -1;
+        const ssize_t n = ::read(fd_, out + got, size - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(got);
+}
+
+FsError fs_write_atomic(const std::string& path, const void* data, std::size_t size, FsStage* failed_at)
+{
+    FsStage stage = FsStage::create;
+    auto fail = [&](int err) {
+        if (failed_at) *failed_at = stage;
+        return fs_error_of(err ? err : EIO);
+    };
+
+    std::string target = path;
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+        // A device or pipe named as the file is never replaced by a plain file.
+        if (!S_ISREG(st.st_mode)) return fail(EINVAL);
+        if (injected(FsOp::open) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            return fail(errno);
+    } else if (errno != ENOENT) {
+        return fail(errno);
+    }
+
+    mode_t mode;
+    if (exists) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    const std::string dir = directory_of(target);
+    std::string temp;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+        temp = join(dir, ".kt58-" + std::to_string(::getpid()) + "-" + std::to_string(TEMP_COUNTER++) + ".tmp");
+        fd = open_file(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 && errno != EEXIST) return fail(errno);
+    }
+    if (fd < 0) return fail(EEXIST);
+
+    stage = FsStage::write;
+    ::fchmod(fd, mode);
+    bool ok = write_all(fd, static_cast<const std::uint8_t*>(data), size) && sync_file(fd);
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && (injected(FsOp::rename) || ::rename(temp.c_str(), target.c_str()) != 0)) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return fail(err);
+    }
+
+    // The new name must survive a power cut as well. The file itself is on the disk by now, so a
+    // directory that cannot be flushed (some file systems refuse) does not make the save fail.
+    const int dir_fd = open_uninjected(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir_fd >= 0) {
+        ::fsync(dir_fd);
+        ::close(dir_fd);
+    }
+    return FsError::ok;
+}
+
+// ---- Search -------------------------------------------------------------------------------------
+
+std::string fs_search_path(const std::string& dir, const std::string& name)
+{
+    std::string path = join(dir, name);
+    if (fs_readable(path)) return path;
+
+    if (const char* env = std::getenv("PATH")) {
+        const std::string list = env;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t end = list.find(':', start);
+            path = join(list.substr(start, end == std::string::npos ? std::string::npos : end - start), name);
+            if (fs_readable(path)) return path;
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
+
+    // Beside the program, then where an installation puts the help file.
+    for (const std::string& last : {proc_exe_dir(), proc_data_dir()}) {
+        path = join(last, name);
+        if (fs_readable(path)) return path;
+    }
+    return "";
+}
+
+// ---- Fault hook ---------------------------------------------------------------------------------
+
+void fs_fail_next(FsOp op, int err, int skip) { FAULTS[static_cast<int>(op)] = {true, err, skip}; }
+
+void fs_clear_faults()
+{
+    for (Fault& f : FAULTS) f = {};
+}

@@ -1,0 +1,119 @@
+// The file system as the editor sees it: the current directory, directory listings with the PC's
+// attribute bits, paths split and merged on "/" (no drive letters, case kept), wildcard matching,
+// reading files and the atomic save that never loses the old file. Every file call of the program
+// goes through here; a fault hook lets tests make the next call of a kind fail.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What a failed file operation tells its caller: the messages of the editor tell these apart.
+enum class FsError : std::uint8_t {
+    ok,
+    denied,      // EACCES, EPERM, EROFS: the user may not (read-only file, directory or disk)
+    not_found,   // ENOENT, ENOTDIR: no such file or directory
+    other,       // anything else (no space, I/O error, a directory where a file was meant, ...)
+};
+
+FsError fs_error_of(int err);
+
+// ---- Directories ------------------------------------------------------------------------------
+
+// The current working directory, or "" when it cannot be read (it was removed, or a parent is not
+// searchable).
+std::string fs_getcwd();
+FsError fs_chdir(const std::string& dir);
+FsError fs_make_dir(const std::string& dir);
+FsError fs_remove_dir(const std::string& dir);
+
+// Directory entry attributes as the PC reported them.
+constexpr std::uint8_t FS_ATTR_READONLY = 0x01;   // the user may not write it
+constexpr std::uint8_t FS_ATTR_HIDDEN = 0x02;     // the name begins with "."
+constexpr std::uint8_t FS_ATTR_DIRECTORY = 0x10;
+
+struct FsEntry {
+    std::string name;
+    std::uint8_t attr;
+};
+
+// Directories and regular files of `dir` (symbolic links followed), in the order the system gives
+// them; "." is never listed, ".." is, except where it is the directory itself (the root).
+FsError fs_list_dir(const std::string& dir, std::vector<FsEntry>& entries);
+
+// ---- Paths --------------------------------------------------------------------------------------
+
+// A path split as the PC split it, without the drive: the directory with its trailing "/", the
+// name, and the extension (the last "." of the final component and what follows, unless that dot
+// is the component's first character). A final "." or ".." is part of the directory.
+struct FsPath {
+    std::string dir;
+    std::string name;
+    std::string ext;
+    bool wildcard() const;   // "*" or "?" in the name or extension
+};
+
+FsPath fs_split(const std::string& path);
+std::string fs_merge(const FsPath& parts);
+// Name and extension of a path: what stays of it when the directory is dropped.
+std::string fs_base_name(const std::string& path);
+
+// Name against a wildcard pattern, without regard to case: both are split at the dot of their
+// extension and the parts matched separately, "*" standing for any run of characters up to the
+// first occurrence of what follows it (no backtracking), "?" for one character. A name without
+// extension is matched as if it ended in ".".
+bool fs_match_wild(const std::string& name, const std::string& pattern);
+
+// ---- Files --------------------------------------------------------------------------------------
+
+// True when `path` names something other than a directory.
+bool fs_file_exists(const std::string& path);
+bool fs_readable(const std::string& path);
+FsError fs_delete(const std::string& path);
+
+// A file open for reading. Directories do not open (not_found, as the PC answered); devices and
+// pipes are not opened: they have length -1 and nothing to read.
+class FsReadFile {
+public:
+    explicit FsReadFile(const std::string& path);
+    ~FsReadFile();
+    FsReadFile(const FsReadFile&) = delete;
+    FsReadFile& operator=(const FsReadFile&) = delete;
+
+    FsError error() const { return error_; }
+    std::int64_t length() const { return length_; }
+    // Reads up to `size` bytes; the count read (less at the end of the file), or -1 on failure.
+    long read(void* buffer, std::size_t size);
+
+private:
+    int fd_ = -1;
+    FsError error_ = FsError::ok;
+    std::int64_t length_ = -1;
+};
+
+// Where an atomic save failed: before anything was written (the name or place cannot take a new
+// file), or while the data was written, flushed and put in place.
+enum class FsStage : std::uint8_t { create, write };
+
+// Writes `size` bytes as the whole new content of `path`: a temporary file in the same directory,
+// written, flushed to the disk and renamed over the target. On failure the old file is as it was
+// and no temporary file is left. An existing target that the user may not write is refused as
+// denied. A symbolic link keeps pointing where it did; its target is replaced.
+FsError fs_write_atomic(const std::string& path, const void* data, std::size_t size,
+                        FsStage* failed_at = nullptr);
+
+// ---- Search -------------------------------------------------------------------------------------
+
+// Full path of the first readable `name` in `dir`, then along PATH, then beside the executable,
+// then in the installed data directory; "" when none.
+std::string fs_search_path(const std::string& dir, const std::string& name);
+
+// ---- Fault hook for tests -------------------------------------------------------------------
+
+enum class FsOp : std::uint8_t { open, read, write, fsync, rename };
+
+// The next call of kind `op` after `skip` successful ones fails with `err`. Opening covers files,
+// directories and the test whether an existing file may be written. One fault per kind.
+void fs_fail_next(FsOp op, int err, int skip = 0);
+void fs_clear_faults();

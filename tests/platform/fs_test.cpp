@@ -1,0 +1,320 @@
+// The file system layer: directories, listings with attributes, path splitting, reading, the
+// atomic save under every failure the fault hook can make, and the help file search.
+#include "platform/fs.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+
+#include "../temp_dir.h"
+
+namespace {
+
+class FsTest : public ::testing::Test {
+protected:
+    void TearDown() override { fs_clear_faults(); }
+    CwdGuard cwd;
+};
+
+std::map<std::string, int> listed(const std::string& dir, FsError* error = nullptr)
+{
+    std::vector<FsEntry> entries;
+    const FsError e = fs_list_dir(dir, entries);
+    if (error) *error = e;
+    std::map<std::string, int> out;
+    for (auto& entry : entries) out[entry.name] = entry.attr;
+    return out;
+}
+
+TEST_F(FsTest, CurrentDirectoryAndErrorKinds)
+{
+    TempDir dir("fs_cwd");
+    ASSERT_EQ(fs_chdir(dir.str()), FsError::ok);
+    EXPECT_EQ(std::filesystem::path(fs_getcwd()), std::filesystem::canonical(dir.path));
+    EXPECT_EQ(fs_chdir("missing"), FsError::not_found);
+    dir.write("file", "x");
+    EXPECT_EQ(fs_chdir("file"), FsError::not_found);   // ENOTDIR
+    EXPECT_TRUE(fs_readable("file"));
+    EXPECT_FALSE(fs_readable("nothing.here"));
+    EXPECT_FALSE(fs_readable(""));
+
+    EXPECT_EQ(fs_make_dir("sub"), FsError::ok);
+    EXPECT_EQ(fs_make_dir("sub"), FsError::other);   // exists
+    EXPECT_EQ(fs_make_dir("a/b"), FsError::not_found);
+    dir.write("sub/x", "x");
+    EXPECT_EQ(fs_remove_dir("sub"), FsError::other);   // not empty
+    EXPECT_EQ(fs_delete("sub/x"), FsError::ok);
+    EXPECT_EQ(fs_delete("sub/x"), FsError::not_found);
+    EXPECT_EQ(fs_remove_dir("sub"), FsError::ok);
+
+    EXPECT_EQ(fs_error_of(EROFS), FsError::denied);
+    EXPECT_EQ(fs_error_of(EPERM), FsError::denied);
+    EXPECT_EQ(fs_error_of(ENOSPC), FsError::other);
+
+    // A working directory that is removed can no longer be read back.
+    ASSERT_EQ(fs_chdir(dir / "gone"), FsError::not_found);
+    std::filesystem::create_directory(dir.path / "gone");
+    ASSERT_EQ(fs_chdir(dir / "gone"), FsError::ok);
+    std::filesystem::remove(dir.path / "gone");
+    EXPECT_EQ(fs_getcwd(), "");
+}
+
+TEST_F(FsTest, SplitAndMerge)
+{
+    struct Case {
+        const char* path;
+        const char* dir;
+        const char* name;
+        const char* ext;
+        bool wildcard;
+    };
+    const Case cases[] = {
+        {"noname.ch", "", "noname", ".ch", false},
+        {"/home/tech/site.v2.ch", "/home/tech/", "site.v2", ".ch", false},
+        {"work/README", "work/", "README", "", false},
+        {".profile", "", ".profile", "", false},   // a leading dot is no extension
+        {"report.", "", "report", ".", false},
+        {"/", "/", "", "", false},
+        {"sub/", "sub/", "", "", false},
+        {"..", "../", "", "", false},
+        {"a/.", "a/./", "", "", false},
+        {"/w/*.ch", "/w/", "*", ".ch", true},
+        {"A*B.*", "", "A*B", ".*", true},
+        {"x?/y", "x?/", "y", "", false},   // a wildcard in the directory is none of the name's
+        {"", "", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const FsPath p = fs_split(c.path);
+        EXPECT_EQ(p.dir, c.dir);
+        EXPECT_EQ(p.name, c.name);
+        EXPECT_EQ(p.ext, c.ext);
+        EXPECT_EQ(p.wildcard(), c.wildcard);
+        if (std::string(c.path) != ".." && std::string(c.path) != "a/.") {
+            EXPECT_EQ(fs_merge(p), c.path);
+        }
+    }
+    EXPECT_EQ(fs_base_name("/home/tech/Site.CH"), "Site.CH");
+    EXPECT_EQ(fs_base_name("plain"), "plain");
+}
+
+TEST_F(FsTest, ListingAttributes)
+{
+    TempDir dir("fs_list");
+    dir.write("radio.ch", "x");
+    dir.write(".hidden", "x");
+    dir.write("locked", "x");
+    std::filesystem::create_directory(dir.path / "Sub");
+    std::filesystem::create_symlink("radio.ch", dir.path / "link.ch");
+    std::filesystem::create_symlink("nowhere", dir.path / "dangling");
+    std::filesystem::create_directory_symlink("Sub", dir.path / "sublink");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    chmod((dir / "locked").c_str(), 0444);
+
+    FsError error;
+    auto entries = listed(dir.str(), &error);
+    EXPECT_EQ(error, FsError::ok);
+    EXPECT_EQ(entries.count("."), 0u);
+    EXPECT_EQ(entries.at(".."), FS_ATTR_DIRECTORY | FS_ATTR_HIDDEN);
+    EXPECT_EQ(entries.at("radio.ch"), 0);
+    EXPECT_EQ(entries.at("link.ch"), 0);
+    EXPECT_EQ(entries.at(".hidden"), FS_ATTR_HIDDEN);
+    EXPECT_EQ(entries.at("Sub"), FS_ATTR_DIRECTORY);
+    EXPECT_EQ(entries.at("sublink"), FS_ATTR_DIRECTORY);
+    EXPECT_EQ(entries.count("pipe"), 0u);
+    EXPECT_EQ(entries.count("dangling"), 0u);
+    if (!running_as_root()) {
+        EXPECT_EQ(entries.at("locked"), FS_ATTR_READONLY);
+    }
+    EXPECT_EQ(entries.size(), 7u);
+
+    EXPECT_EQ(listed("/").count(".."), 0u);   // the root has no parent to go to
+    listed(dir / "missing", &error);
+    EXPECT_EQ(error, FsError::not_found);
+    fs_fail_next(FsOp::open, EACCES);
+    EXPECT_TRUE(listed(dir.str(), &error).empty());
+    EXPECT_EQ(error, FsError::denied);
+}
+
+TEST_F(FsTest, ReadFile)
+{
+    TempDir dir("fs_read");
+    dir.write("five", "12345");
+    std::filesystem::create_directory(dir.path / "sub");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+
+    FsReadFile five(dir / "five");
+    ASSERT_EQ(five.error(), FsError::ok);
+    EXPECT_EQ(five.length(), 5);
+    char buf[8] = {};
+    EXPECT_EQ(five.read(buf, 8), 5);
+    EXPECT_STREQ(buf, "12345");
+
+    EXPECT_EQ(FsReadFile(dir / "none").error(), FsError::not_found);
+    EXPECT_EQ(FsReadFile(dir / "sub").error(), FsError::not_found);
+    FsReadFile pipe(dir / "pipe");   // not opened: no wait for a writer
+    EXPECT_EQ(pipe.error(), FsError::ok);
+    EXPECT_EQ(pipe.length(), -1);
+
+    fs_fail_next(FsOp::open, EACCES);
+    EXPECT_EQ(FsReadFile(dir / "five").error(), FsError::denied);
+    FsReadFile again(dir / "five");
+    fs_fail_next(FsOp::read, EIO);
+    EXPECT_EQ(again.read(buf, 8), -1);
+}
+
+TEST_F(FsTest, AtomicWriteCreatesAndReplaces)
+{
+    TempDir dir("fs_write");
+    const mode_t mask = umask(022);
+    EXPECT_EQ(fs_write_atomic(dir / "new.ch", "abc", 3), FsError::ok);
+    EXPECT_EQ(dir.read("new.ch"), "abc");
+    struct stat st{};
+    stat((dir / "new.ch").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    dir.write("old.ch", "previous contents");
+    chmod((dir / "old.ch").c_str(), 0640);
+    EXPECT_EQ(fs_write_atomic(dir / "old.ch", "xy", 2), FsError::ok);
+    EXPECT_EQ(dir.read("old.ch"), "xy");
+    stat((dir / "old.ch").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);   // the replaced file keeps its permissions
+
+    // Through a link the link stays and its target gets the new contents.
+    std::filesystem::create_symlink("old.ch", dir.path / "link.ch");
+    EXPECT_EQ(fs_write_atomic(dir / "link.ch", "via", 3), FsError::ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "link.ch"));
+    EXPECT_EQ(dir.read("old.ch"), "via");
+
+    // Relative to the working directory.
+    ASSERT_EQ(fs_chdir(dir.str()), FsError::ok);
+    EXPECT_EQ(fs_write_atomic("rel.ch", "r", 1), FsError::ok);
+    EXPECT_EQ(dir.read("rel.ch"), "r");
+    EXPECT_EQ(dir.listing(), "link.ch new.ch old.ch rel.ch");
+    umask(mask);
+}
+
+TEST_F(FsTest, AtomicWriteFailureLeavesTheOldFileAndNoTemporary)
+{
+    struct Case {
+        const char* name;
+        const char* target;   // "old.ch" exists
+        FsOp op;
+        int err;
+        int skip;
+        FsError error;
+        FsStage stage;
+    };
+    const Case cases[] = {
+        {"read-only target", "old.ch", FsOp::open, EACCES, 0, FsError::denied, FsStage::create},
+        {"read-only directory", "new.ch", FsOp::open, EACCES, 0, FsError::denied, FsStage::create},
+        {"read-only disk", "old.ch", FsOp::open, EROFS, 0, FsError::denied, FsStage::create},
+        {"temporary not created", "old.ch", FsOp::open, ENOSPC, 1, FsError::other, FsStage::create},
+        {"disk full on the first write", "old.ch", FsOp::write, ENOSPC, 0, FsError::other, FsStage::write},
+        {"i/o error writing a new file", "new.ch", FsOp::write, EIO, 0, FsError::other, FsStage::write},
+        {"fsync fails", "old.ch", FsOp::fsync, EIO, 0, FsError::other, FsStage::write},
+        {"rename fails", "old.ch", FsOp::rename, EPERM, 0, FsError::denied, FsStage::write},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir("fs_fail");
+        dir.write("old.ch", "previous contents");
+        fs_fail_next(c.op, c.err, c.skip);
+        FsStage stage = FsStage::create;
+        const std::string image(402, 'n');
+        EXPECT_EQ(fs_write_atomic(dir / c.target, image.data(), image.size(), &stage), c.error);
+        EXPECT_EQ(stage, c.stage);
+        EXPECT_EQ(dir.read("old.ch"), "previous contents");
+        EXPECT_EQ(dir.listing(), "old.ch");
+        fs_clear_faults();
+    }
+}
+
+TEST_F(FsTest, AtomicWriteRefusesWhatIsNoFile)
+{
+    TempDir dir("fs_refuse");
+    std::filesystem::create_directory(dir.path / "sub");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    FsStage stage = FsStage::write;
+    EXPECT_EQ(fs_write_atomic(dir / "sub", "x", 1, &stage), FsError::other);
+    EXPECT_EQ(stage, FsStage::create);
+    EXPECT_EQ(fs_write_atomic(dir / "pipe", "x", 1), FsError::other);
+    EXPECT_EQ(fs_write_atomic(dir / "no/such.ch", "x", 1, &stage), FsError::not_found);
+    EXPECT_EQ(stage, FsStage::create);
+    EXPECT_EQ(fs_write_atomic(dir / std::string(300, 'n'), "x", 1), FsError::other);   // name too long
+    EXPECT_EQ(dir.listing(), "pipe sub");
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.path / "pipe"));
+}
+
+TEST_F(FsTest, RealPermissionsWithoutRoot)
+{
+    if (running_as_root()) GTEST_SKIP() << "root ignores file modes; the fault hook covers these cases";
+    TempDir dir("fs_perm");
+    dir.write("locked.ch", "keep");
+    chmod((dir / "locked.ch").c_str(), 0444);
+    FsStage stage = FsStage::write;
+    EXPECT_EQ(fs_write_atomic(dir / "locked.ch", "x", 1, &stage), FsError::denied);
+    EXPECT_EQ(stage, FsStage::create);
+    std::filesystem::create_directory(dir.path / "ro");
+    chmod((dir / "ro").c_str(), 0555);
+    EXPECT_EQ(fs_write_atomic(dir / "ro/new.ch", "x", 1), FsError::denied);
+    dir.write("secret", "x");
+    chmod((dir / "secret").c_str(), 0);
+    EXPECT_EQ(FsReadFile(dir / "secret").error(), FsError::denied);
+    EXPECT_EQ(dir.read("locked.ch"), "keep");
+}
+
+// ---- The help file search ---------------------------------------------------------------------
+
+class FsSearchPath : public FsTest {
+protected:
+    void SetUp() override
+    {
+        const char* path = std::getenv("PATH");
+        had_path = path != nullptr;
+        old_path = path ? path : "";
+    }
+    void TearDown() override
+    {
+        if (had_path)
+            setenv("PATH", old_path.c_str(), 1);
+        else
+            unsetenv("PATH");
+        FsTest::TearDown();
+    }
+    bool had_path = false;
+    std::string old_path;
+};
+
+TEST_F(FsSearchPath, StartDirectoryFirstThenPathElementsInOrder)
+{
+    TempDir start("help_start"), first("help_first"), second("help_second");
+    second.write("a.hlp", "x");
+    first.write("b.hlp", "x");
+    start.write("b.hlp", "x");
+    setenv("PATH", ("/no/such/dir::" + first.str() + ":" + second.str()).c_str(), 1);
+
+    EXPECT_EQ(fs_search_path(start.str(), "a.hlp"), second / "a.hlp");
+    EXPECT_EQ(fs_search_path(start.str(), "b.hlp"), start / "b.hlp");
+    // One trailing separator of the directory is dropped, so no "//" appears.
+    EXPECT_EQ(fs_search_path(start.str() + "/", "b.hlp"), start / "b.hlp");
+    EXPECT_EQ(fs_search_path(start.str(), "none.hlp"), "");
+}
+
+TEST_F(FsSearchPath, WithoutPathOnlyTheStartDirectoryIsSearchedBeforeTheProgramsOwn)
+{
+    TempDir start("help_nopath");
+    start.write("c.hlp", "x");
+    unsetenv("PATH");
+    EXPECT_EQ(fs_search_path(start.str(), "c.hlp"), start / "c.hlp");
+    EXPECT_EQ(fs_search_path(start.str(), "kt58_absent.hlp"), "");
+}
+
+}  // namespace
