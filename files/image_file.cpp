@@ -18,3 +18,9 @@ FsError write_image_file(const std::string& path, FsStage* failed_at)
     encode_clone(CLONEBUFF, 0);
     return fs_write_atomic(path, CLONEBUFF, CLONE_SIZE, failed_at);
 }
+
+FsError write_new_image_file(const std::string& path)
+{
+    encode_clone(CLONEBUFF, 0);
+    return fs_write_new(path, CLONEBUFF, CLONE_SIZE);
+}

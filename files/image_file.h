@@ -20,3 +20,6 @@ ImageRead read_image_file(const std::string& path, std::uint8_t* buffer);
 // Encodes the model into CLONEBUFF in the file form and writes it as the whole new content of
 // path; on failure the old file is as it was (see fs_write_atomic).
 FsError write_image_file(const std::string& path, FsStage* failed_at = nullptr);
+
+// The same as a file that must not exist yet: an existing file of that name is never replaced.
+FsError write_new_image_file(const std::string& path);

@@ -9,7 +9,9 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/process.h"
 
@@ -95,6 +97,18 @@ bool match_part(const std::string& name, const std::string& pattern)
     return star || n == name.size();
 }
 
+// The written temporary file under its name. Keeping an existing file: a rename that refuses to
+// replace, or where the file system has none, a second link, which refuses as well.
+bool put_in_place(const std::string& temp, const std::string& target, bool keep_existing)
+{
+    if (!keep_existing) return ::rename(temp.c_str(), target.c_str()) == 0;
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(temp.c_str(), target.c_str()) != 0) return false;
+    ::unlink(temp.c_str());
+    return true;
+}
+
 std::string directory_of(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -138,6 +152,23 @@ bool sync_file(int fd)
 }
 
 unsigned TEMP_COUNTER = 0;
+
+// The temporary file of a save in progress, for the handler of a signal that ends the program
+// in the middle of it: a fixed buffer, as the handler can only unlink what is already there.
+char PENDING_TEMP[PATH_MAX];
+volatile sig_atomic_t PENDING_SET = 0;
+
+struct PendingTemp {
+    explicit PendingTemp(const std::string& path)
+    {
+        if (path.size() >= sizeof PENDING_TEMP) return;
+        std::memcpy(PENDING_TEMP, path.c_str(), path.size() + 1);
+        PENDING_SET = 1;
+    }
+    ~PendingTemp() { PENDING_SET = 0; }
+    PendingTemp(const PendingTemp&) = delete;
+    PendingTemp& operator=(const PendingTemp&) = delete;
+};
 
 }  // namespace
 
@@ -310,7 +341,11 @@ long FsReadFile::read(void* buffer, std::size_t size)
     return static_cast<long>(got);
 }
 
-FsError fs_write_atomic(const std::string& path, const void* data, std::size_t size, FsStage* failed_at)
+namespace {
+
+// The atomic save; `keep_existing` writes only a new file and never replaces one.
+FsError write_whole(const std::string& path, const void* data, std::size_t size, FsStage* failed_at,
+                    bool keep_existing)
 {
     FsStage stage = FsStage::create;
     auto fail = [&](int err) {
@@ -327,6 +362,7 @@ FsError fs_write_atomic(const std::string& path, const void* data, std::size_t s
         }
     }
     const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && keep_existing) return fail(EEXIST);
     if (exists) {
         if (S_ISDIR(st.st_mode)) return fail(EISDIR);
         // A device or pipe named as the file is never replaced by a plain file.
@@ -355,6 +391,7 @@ FsError fs_write_atomic(const std::string& path, const void* data, std::size_t s
         if (fd < 0 && errno != EEXIST) return fail(errno);
     }
     if (fd < 0) return fail(EEXIST);
+    const PendingTemp pending(temp);
 
     stage = FsStage::write;
     ::fchmod(fd, mode);
@@ -364,7 +401,7 @@ FsError fs_write_atomic(const std::string& path, const void* data, std::size_t s
         ok = false;
         err = errno;
     }
-    if (ok && (injected(FsOp::rename) || ::rename(temp.c_str(), target.c_str()) != 0)) {
+    if (ok && (injected(FsOp::rename) || !put_in_place(temp, target, keep_existing))) {
         ok = false;
         err = errno;
     }
@@ -381,6 +418,23 @@ FsError fs_write_atomic(const std::string& path, const void* data, std::size_t s
         ::close(dir_fd);
     }
     return FsError::ok;
+}
+
+}  // namespace
+
+FsError fs_write_atomic(const std::string& path, const void* data, std::size_t size, FsStage* failed_at)
+{
+    return write_whole(path, data, size, failed_at, false);
+}
+
+FsError fs_write_new(const std::string& path, const void* data, std::size_t size)
+{
+    return write_whole(path, data, size, nullptr, true);
+}
+
+void fs_emergency_cleanup()
+{
+    if (PENDING_SET) ::unlink(PENDING_TEMP);
 }
 
 // ---- Search -------------------------------------------------------------------------------------

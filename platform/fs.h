@@ -103,6 +103,14 @@ enum class FsStage : std::uint8_t { create, write };
 FsError fs_write_atomic(const std::string& path, const void* data, std::size_t size,
                         FsStage* failed_at = nullptr);
 
+// The same for a file that must not exist yet: never replaces one, not even one created while
+// this one is written (that fails, and the other file stays).
+FsError fs_write_new(const std::string& path, const void* data, std::size_t size);
+
+// From a signal handler that ends the program: removes the temporary file of a save that is
+// under way, so that nothing of it is left behind.
+void fs_emergency_cleanup();
+
 // ---- Search -------------------------------------------------------------------------------------
 
 // Full path of the first readable `name` in `dir`, then along PATH, then beside the executable,

@@ -15,6 +15,7 @@
 #include <new>
 
 #include "platform/console.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ sigset_t ending_signals()
 void restore_and_reraise(int sig)
 {
     con_emergency_restore();
+    fs_emergency_cleanup();
     struct sigaction dfl{};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -84,7 +86,10 @@ void note_end(int sig)
 
 void ask_to_end(int sig)
 {
-    // No one to save anything yet, or the second signal: end now.
+    // A closing terminal window hangs up more than once (the terminal's own SIGHUP, the
+    // emulator's, the shell's as it ends): one event, which must not cut the rescue short.
+    if (END_SIGNAL == SIGHUP && sig == SIGHUP) return;
+    // No one to save anything yet, or a second signal: end now.
     if (!END_HOOK_SET || END_SIGNAL) restore_and_reraise(sig);
     note_end(sig);
 }

@@ -17,8 +17,9 @@ void proc_install_handlers();
 // once, once an end hook is set: the handler only notes the signal and wakes the waits, and the
 // next wait (for a key, a pause, a serial byte) calls proc_check_end. The hook does what must be
 // done before the end (save unsaved data) and returns one line for standard error, or "". A
-// second ending signal while that runs ends the process at once. Without a hook they end the
-// process at once, as the fatal signals do.
+// second ending signal while that runs ends the process at once, except a SIGHUP after a SIGHUP:
+// a closing window hangs up several times. Without a hook they end the process at once, as the
+// fatal signals do.
 using ProcEndHook = std::string (*)(int sig);
 void proc_set_end_hook(ProcEndHook hook);
 // What the handler does, for a wait that sees the hang-up itself (the terminal reports it gone).

@@ -7,6 +7,7 @@
 
 #include "channel/cedit.h"
 #include "files/disk.h"
+#include "files/rescue.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/fs.h"
@@ -102,6 +103,8 @@ int kt58_main(int argc, char** argv)
     cedit_box();
     init_chdata();
     set_chg_buff();
+    // From now on a SIGTERM or SIGHUP keeps what is unsaved before the editor ends.
+    proc_set_end_hook(rescue_unsaved);
     // A file named on the command line; when it cannot be loaded and the user picks no other
     // one, the defaults stay under the default name.
     if (EDITNAME != DEFAULT_NAME && disk_load(1) != 0) EDITNAME = DEFAULT_NAME;

@@ -253,6 +253,23 @@ TEST_F(FsTest, AtomicWriteRefusesWhatIsNoFile)
     EXPECT_TRUE(std::filesystem::is_fifo(dir.path / "pipe"));
 }
 
+TEST_F(FsTest, NewFileWriteNeverReplacesAnything)
+{
+    TempDir dir("fs_new");
+    EXPECT_EQ(fs_write_new(dir / "new.ch", "abc", 3), FsError::ok);
+    EXPECT_EQ(dir.read("new.ch"), "abc");
+    EXPECT_NE(fs_write_new(dir / "new.ch", "xy", 2), FsError::ok);
+    EXPECT_EQ(dir.read("new.ch"), "abc");
+    // Neither a link's target nor the link that points nowhere.
+    std::filesystem::create_symlink("new.ch", dir.path / "link.ch");
+    std::filesystem::create_symlink("nowhere.ch", dir.path / "dangling.ch");
+    EXPECT_NE(fs_write_new(dir / "link.ch", "xy", 2), FsError::ok);
+    EXPECT_NE(fs_write_new(dir / "dangling.ch", "xy", 2), FsError::ok);
+    EXPECT_EQ(dir.read("new.ch"), "abc");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "dangling.ch"));
+    EXPECT_EQ(dir.listing(), "dangling.ch link.ch new.ch");
+}
+
 TEST_F(FsTest, RealPermissionsWithoutRoot)
 {
     if (running_as_root()) GTEST_SKIP() << "root ignores file modes; the fault hook covers these cases";

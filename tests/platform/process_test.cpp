@@ -127,7 +127,7 @@ TEST(Process, SecondSignalWhileTheHookRunsEndsAtOnce)
     const EndRun run = end_run(
         [](int) {
             report("hook");
-            std::raise(SIGHUP);
+            std::raise(SIGTERM);
             report(" hook went on");
             return std::string("never written");
         },
@@ -136,9 +136,28 @@ TEST(Process, SecondSignalWhileTheHookRunsEndsAtOnce)
             clock_pause_ms(20000);
         });
     ASSERT_TRUE(WIFSIGNALED(run.status));
-    EXPECT_EQ(WTERMSIG(run.status), SIGHUP);
+    EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
     EXPECT_EQ(run.reports, "hook");
     EXPECT_EQ(run.stderr_text, "");
+}
+
+TEST(Process, MoreHangUpsOfTheSameClosingWindowLetTheHookFinish)
+{
+    const EndRun run = end_run(
+        [](int) {
+            report("hook");
+            std::raise(SIGHUP);
+            report(" finished");
+            return std::string("kt58: kept");
+        },
+        [] {
+            std::raise(SIGHUP);
+            clock_pause_ms(20000);
+        });
+    ASSERT_TRUE(WIFSIGNALED(run.status));
+    EXPECT_EQ(WTERMSIG(run.status), SIGHUP);
+    EXPECT_EQ(run.reports, "hook finished");
+    EXPECT_EQ(run.stderr_text, "kt58: kept\n");
 }
 
 TEST(Process, WithoutAnEndHookTheSignalEndsAtOnce)
