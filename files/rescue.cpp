@@ -2,41 +2,22 @@
 #include "files/rescue.h"
 
 #include <cstdlib>
-#include <ctime>
 
 #include "files/image_file.h"
-#include "platform/clock.h"
 #include "platform/fs.h"
 #include "radio/change.h"
 #include "radio/model.h"
+#include "radio/trans.h"
 
 namespace {
 
-constexpr int MAX_TRIES = 100;
-
-// The selector lists the files with the default name's extension, so the rescued data is found
-// where the user looks for data files.
-std::string rescue_name(std::int64_t seconds, int attempt)
+// In dir, under a name the file selector lists with its default pattern (the extension of the
+// default name), so the rescued data is found where the user looks for data files.
+std::string write_in(std::string dir, const std::string& stamp, FsError& error)
 {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const FsPath default_name = fs_split(DEFAULT_NAME);
-    return std::string("rescue-") + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "") + default_name.ext;
-}
-
-// The first free name in dir; error is the failure that ended the tries.
-std::string write_in(const std::string& dir, std::int64_t seconds, FsError& error)
-{
-    for (int attempt = 1; attempt <= MAX_TRIES; ++attempt) {
-        const std::string path = (dir.empty() || dir.back() == '/' ? dir : dir + "/") + rescue_name(seconds, attempt);
-        error = write_new_image_file(path);
-        if (error == FsError::ok) return path;
-        if (!fs_file_exists(path)) return "";   // not a name taken meanwhile: this place will not do
-    }
-    return "";
+    if (dir.empty()) return "";
+    if (dir.back() != '/') dir += '/';
+    return write_image_under_new_name(dir + "rescue-" + stamp, fs_split(DEFAULT_NAME).ext, CLONEBUFF, error);
 }
 
 const char* reason(FsError error)
@@ -53,12 +34,13 @@ const char* reason(FsError error)
 std::string rescue_unsaved(int)
 {
     if (!check_chg_buff()) return "";
-    const std::int64_t now = clock_seconds();
+    encode_clone(CLONEBUFF, 0);
+    const std::string stamp = file_time_stamp();
     FsError error = FsError::ok;
-    std::string path = write_in(START_CD, now, error);
+    std::string path = write_in(START_CD, stamp, error);
     if (path.empty()) {
         const char* home = std::getenv("HOME");
-        if (home && *home && START_CD != home) path = write_in(home, now, error);
+        if (home && *home && START_CD != home) path = write_in(home, stamp, error);
     }
     if (path.empty()) return std::string("kt58: unsaved changes could not be written (") + reason(error) + ")";
     return "kt58: unsaved changes written to " + path;
