@@ -4,6 +4,7 @@
 #include "channel/cdisp.h"
 #include "channel/cprint.h"
 #include "files/disk.h"
+#include "link/clone.h"
 #include "radio/change.h"
 #include "radio/model.h"
 #include "radio/tables.h"
@@ -50,16 +51,29 @@ void cmd_quit()
     if (check_box(question, 1)) QUIT = true;
 }
 
-// A load replaces every channel: the cursor goes back to the first channel, its column stays.
-void cmd_load()
+// New data in every channel (a load or a read): the cursor goes back to the first channel, its
+// column stays.
+void show_new_data()
 {
-    dsp_com_data(1);
-    disk_load(0);
     CMDY = 0;
     dsp_chframe(EDITID);
     dsp_title();
     dsp_chall();
     dsp_com_data(0);
+}
+
+void cmd_load()
+{
+    dsp_com_data(1);
+    disk_load(0);
+    show_new_data();
+}
+
+void cmd_read_rom()
+{
+    dsp_com_data(1);
+    read_clone(0);
+    show_new_data();
 }
 
 void cmd_save()
@@ -68,11 +82,13 @@ void cmd_save()
     dsp_com_data(0);
 }
 
-// F1 to F8. The commands of the settings forms and the radio link are entered here as they are
-// built; an empty entry makes its key do nothing.
+void cmd_write_rom() { send_clone(0); }
+
+// F1 to F8. The commands of the settings forms are entered here as they are built; an empty
+// entry makes its key do nothing.
 using Command = void (*)();
 const Command FUNCTION_COMMANDS[8] = {
-    cmd_help, nullptr, cmd_load, cmd_save, nullptr, nullptr, print_out, cmd_quit,
+    cmd_help, nullptr, cmd_load, cmd_save, cmd_read_rom, cmd_write_rom, print_out, cmd_quit,
 };
 
 }  // namespace

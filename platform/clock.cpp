@@ -2,13 +2,11 @@
 // fake clock.
 #include "platform/clock.h"
 
-#include <poll.h>
-
 #include <cerrno>
 #include <ctime>
 
 #include "platform/console.h"
-#include "platform/process.h"
+#include "platform/wait.h"
 
 namespace {
 
@@ -52,25 +50,8 @@ int clock_ms_to_next_tick()
 
 void clock_pause_ms(int ms)
 {
-    con_present();
-    if (ms <= 0) return;
-    if (FAKE) {
-        FAKE_MS += ms;
-        return;
-    }
-    // The sleep is a poll of the pipe that tells of an ending signal, which ends the pause
-    // and the program; any other signal only cuts the poll short.
-    proc_check_end();
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    for (int left = ms; left > 0;) {
-        pollfd fd{proc_end_fd(), POLLIN, 0};
-        if (poll(&fd, 1, left) > 0) break;
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        left = ms - static_cast<int>((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000);
-    }
-    proc_check_end();
+    // Keys typed meanwhile go into the keyboard's buffer; a resize is drawn.
+    wait_input(0, ms);
 }
 
 std::int64_t clock_seconds()
@@ -98,3 +79,5 @@ void clock_fake_advance_ms(std::int64_t ms)
 }
 
 bool clock_is_fake() { return FAKE; }
+
+std::int64_t clock_now_ms() { return now_ms(); }

@@ -20,6 +20,9 @@ std::int64_t clock_seconds();
 // Milliseconds until clock_seconds() next changes (at least 1).
 int clock_ms_to_next_second();
 
+// Milliseconds since an arbitrary origin, on the same clock as the ticks.
+std::int64_t clock_now_ms();
+
 void clock_use_fake(bool on);
 void clock_fake_advance_ms(std::int64_t ms);
 bool clock_is_fake();

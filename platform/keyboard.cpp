@@ -1,14 +1,13 @@
 // Key reading: the terminal through term_read_key, or the scripted keyboard of the tests.
 #include "platform/keyboard.h"
 
-#include <chrono>
 #include <deque>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/process.h"
 #include "platform/terminal.h"
+#include "platform/wait.h"
 
 namespace {
 
@@ -19,8 +18,10 @@ struct Step {
 
 bool SCRIPTED = false;
 std::deque<Step> SCRIPT;
-std::deque<std::uint16_t> WAITING;   // keys "in the BIOS buffer"
-std::uint16_t LOOKAHEAD = 0;         // a terminal key read by kbd_wait and not yet taken
+// Keys "in the BIOS buffer": a script's keys, or terminal keys taken in while the program
+// waited for something else. Like the PC's buffer it holds a few keys and drops the rest.
+std::deque<std::uint16_t> WAITING;
+constexpr std::size_t BUFFER_KEYS = 15;
 
 // Runs check steps and makes the next key step waiting. False when the script is empty.
 bool script_advance()
@@ -42,55 +43,37 @@ bool script_advance()
 
 std::uint16_t kbd_read()
 {
-    if (SCRIPTED) {
-        if (WAITING.empty()) return 0;
+    if (!WAITING.empty()) {
         auto key = WAITING.front();
         WAITING.pop_front();
         return key;
     }
-    if (LOOKAHEAD) {
-        auto key = LOOKAHEAD;
-        LOOKAHEAD = 0;
-        return key;
-    }
-    return term_active() ? term_read_key() : 0;
+    return !SCRIPTED && term_active() ? term_read_key() : 0;
 }
 
-bool kbd_wait(int timeout_ms)
+bool kbd_wait(int timeout_ms) { return (wait_input(WAIT_KEYS, timeout_ms) & WAIT_KEYS) != 0; }
+
+bool kbd_waiting() { return !WAITING.empty(); }
+
+bool kbd_scripted() { return SCRIPTED; }
+
+bool kbd_script_next() { return SCRIPTED && script_advance(); }
+
+bool kbd_take_terminal_key()
 {
-    con_present();
-    if (SCRIPTED) {
-        if (!WAITING.empty()) return true;
-        if (script_advance()) return true;
-        if (timeout_ms < 0) throw KeyScriptDry();
-        clock_fake_advance_ms(timeout_ms);
-        return false;
+    if (SCRIPTED || !term_active()) return false;
+    if (std::uint16_t key = term_read_key()) {
+        WAITING.push_back(key);
+        return true;
     }
-    if (LOOKAHEAD) return true;
-    proc_check_end();   // an ending signal: never returns
-    if (!term_active()) {
-        // No terminal and no script: nothing can ever arrive; sleep out the time-out.
-        if (timeout_ms >= 0) clock_pause_ms(timeout_ms);
-        return false;
-    }
-    // A byte may be the start of a sequence and a wake-up may be a resize: go on until a whole
-    // key is there, measuring the time-out from the start so that neither stretches it.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
-    for (;;) {
-        LOOKAHEAD = term_read_key();
-        if (LOOKAHEAD) return true;
-        con_present();   // after a resize, whatever was drawn meanwhile
-        int left = -1;
-        if (timeout_ms >= 0) {
-            auto ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-            if (ms <= 0) return false;
-            left = static_cast<int>(ms);
-        }
-        if (!term_wait_input(left)) {
-            proc_check_end();
-            return false;
-        }
-    }
+    return false;
+}
+
+void kbd_take_terminal_keys()
+{
+    if (SCRIPTED || !term_active()) return;
+    while (std::uint16_t key = term_read_key())
+        if (WAITING.size() < BUFFER_KEYS) WAITING.push_back(key);
 }
 
 void kbd_script_begin()

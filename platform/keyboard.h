@@ -16,6 +16,17 @@ std::uint16_t kbd_read();
 // no limit). True when a key is waiting. Never spins.
 bool kbd_wait(int timeout_ms);
 
+// For the platform's one wait (platform/wait): a key is waiting in the buffer; the keyboard is
+// scripted; the script's next key step made waiting (false when the script is empty); the
+// terminal's next complete key taken into the buffer (false when none is complete yet), for a
+// wait that watches the keys; every complete key taken, for one that does not (the buffer keeps
+// the first few, as the PC's did, and the rest are dropped).
+bool kbd_waiting();
+bool kbd_scripted();
+bool kbd_script_next();
+bool kbd_take_terminal_key();
+void kbd_take_terminal_keys();
+
 // Scripted keyboard for tests. A script is a queue of steps, consumed only while the program
 // waits for a key: a key step makes one key waiting, a type-ahead step makes several waiting at
 // once, a check step runs its callback (where the test looks at the screen) and goes on. An

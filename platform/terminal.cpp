@@ -385,36 +385,15 @@ std::uint16_t term_read_key()
     }
 }
 
-bool term_wait_input(int timeout_ms)
+int term_input_fd() { return STDIN_FILENO; }
+
+bool term_size_changed() { return size_changed(); }
+
+void term_gone()
 {
-    // Beside the terminal, the pipe that tells of an ending signal: the caller then ends.
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {proc_end_fd(), POLLIN, 0}};
-    pollfd& fd = fds[0];
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    int left = timeout_ms;
-    for (;;) {
-        int n = poll(fds, 2, left);
-        if (n > 0) {
-            if (fds[1].revents) return false;
-            if (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-                // The terminal is gone (its window closed): end as on a hang-up, and never
-                // spin on a descriptor that will stay readable.
-                proc_request_end(SIGHUP);
-                return false;
-            }
-            return true;
-        }
-        if (n == 0) return false;
-        if (errno != EINTR) return false;
-        // A SIGWINCH: curses turns it into KEY_RESIZE for the next read.
-        if (size_changed()) return true;
-        if (timeout_ms >= 0) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000;
-            left = timeout_ms - static_cast<int>(spent);
-            if (left <= 0) return false;
-        }
-    }
+    // The terminal is gone (its window closed): end as on a hang-up, which keeps unsaved data
+    // first, and never spin on a descriptor that will stay readable.
+    proc_request_end(SIGHUP);
+    proc_check_end();
+    _exit(128 + SIGHUP);   // not reached
 }

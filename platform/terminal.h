@@ -24,5 +24,9 @@ void term_push(const ConCell (&cells)[CON_ROWS][CON_COLS], int cursor_x, int cur
 // Never waits longer than the escape delay. A resize is handled here (redraw) and yields 0.
 std::uint16_t term_read_key();
 
-// Blocks until terminal input is waiting or timeout_ms has passed (negative: no limit).
-bool term_wait_input(int timeout_ms);
+// For the platform's one wait (platform/wait): the descriptor the terminal's input arrives on,
+// a pending resize (a SIGWINCH that curses has not turned into KEY_RESIZE yet), and the end of
+// the program when the terminal itself has gone.
+int term_input_fd();
+bool term_size_changed();
+[[noreturn]] void term_gone();

@@ -8,6 +8,7 @@
 #include "channel/cedit.h"
 #include "files/disk.h"
 #include "files/rescue.h"
+#include "link/pc98sys.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/fs.h"
@@ -99,6 +100,8 @@ int kt58_main(int argc, char** argv)
         std::fputs("kt58: standard input and output must be a terminal of at least 80x25.\n", stderr);
         return 1;
     }
+    // Not reported here: each exchange opens the port again and says what went wrong.
+    rs232c_open_port();
     startup_title();
     cedit_box();
     init_chdata();
@@ -110,6 +113,7 @@ int kt58_main(int argc, char** argv)
     if (EDITNAME != DEFAULT_NAME && disk_load(1) != 0) EDITNAME = DEFAULT_NAME;
     cedit();
 
+    rs232c_close_port();
     fs_chdir(START_CD);
     // Keys still waiting would otherwise reach the shell once the terminal is given back.
     discard_keys();

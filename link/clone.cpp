@@ -1,0 +1,189 @@
+// Clone write and read: the transfer box, the prompt, the byte exchanges with their time limits
+// and the hand-over of a received image to the decoder.
+#include "link/clone.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "link/pc98sys.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/wait.h"
+#include "radio/change.h"
+#include "radio/model.h"
+#include "radio/trans.h"
+#include "screen/frames.h"
+#include "screen/help.h"
+#include "screen/keys.h"
+#include "screen/saved.h"
+
+void (*RADIO_IMAGE_RECEIVED)(const std::uint8_t* image) = nullptr;
+
+namespace {
+
+constexpr int BOX_LEFT = 8, BOX_TOP = 9, BOX_RIGHT = 73, BOX_BOTTOM = 21;
+constexpr int TITLE_COLUMN = 11;
+constexpr std::uint8_t READ_REQUEST = 0x96;
+constexpr int DONE_PAUSE_MS = 2000;
+
+const KeyHelp KEYHELP_TRANSFER = {{"~[Esc]~ Return to Ch Editor", "~[SPACE]~ Proceed", ""}};
+
+// More than 18.2 ticks (about 1 s): 19 whole ticks.
+bool beyond_one_second(std::uint32_t elapsed) { return elapsed * 10 > 182; }
+// elapsed x 20 > 18.2: the first tick boundary after the request ends the wait.
+bool beyond_first_tick(std::uint32_t elapsed) { return elapsed * 200 > 182; }
+// More than 36.4 ticks (about 2 s).
+bool beyond_two_seconds(std::uint32_t elapsed) { return elapsed * 10 > 364; }
+
+// Polls until a received byte waits, blocking between polls until input or the next tick
+// boundary. False on time-out, or when the poll that saw the byte reported trouble.
+bool await_byte(std::uint32_t from, bool (*expired)(std::uint32_t))
+{
+    for (;;) {
+        std::uint16_t ready = 0;
+        const std::uint16_t trouble = rs232c_len(ready);
+        if (ready) return trouble == 0;
+        if (expired(clock_ticks() - from)) return false;
+        wait_input(WAIT_SERIAL, clock_ms_to_next_tick());
+    }
+}
+
+SavedArea* open_transfer_box(const char* title)
+{
+    SavedArea* saved = save_text(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
+    dsp_keyhelp(KEYHELP_TRANSFER);
+    dsp_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 1, 0);
+    con_gotoxy(TITLE_COLUMN, BOX_TOP);
+    con_puts(title);
+    dsp_funckey(LABELS_TRANSFER);
+    con_window(BOX_LEFT + 1, BOX_TOP + 1, BOX_RIGHT - 1, BOX_BOTTOM - 1);
+    con_gotoxy(1, 1);
+    con_puts("\r\n");
+    return saved;
+}
+
+// True to go on; false when Esc or F8 ends the command before anything is sent.
+bool prompt(const char* help_key)
+{
+    con_puts(" Connection cables to radio , and press any key.\r\n\r\n");
+    for (;;) {
+        const std::uint16_t key = wait_command_key();
+        if (key == KEY_ESC || key == KEY_F8) return false;
+        if (key != KEY_F1) return true;
+        dsp_help(help_key);
+    }
+}
+
+// Takes a byte left over from earlier traffic, if one is waiting.
+void drop_waiting_byte()
+{
+    std::uint16_t ready = 0;
+    rs232c_len(ready);
+    if (ready) {
+        std::uint8_t byte;
+        rs232c_rx(byte);
+    }
+}
+
+}  // namespace
+
+// The 353 bytes of CLONEBUFF, each read back as its echo. False on a link failure.
+bool clone_write_exchange(bool quiet)
+{
+    const LinkLimits limits = link_limits();
+    drop_waiting_byte();
+    if (rs232c_init_on()) return false;
+    std::uint16_t ready = 0;
+    if (rs232c_len(ready)) return false;
+    if (ready) {
+        std::uint8_t stray;
+        rs232c_rx(stray);
+    }
+    if (!quiet) con_puts(" Sending ...\r\n\r\n");
+    std::uint32_t from = clock_ticks();
+    for (int i = 0; i < CLONE_RADIO_SIZE; ++i) {
+        if (rs232c_tx(CLONEBUFF[i])) return false;
+        if (!await_byte(from, limits.write_expired)) return false;
+        std::uint8_t echo;
+        if (rs232c_rx(echo)) return false;
+        if (limits.write_from_previous_echo) from = clock_ticks();
+    }
+    return true;
+}
+
+// The request, its echo and the 353 bytes into CLONEBUFF. False on a link failure.
+bool clone_read_exchange()
+{
+    const LinkLimits limits = link_limits();
+    if (rs232c_init_on()) return false;
+    drop_waiting_byte();
+    if (rs232c_tx(READ_REQUEST)) return false;
+    if (!await_byte(clock_ticks(), limits.request_echo_expired)) return false;
+    std::uint8_t echo;
+    if (rs232c_rx(echo)) return false;
+    const std::uint32_t from = clock_ticks();
+    con_puts("\r\n Reading...\r\n\r\n");
+    for (int i = 0; i < CLONE_RADIO_SIZE; ++i) {
+        if (!await_byte(from, limits.data_expired)) return false;
+        // A byte received in error arrives as 0; checksum 1 then rejects the image.
+        rs232c_rx(CLONEBUFF[i]);
+    }
+    return true;
+}
+
+namespace {
+
+// A whole image has arrived: ask before dropping unsaved changes, then decode it.
+void load_received()
+{
+    if (RADIO_IMAGE_RECEIVED) RADIO_IMAGE_RECEIVED(CLONEBUFF);
+    if (check_chg_buff() && !check_box("Current data not yet saved. Load new data anyway?", 2)) return;
+    if (decode_clone(CLONEBUFF, 1)) {
+        check_box("Sorry. there's an error in the received data. Conversion is being aborted.", 0);
+        return;
+    }
+    set_chg_buff();
+    con_puts(" DONE!\r\n");
+    clock_pause_ms(DONE_PAUSE_MS);
+}
+
+}  // namespace
+
+LinkLimits link_limits()
+{
+    const char* timing = std::getenv("KT58_LINK_TIMING");
+    if (timing && std::strcmp(timing, "tolerant") == 0)
+        return {true, beyond_one_second, beyond_one_second, beyond_two_seconds};
+    return {false, beyond_one_second, beyond_first_tick, beyond_two_seconds};
+}
+
+void send_clone(std::uint16_t quiet)
+{
+    SavedArea* saved = quiet ? nullptr : open_transfer_box(" Send Data to Transceiver ");
+    encode_clone(CLONEBUFF, 1);
+    discard_keys();
+    if (quiet || prompt("write_rom")) {
+        if (clone_write_exchange(quiet)) {
+            if (!quiet) con_puts(" DONE!\r\n");
+            clock_pause_ms(DONE_PAUSE_MS);
+        } else {
+            link_error_box();
+        }
+    }
+    if (saved) load_text(saved);
+    discard_keys();
+}
+
+void read_clone(std::uint16_t immediate)
+{
+    SavedArea* saved = open_transfer_box(" Read Data from Transceiver ");
+    discard_keys();
+    if (immediate || prompt("read_rom")) {
+        if (clone_read_exchange())
+            load_received();
+        else
+            link_error_box();
+    }
+    load_text(saved);
+    discard_keys();
+}

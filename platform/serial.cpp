@@ -1,0 +1,426 @@
+// The PC serial services on a Linux tty (termios, modem-line ioctls, PARMRK-marked input), or on a
+// stand-in device of the tests.
+#include "platform/serial.h"
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/clock.h"
+#include "platform/wait.h"
+
+namespace {
+
+// About one second in timer ticks: the longest a send or a receive waits.
+constexpr std::uint32_t SERVICE_TICKS = 18;
+
+bool no_modem_lines(int error) { return error == ENOTTY || error == EINVAL; }
+
+// ---- The tty ------------------------------------------------------------------------------
+
+speed_t speed_of(long baud)
+{
+    switch (baud) {
+    case 110: return B110;
+    case 150: return B150;
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    default: return B9600;
+    }
+}
+
+class TtyDevice final : public SerialDevice {
+public:
+    explicit TtyDevice(int fd) : fd_(fd) {}
+    ~TtyDevice() override
+    {
+        // The exclusive flag stays on the tty while anyone else still has it open (a simulated
+        // radio keeps its pseudo-terminal open): clear it, or the next open is refused.
+        ioctl(fd_, TIOCNXCL);
+        ::close(fd_);
+    }
+
+    int configure(long baud, int data_bits, char parity, int stop_bits) override
+    {
+        termios t{};
+        if (tcgetattr(fd_, &t) != 0) return errno;
+        // Nothing translated in either direction; bytes in error and breaks arrive marked.
+        t.c_iflag = INPCK | PARMRK;
+        t.c_oflag = 0;
+        t.c_lflag = 0;
+        t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+        t.c_cflag |= CREAD | CLOCAL;
+        t.c_cflag |= data_bits == 5 ? CS5 : data_bits == 6 ? CS6 : data_bits == 7 ? CS7 : CS8;
+        if (parity == 'O') t.c_cflag |= PARENB | PARODD;
+        if (parity == 'E') t.c_cflag |= PARENB;
+        if (stop_bits == 2) t.c_cflag |= CSTOPB;
+        t.c_cc[VMIN] = 0;
+        t.c_cc[VTIME] = 0;
+        cfsetispeed(&t, speed_of(baud));
+        cfsetospeed(&t, speed_of(baud));
+        if (tcsetattr(fd_, TCSANOW, &t) != 0) return errno;
+        // The PC's receiver held one byte at most, which every exchange drops before it starts;
+        // the kernel's queue can hold thousands, all of them stale.
+        tcflush(fd_, TCIFLUSH);
+        return 0;
+    }
+
+    long read(std::uint8_t* buffer, std::size_t size) override
+    {
+        for (;;) {
+            ssize_t n = ::read(fd_, buffer, size);
+            if (n >= 0) return static_cast<long>(n);
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) return 0;
+            return -1;
+        }
+    }
+
+    long write(const std::uint8_t* data, std::size_t size) override
+    {
+        for (;;) {
+            ssize_t n = ::write(fd_, data, size);
+            if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+        }
+    }
+
+    int set_modem_lines(bool dtr, bool rts) override
+    {
+        int on = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
+        int off = (TIOCM_DTR | TIOCM_RTS) & ~on;
+        if (on && ioctl(fd_, TIOCMBIS, &on) != 0) return errno;
+        if (off && ioctl(fd_, TIOCMBIC, &off) != 0) return errno;
+        return 0;
+    }
+
+    int get_dsr(bool& dsr) override
+    {
+        int lines = 0;
+        if (ioctl(fd_, TIOCMGET, &lines) != 0) return errno;
+        dsr = (lines & TIOCM_DSR) != 0;
+        return 0;
+    }
+
+    int overruns(std::uint32_t& count) override
+    {
+        serial_icounter_struct icount{};
+        if (ioctl(fd_, TIOCGICOUNT, &icount) != 0) return errno;
+        count = static_cast<std::uint32_t>(icount.overrun) + static_cast<std::uint32_t>(icount.buf_overrun);
+        return 0;
+    }
+
+    int poll_fd() const override { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::unique_ptr<SerialDevice> open_tty(const std::string& path, int& error)
+{
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    if (!isatty(fd)) {
+        ::close(fd);
+        error = ENOTTY;
+        return nullptr;
+    }
+    // No second program on the port: TIOCEXCL refuses other opens (except root's); the lock,
+    // which terminal programs take as well, also holds against root.
+    if (ioctl(fd, TIOCEXCL) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = errno == EWOULDBLOCK ? EBUSY : errno;
+        ioctl(fd, TIOCNXCL);
+        ::close(fd);
+        return nullptr;
+    }
+    // Hand each received byte on at once (on FTDI adapters this also sets the latency timer to
+    // 1 ms); a driver that refuses is used as it is.
+    serial_struct info{};
+    if (ioctl(fd, TIOCGSERIAL, &info) == 0) {
+        info.flags |= ASYNC_LOW_LATENCY;
+        ioctl(fd, TIOCSSERIAL, &info);
+    }
+    return std::make_unique<TtyDevice>(fd);
+}
+
+// ---- The ports ----------------------------------------------------------------------------
+
+struct Port {
+    std::unique_ptr<SerialDevice> dev;   // null: closed, or gone
+    int open_error = 0;
+    SerialUnmarker unmarker;
+    std::deque<SerialByte> ahead;         // received, not yet taken
+    bool lineless = false;                // no modem lines: DSR counts as on
+    bool uncounted = false;               // the driver keeps no overrun count
+    std::uint32_t overruns = 0;
+    bool overrun_pending = false;
+};
+
+Port PORTS[2];
+SerialOpener OPENER;
+int FAULT_OPEN = 0;
+
+Port* port_at(int port) { return port == 0 || port == 1 ? &PORTS[port] : nullptr; }
+
+void forget(Port& p)
+{
+    p.dev.reset();
+    p.ahead.clear();
+    p.unmarker.reset();
+    p.lineless = p.uncounted = p.overrun_pending = false;
+    p.overruns = 0;
+}
+
+// A device that stops answering (a USB adapter pulled out) is closed and counts as gone.
+void gone(Port& p) { forget(p); }
+
+bool ensure_open(Port& p, int index)
+{
+    if (p.dev) return true;
+    forget(p);
+    int error = FAULT_OPEN;
+    if (error == 0) {
+        const std::string path = serial_device_path(index);
+        p.dev = OPENER ? OPENER(path, error) : open_tty(path, error);
+    }
+    if (!p.dev) {
+        p.open_error = error ? error : EIO;
+        return false;
+    }
+    p.open_error = 0;
+    std::uint32_t count = 0;
+    int e = p.dev->overruns(count);
+    p.uncounted = e != 0;
+    p.overruns = count;
+    return true;
+}
+
+void fill(Port& p)
+{
+    if (!p.dev || !p.ahead.empty()) return;
+    std::uint8_t raw[512];
+    long n = p.dev->read(raw, sizeof raw);
+    if (n < 0) {
+        if (errno != EAGAIN && errno != EINTR) gone(p);
+        return;
+    }
+    if (n == 0) return;
+    for (long i = 0; i < n; ++i) {
+        SerialByte out[2];
+        int k = p.unmarker.feed(raw[i], out);
+        for (int j = 0; j < k; ++j) p.ahead.push_back(out[j]);
+    }
+    if (!p.uncounted) {
+        std::uint32_t count = 0;
+        if (p.dev->overruns(count) != 0)
+            p.uncounted = true;
+        else if (count != p.overruns)
+            p.overruns = count, p.overrun_pending = true;
+    }
+    if (p.overrun_pending && !p.ahead.empty()) {
+        p.ahead.front().errors |= SER_OVERRUN;
+        p.overrun_pending = false;
+    }
+}
+
+bool dsr_on(Port& p)
+{
+    if (!p.dev) return false;
+    if (p.lineless) return true;
+    bool dsr = false;
+    int e = p.dev->get_dsr(dsr);
+    if (e == 0) return dsr;
+    if (no_modem_lines(e)) {
+        p.lineless = true;
+        return true;
+    }
+    gone(p);
+    return false;
+}
+
+bool elapsed_beyond(std::uint32_t t0, std::uint32_t ticks) { return clock_ticks() - t0 > ticks; }
+
+}  // namespace
+
+int SerialUnmarker::feed(std::uint8_t in, SerialByte out[2])
+{
+    switch (state_) {
+    case 1:
+        if (in == 0x00) {
+            state_ = 2;
+            return 0;
+        }
+        state_ = 0;
+        out[0] = {0xFF, 0};
+        if (in == 0xFF) return 1;
+        out[1] = {in, 0};
+        return 2;
+    case 2:
+        state_ = 0;
+        // A break reads as a byte 0 received in error; the PC's UART flagged it as both.
+        out[0] = {in, static_cast<std::uint16_t>(in == 0 ? SER_BREAK | SER_FRAMING : SER_FRAMING)};
+        return 1;
+    default:
+        if (in == 0xFF) {
+            state_ = 1;
+            return 0;
+        }
+        out[0] = {in, 0};
+        return 1;
+    }
+}
+
+std::string serial_device_path(int port)
+{
+    const char* name = port == 1 ? "KT58_COM2" : "KT58_COM1";
+    const char* value = std::getenv(name);
+    if (value && *value) return value;
+    return port == 1 ? "/dev/ttyS1" : "/dev/ttyS0";
+}
+
+std::uint16_t serial_init(int port, std::uint8_t params)
+{
+    Port* p = port_at(port);
+    if (!p || !ensure_open(*p, port)) return SER_TIMEOUT;
+    static constexpr long BAUD[8] = {110, 150, 300, 600, 1200, 2400, 4800, 9600};
+    const int parity_bits = (params >> 3) & 3;
+    const char parity = parity_bits == 1 ? 'O' : parity_bits == 3 ? 'E' : 'N';
+    int e = p->dev->configure(BAUD[params >> 5], (params & 3) + 5, parity, params & 0x04 ? 2 : 1);
+    if (e != 0) {
+        // Settings refused by a device that is still there leave it as it was; anything else
+        // means it has gone.
+        if (e != EINVAL) gone(*p);
+        return SER_TIMEOUT;
+    }
+    p->ahead.clear();
+    p->unmarker.reset();
+    p->overrun_pending = false;
+    return serial_status(port);
+}
+
+void serial_modem_control(int port, std::uint8_t mcr)
+{
+    Port* p = port_at(port);
+    if (!p) return;
+    const bool raise = (mcr & (SER_MCR_DTR | SER_MCR_RTS)) != 0;
+    if (!p->dev && (!raise || !ensure_open(*p, port))) return;
+    int e = p->dev->set_modem_lines(mcr & SER_MCR_DTR, mcr & SER_MCR_RTS);
+    if (e != 0 && !no_modem_lines(e)) gone(*p);
+}
+
+std::uint16_t serial_status(int port)
+{
+    Port* p = port_at(port);
+    if (!p) return SER_TIMEOUT;
+    fill(*p);
+    if (!p->dev) return SER_TIMEOUT;
+    std::uint16_t status = SER_TX_EMPTY | SER_TX_READY;
+    if (!p->ahead.empty()) status |= SER_DATA_READY | p->ahead.front().errors;
+    if (dsr_on(*p)) status |= SER_DSR;
+    return p->dev ? status : SER_TIMEOUT;
+}
+
+std::uint16_t serial_send(int port, std::uint8_t byte)
+{
+    Port* p = port_at(port);
+    if (!p || !p->dev) return SER_TIMEOUT;
+    const std::uint32_t t0 = clock_ticks();
+    for (;;) {
+        long n = p->dev->write(&byte, 1);
+        if (n == 1) return SER_TX_EMPTY | SER_TX_READY;
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            gone(*p);
+            return SER_TIMEOUT;
+        }
+        if (elapsed_beyond(t0, SERVICE_TICKS)) return SER_TIMEOUT;
+        // The output queue is full: wait for room, at most until the next tick.
+        int fd = p->dev->poll_fd();
+        if (fd >= 0 && !clock_is_fake()) {
+            pollfd pfd{fd, POLLOUT, 0};
+            poll(&pfd, 1, clock_ms_to_next_tick());
+        } else {
+            wait_input(0, clock_ms_to_next_tick());
+        }
+    }
+}
+
+std::uint16_t serial_receive(int port)
+{
+    Port* p = port_at(port);
+    if (!p) return SER_TIMEOUT;
+    fill(*p);
+    const std::uint32_t t0 = clock_ticks();
+    while (p->ahead.empty()) {
+        if (!p->dev || elapsed_beyond(t0, SERVICE_TICKS)) return SER_TIMEOUT;
+        wait_input(WAIT_SERIAL, clock_ms_to_next_tick());
+        fill(*p);
+    }
+    SerialByte b = p->ahead.front();
+    p->ahead.pop_front();
+    return static_cast<std::uint16_t>(b.errors | b.byte);
+}
+
+void serial_close(int port)
+{
+    if (Port* p = port_at(port)) forget(*p);
+}
+
+int serial_open_error(int port)
+{
+    Port* p = port_at(port);
+    return p ? p->open_error : EINVAL;
+}
+
+void serial_use_opener(SerialOpener opener)
+{
+    serial_close(0);
+    serial_close(1);
+    OPENER = std::move(opener);
+}
+
+void serial_fault_open(int error) { FAULT_OPEN = error; }
+
+int serial_wait_fd(int port)
+{
+    Port* p = port_at(port);
+    return p && p->dev ? p->dev->poll_fd() : -1;
+}
+
+void serial_hung_up(int port)
+{
+    // Whatever arrived before the hang-up is still taken; then the device counts as gone.
+    Port* p = port_at(port);
+    if (!p || !p->dev) return;
+    fill(*p);
+    if (p->ahead.empty()) gone(*p);
+}
+
+long serial_ms_to_next_event()
+{
+    long best = -1;
+    for (const Port& p : PORTS) {
+        if (!p.dev) continue;
+        long ms = p.dev->ms_to_next_event();
+        if (ms >= 0 && (best < 0 || ms < best)) best = ms;
+    }
+    return best;
+}
+
+bool serial_has_waiting(int port)
+{
+    Port* p = port_at(port);
+    return p && !p->ahead.empty();
+}

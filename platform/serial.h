@@ -1,0 +1,124 @@
+// The PC serial services for COM1 and COM2 on a Linux tty: initialise with a parameter byte, send
+// a byte, receive a byte, read the line and modem status, and the modem control register's DTR
+// and RTS. Results are the PC's status words (line status in the high byte, modem status in the
+// low byte), so the link above keeps the radio's protocol as it was written. Only link/ uses this.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// Status word bits.
+constexpr std::uint16_t SER_TIMEOUT = 0x8000;    // the port is gone or did not answer
+constexpr std::uint16_t SER_TX_EMPTY = 0x4000;   // transmit shift register empty
+constexpr std::uint16_t SER_TX_READY = 0x2000;   // transmit holding register empty
+constexpr std::uint16_t SER_BREAK = 0x1000;
+constexpr std::uint16_t SER_FRAMING = 0x0800;
+constexpr std::uint16_t SER_PARITY = 0x0400;
+constexpr std::uint16_t SER_OVERRUN = 0x0200;
+constexpr std::uint16_t SER_DATA_READY = 0x0100;
+constexpr std::uint16_t SER_DSR = 0x0020;
+
+// Modem control register bits.
+constexpr std::uint8_t SER_MCR_DTR = 0x01;
+constexpr std::uint8_t SER_MCR_RTS = 0x02;
+
+// Device of a port: KT58_COM1 (default /dev/ttyS0) for port 0, KT58_COM2 (/dev/ttyS1) for 1.
+std::string serial_device_path(int port);
+
+// Initialises the port with the PC parameter byte (bits 7-5 baud 110..9600, 4-3 parity, 2 two
+// stop bits, 1-0 data bits 5..8), opening the device first when it is not open or has gone.
+// Whatever the receiver holds is dropped. Result: the status word; a port that cannot be opened
+// (no device, permission denied, held by another program) reports SER_TIMEOUT without SER_DSR.
+std::uint16_t serial_init(int port, std::uint8_t params);
+
+// Writes the modem control register: DTR and RTS on or off. Raising a line opens the device when
+// needed; dropping the lines of a port that is not open does nothing.
+void serial_modem_control(int port, std::uint8_t mcr);
+
+// Line and modem status, without waiting. SER_DATA_READY when a received byte is waiting; the
+// error bits belong to that byte (or, for an overrun, to the first byte after the loss).
+std::uint16_t serial_status(int port);
+
+// Sends one byte, waiting at most about one second for room; SER_TIMEOUT when it cannot go out.
+std::uint16_t serial_send(int port, std::uint8_t byte);
+
+// Takes the next received byte: its error bits in the high byte (SER_TIMEOUT when none came
+// within about one second), the byte in the low byte.
+std::uint16_t serial_receive(int port);
+
+// Releases the device (the modem lines drop as it closes). The next init opens it again.
+void serial_close(int port);
+
+// Errno of the last failed open of the port (0 after a good one), for diagnostics.
+int serial_open_error(int port);
+
+// ---- The device seam ----------------------------------------------------------------------
+
+// One opened device under the port layer: the tty, or a stand-in of the tests. Calls return 0 or
+// an errno value unless said otherwise.
+class SerialDevice {
+public:
+    virtual ~SerialDevice() = default;
+    // 9600 baud, 8N2 and so on; receiver on, modem control ignored (CLOCAL), bytes received in
+    // error marked as PARMRK marks them. Drops what was received before.
+    virtual int configure(long baud, int data_bits, char parity, int stop_bits) = 0;
+    // Bytes received so far, PARMRK-marked (0xFF 0xFF a data byte 0xFF, 0xFF 0x00 x a byte in
+    // error, 0xFF 0x00 0x00 a break): the count, 0 for none, or -1 with errno set.
+    virtual long read(std::uint8_t* buffer, std::size_t size) = 0;
+    // The count written (possibly short), or -1 with errno set (EAGAIN: no room now).
+    virtual long write(const std::uint8_t* data, std::size_t size) = 0;
+    virtual int set_modem_lines(bool dtr, bool rts) = 0;
+    // DSR; ENOTTY or EINVAL for a device without modem lines (counted as DSR on).
+    virtual int get_dsr(bool& dsr) = 0;
+    // Overruns counted by the driver; ENOTTY or EINVAL where it keeps no count.
+    virtual int overruns(std::uint32_t& count) = 0;
+    // Descriptor to block on in poll(), -1 for a device that has none.
+    virtual int poll_fd() const { return -1; }
+    // A stand-in: milliseconds until it next has something to deliver (-1: nothing planned).
+    virtual long ms_to_next_event() const { return -1; }
+};
+
+// Opens the device at path; on failure returns nullptr with error set to the errno value.
+using SerialOpener = std::function<std::unique_ptr<SerialDevice>(const std::string& path, int& error)>;
+
+// Tests put a stand-in behind both ports; an empty opener goes back to the ttys. Closes both.
+void serial_use_opener(SerialOpener opener);
+
+// Fault hook: every open fails with this errno until it is set back to 0 (root opens any device
+// node whatever its mode, so refused permission is tested through here).
+void serial_fault_open(int error);
+
+// ---- For the platform's wait --------------------------------------------------------------
+
+// Descriptor of the port's open device to poll, or -1.
+int serial_wait_fd(int port);
+// The port's device reported a hang-up: it counts as gone from now on.
+void serial_hung_up(int port);
+// Shortest time until a stand-in device of either port has something (-1: none planned).
+long serial_ms_to_next_event();
+// A received byte is waiting in the port's look-ahead already.
+bool serial_has_waiting(int port);
+
+// ---- Received bytes -----------------------------------------------------------------------
+
+// Undoes the PARMRK marking of a tty's input stream, byte by byte; a mark split across reads is
+// carried over.
+struct SerialByte {
+    std::uint8_t byte;
+    std::uint16_t errors;   // SER_FRAMING, SER_BREAK, SER_OVERRUN
+    bool operator==(const SerialByte&) const = default;
+};
+
+class SerialUnmarker {
+public:
+    // Feeds one byte of the marked stream; returns how many received bytes it completes (0 to 2:
+    // a 0xFF followed by anything but a mark is taken as the data byte 0xFF and what follows).
+    int feed(std::uint8_t in, SerialByte out[2]);
+    void reset() { state_ = 0; }
+
+private:
+    int state_ = 0;   // 0 plain, 1 after 0xFF, 2 after 0xFF 0x00
+};

@@ -1,0 +1,127 @@
+// The one wait: poll() on the terminal and the serial devices with a deadline, or the fake clock
+// moved on.
+#include "platform/wait.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "platform/serial.h"
+#include "platform/terminal.h"
+
+namespace {
+
+bool serial_waiting() { return serial_has_waiting(0) || serial_has_waiting(1); }
+
+// What is there already, before any waiting.
+unsigned ready_now(unsigned sources)
+{
+    unsigned ready = 0;
+    // A key the terminal library has read in already would never wake poll().
+    if ((sources & WAIT_KEYS) && (kbd_waiting() || kbd_script_next() || kbd_take_terminal_key())) ready |= WAIT_KEYS;
+    if ((sources & WAIT_SERIAL) && serial_waiting()) ready |= WAIT_SERIAL;
+    return ready;
+}
+
+// Milliseconds until a stand-in serial device delivers, when the wait watches the line.
+long stand_in_event(unsigned sources) { return sources & WAIT_SERIAL ? serial_ms_to_next_event() : -1; }
+
+unsigned wait_fake(unsigned sources, int timeout_ms)
+{
+    long step = timeout_ms;
+    const long next = stand_in_event(sources);
+    const bool event = next >= 0 && (step < 0 || next <= step);
+    if (event) step = next;
+    if (step < 0) {
+        if (sources & WAIT_KEYS) throw KeyScriptDry();
+        return 0;   // nothing can ever come; the callers' loops count the time themselves
+    }
+    clock_fake_advance_ms(step);
+    return event ? unsigned{WAIT_SERIAL} : 0u;
+}
+
+}  // namespace
+
+unsigned wait_input(unsigned sources, int timeout_ms)
+{
+    con_present();
+    if (clock_is_fake()) {
+        if (unsigned ready = ready_now(sources)) return ready;
+        return wait_fake(sources, timeout_ms);
+    }
+    // An ending signal (SIGTERM, SIGHUP) ends the program here, in every wait: never returns.
+    proc_check_end();
+    if (unsigned ready = ready_now(sources)) return ready;
+
+    const bool terminal = term_active() && !kbd_scripted();
+    if ((sources & WAIT_KEYS) && kbd_scripted() && timeout_ms < 0 && stand_in_event(sources) < 0 &&
+        !(sources & WAIT_SERIAL))
+        throw KeyScriptDry();
+
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        int left = timeout_ms;
+        if (timeout_ms >= 0) {
+            auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            if (spent >= timeout_ms) return 0;
+            left = timeout_ms - static_cast<int>(spent);
+        }
+        const long next = stand_in_event(sources);
+        const bool capped = next >= 0 && (left < 0 || next < left);
+        if (capped) left = static_cast<int>(next);
+
+        pollfd fds[4];
+        int ports[4] = {-1, -1, -1, -1};
+        nfds_t count = 0;
+        fds[count++] = {proc_end_fd(), POLLIN, 0};   // the pipe an ending signal writes to
+        if (terminal) fds[count++] = {term_input_fd(), POLLIN, 0};
+        if (sources & WAIT_SERIAL)
+            for (int port = 0; port < 2; ++port)
+                if (int fd = serial_wait_fd(port); fd >= 0) ports[count] = port, fds[count++] = {fd, POLLIN, 0};
+
+        const int n = poll(fds, count, left);
+        proc_check_end();
+        if (n < 0) {
+            if (errno != EINTR) return 0;
+            // A SIGWINCH: curses turns it into KEY_RESIZE, which the next read draws.
+            if (terminal && term_size_changed()) {
+                if (sources & WAIT_KEYS) {
+                    if (kbd_take_terminal_key()) return WAIT_KEYS;
+                } else {
+                    kbd_take_terminal_keys();
+                }
+                con_present();
+            }
+            continue;
+        }
+        if (n == 0) {
+            if (capped) return WAIT_SERIAL;
+            if (timeout_ms >= 0) continue;   // the loop's own clock decides
+            return 0;
+        }
+        unsigned ready = 0;
+        for (nfds_t i = 1; i < count; ++i) {
+            if (!fds[i].revents) continue;
+            if (ports[i] < 0) {
+                if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) term_gone();
+                // Keys for the caller are taken one at a time, the rest stay typed ahead;
+                // keys nobody waits for go into the buffer.
+                if (sources & WAIT_KEYS) {
+                    if (kbd_take_terminal_key()) ready |= WAIT_KEYS;
+                } else {
+                    kbd_take_terminal_keys();
+                }
+                con_present();   // after a resize, whatever was drawn meanwhile
+            } else {
+                if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) serial_hung_up(ports[i]);
+                ready |= WAIT_SERIAL;
+            }
+        }
+        if (ready) return ready;
+    }
+}

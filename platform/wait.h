@@ -1,0 +1,17 @@
+// The program's one way of waiting, used by the keyboard, the pauses and the serial link: the
+// screen is presented, then the process blocks in poll() on the terminal and the serial devices
+// until a watched source has input or the deadline passes. Terminal keys that come while the
+// keyboard is not watched go into its buffer (and a resize is drawn), so a wait never spins on
+// them. Under the fake clock of the tests nothing blocks: the clock moves on to the deadline or
+// to the moment a stand-in serial device has something, and the key script supplies the keys.
+#pragma once
+
+enum WaitSource : unsigned {
+    WAIT_KEYS = 1u << 0,     // a key waiting
+    WAIT_SERIAL = 1u << 1,   // a byte (or a hang-up) on an open serial port
+};
+
+// Waits for one of the sources or timeout_ms (negative: no limit). Returns the watched sources
+// that have something, 0 when the deadline came first. An untimed wait for keys alone on a
+// script that has run dry throws KeyScriptDry (platform/keyboard.h), so a test never hangs.
+unsigned wait_input(unsigned sources, int timeout_ms);

@@ -1,0 +1,243 @@
+// The exchanges through the real tty code on a pseudo-terminal against tools/radiosim, on the
+// real clock: the bytes on the wire, a read into the model, and the faults a pty can show.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../headless.h"
+#include "../radio/image_helpers.h"
+#include "radio/model_snapshot.h"
+#include "link/clone.h"
+#include "link/pc98sys.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/serial.h"
+#include "radio/change.h"
+#include "radio/model.h"
+#include "screen/keys.h"
+
+extern char** environ;
+
+namespace {
+
+std::vector<std::uint8_t> file_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// tools/radiosim in a temporary directory; the tty it prints becomes COM1.
+class RadioSim {
+public:
+    std::string dir, tty;
+
+    explicit RadioSim(std::vector<std::string> options)
+    {
+        char name[] = "/tmp/kt58-radiosim-XXXXXX";
+        dir = mkdtemp(name);
+        options.insert(options.begin(), {KT58_RADIOSIM, "--dump", dir + "/dump.bin", "--save", dir + "/saved.ch"});
+        int out[2];
+        if (pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir + "/log.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+        std::vector<char*> argv;
+        for (auto& o : options) argv.push_back(o.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, KT58_RADIOSIM, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n') tty += c;
+        close(out[0]);
+        setenv("KT58_COM1", tty.c_str(), 1);
+    }
+
+    ~RadioSim()
+    {
+        serial_close(0);
+        unsetenv("KT58_COM1");
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        for (const char* f : {"/dump.bin", "/saved.ch", "/log.txt"}) std::remove((dir + f).c_str());
+        rmdir(dir.c_str());
+    }
+
+    std::vector<std::uint8_t> dump() const { return file_bytes(dir + "/dump.bin"); }
+    std::vector<std::uint8_t> saved() const { return file_bytes(dir + "/saved.ch"); }
+
+private:
+    pid_t pid_ = -1;
+};
+
+bool screen_shows(const std::string& text)
+{
+    for (int y = 1; y <= CON_ROWS; ++y)
+        if (con_text(1, y, CON_COLS).find(text) != std::string::npos) return true;
+    return false;
+}
+
+class RadioSimLink : public HeadlessTest {
+protected:
+    void TearDown() override
+    {
+        unsetenv("KT58_LINK_TIMING");
+        HeadlessTest::TearDown();
+    }
+
+    void SetUp() override
+    {
+        HeadlessTest::SetUp();
+        clock_use_fake(false);   // the real tty, the real clock
+        // On the real clock a read request that goes out just before a tick boundary fails the
+        // exact one-tick limit now and then (the fake clock's tests pin that limit down).
+        setenv("KT58_LINK_TIMING", "tolerant", 1);
+        set_chg_buff();
+    }
+
+    // The exchange's outcome: "ok", "link" or "data" (the message box it ended in).
+    static std::string run(void (*exchange)(std::uint16_t))
+    {
+        std::string seen = "ok";
+        kbd_script_check([&seen] {
+            seen = screen_shows("Problem detected with connection") ? "link"
+                   : screen_shows("Sorry. there's an error in the received") ? "data" : "other";
+        });
+        kbd_script_key(KEY_SPACE);
+        exchange(1);
+        if (kbd_script_left() > 0) kbd_script_begin();
+        return seen;
+    }
+
+    // Waits until radiosim has written its dump of the bytes received.
+    static std::vector<std::uint8_t> dump_of(const RadioSim& sim, std::size_t size)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        std::vector<std::uint8_t> got;
+        while ((got = sim.dump()).size() < size && std::chrono::steady_clock::now() < until) usleep(5000);
+        return got;
+    }
+};
+
+}  // namespace
+
+TEST_F(RadioSimLink, WriteSendsExactlyTheRadioForm)
+{
+    RadioSim sim({});
+    CHDATA[2].erased = 0;
+    CHDATA[2].rxf = 470'000'000;
+    const Image expected = slice(encode_image(1), 0, CLONE_RADIO_SIZE);
+    ASSERT_EQ(run(send_clone), "ok");
+    EXPECT_EQ(dump_of(sim, CLONE_RADIO_SIZE), expected);
+    // radiosim keeps what it received as a data file the editor can load.
+    Image saved;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while ((saved = sim.saved()).size() < std::size_t(CLONE_SIZE) && std::chrono::steady_clock::now() < until) usleep(5000);
+    ASSERT_EQ(saved.size(), std::size_t(CLONE_SIZE));
+    EXPECT_EQ(slice(saved, 0, CLONE_RADIO_SIZE), expected);
+    EXPECT_EQ(decode_clone(saved.data(), 0), 0);
+    EXPECT_EQ(CHDATA[2].rxf, 470'000'000);
+}
+
+TEST_F(RadioSimLink, ReadAsksAboutUnsavedChangesBothWays)
+{
+    RadioSim sim({"--rom-version", "1.23"});
+    for (char answer : {'n', 'y'}) {
+        SCOPED_TRACE(answer);
+        CHDATA[7].erased = 0;   // unsaved
+        const ModelSnapshot before = capture_model();
+        kbd_script_check([] { EXPECT_TRUE(screen_shows("Current data not yet saved.")); });
+        kbd_script_key(kbd_char_code(answer));
+        read_clone(1);
+        EXPECT_EQ(kbd_script_left(), 0);
+        if (answer == 'n') {
+            EXPECT_EQ(CHDATA[7].erased, 0);
+            EXPECT_EQ(VERINFO, before.VERINFO);
+        } else {
+            EXPECT_EQ(CHDATA[7].erased, 1) << "the radio's defaults";
+            EXPECT_EQ(VERINFO, 123);
+            EXPECT_EQ(check_chg_buff(), 0);
+        }
+    }
+    EXPECT_EQ(dump_of(sim, 2), (std::vector<std::uint8_t>{0x96, 0x96}));
+}
+
+TEST_F(RadioSimLink, WriteFaults)
+{
+    struct Case {
+        std::vector<std::string> options;
+        std::size_t bytes_sent;
+    };
+    const Case cases[] = {
+        {{"--echo-stop", "0"}, 1},
+        {{"--echo-stop", "100"}, 101},
+        {{"--hangup-after", "150"}, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[0]);
+        RadioSim sim(c.options);
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(run(send_clone), "link");
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+        EXPECT_EQ(dump_of(sim, c.bytes_sent).size(), c.bytes_sent);
+    }
+}
+
+TEST_F(RadioSimLink, ReadFaults)
+{
+    struct Case {
+        std::vector<std::string> options;
+        const char* result;
+        const char* timing;
+    };
+    const Case cases[] = {
+        {{"--no-request-echo"}, "link", "tolerant"},
+        {{"--late-echo", "60"}, "link", "exact"},   // past the first tick boundary, wherever it falls
+        {{"--late-echo", "60"}, "ok", "tolerant"},
+        {{"--data-stop", "176"}, "link", "tolerant"},
+        {{"--hangup-after", "1"}, "link", "tolerant"},
+        {{"--bad-checksum"}, "data", "tolerant"},
+        {{"--bad-header"}, "data", "tolerant"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[0] + " " + c.timing);
+        setenv("KT58_LINK_TIMING", c.timing, 1);
+        RadioSim sim(c.options);
+        reset_model();
+        set_chg_buff();
+        const ModelSnapshot before = capture_model();
+        EXPECT_EQ(run(read_clone), c.result);
+        if (std::string(c.result) == "ok") continue;
+        ModelSnapshot after = capture_model();
+        std::copy(std::begin(before.CLONEBUFF), std::end(before.CLONEBUFF), after.CLONEBUFF);
+        EXPECT_EQ(model_differences(before, after), "");
+    }
+}
+
+TEST_F(RadioSimLink, APortHeldByAnotherProgramIsAFailure)
+{
+    RadioSim sim({});
+    int other = open(sim.tty.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(run(send_clone), "link");
+    close(other);
+    EXPECT_EQ(sim.dump().size(), 0u);
+}
