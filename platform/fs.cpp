@@ -38,6 +38,33 @@ bool injected(FsOp op)
     return true;
 }
 
+// Tests that let random keys loose on the file selector keep every change under one directory.
+std::string CONFINED_TO;
+
+// Whether path (existing or about to be made) lies outside the confinement: its parent
+// directory, resolved, is not the root or below it.
+bool outside_confinement(const std::string& path)
+{
+    if (CONFINED_TO.empty()) return false;
+    std::string parent = path;
+    while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+    const std::size_t slash = parent.rfind('/');
+    parent = slash == std::string::npos ? "." : slash == 0 ? "/" : parent.substr(0, slash);
+    char* real = ::realpath(parent.c_str(), nullptr);
+    if (!real) return true;
+    const std::string resolved = real;
+    std::free(real);
+    return resolved != CONFINED_TO && resolved.rfind(CONFINED_TO + "/", 0) != 0;
+}
+
+// EACCES for a change outside the confinement.
+bool refused(const std::string& path)
+{
+    if (!outside_confinement(path)) return false;
+    errno = EACCES;
+    return true;
+}
+
 int open_uninjected(const char* path, int flags, mode_t mode = 0)
 {
     int fd;
@@ -192,9 +219,15 @@ std::string fs_getcwd()
 
 FsError fs_chdir(const std::string& dir) { return ::chdir(dir.c_str()) == 0 ? FsError::ok : last_error(); }
 
-FsError fs_make_dir(const std::string& dir) { return ::mkdir(dir.c_str(), 0777) == 0 ? FsError::ok : last_error(); }
+FsError fs_make_dir(const std::string& dir)
+{
+    return !refused(dir) && ::mkdir(dir.c_str(), 0777) == 0 ? FsError::ok : last_error();
+}
 
-FsError fs_remove_dir(const std::string& dir) { return ::rmdir(dir.c_str()) == 0 ? FsError::ok : last_error(); }
+FsError fs_remove_dir(const std::string& dir)
+{
+    return !refused(dir) && ::rmdir(dir.c_str()) == 0 ? FsError::ok : last_error();
+}
 
 FsError fs_list_dir(const std::string& dir, std::vector<FsEntry>& entries)
 {
@@ -293,7 +326,10 @@ bool fs_file_exists(const std::string& path)
 
 bool fs_readable(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }
 
-FsError fs_delete(const std::string& path) { return ::unlink(path.c_str()) == 0 ? FsError::ok : last_error(); }
+FsError fs_delete(const std::string& path)
+{
+    return !refused(path) && ::unlink(path.c_str()) == 0 ? FsError::ok : last_error();
+}
 
 FsReadFile::FsReadFile(const std::string& path)
 {
@@ -353,6 +389,7 @@ FsError write_whole(const std::string& path, const void* data, std::size_t size,
         return fs_error_of(err ? err : EIO);
     };
 
+    if (refused(path)) return fail(EACCES);
     std::string target = path;
     struct stat st{};
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -361,6 +398,7 @@ FsError write_whole(const std::string& path, const void* data, std::size_t size,
             std::free(real);
         }
     }
+    if (target != path && refused(target)) return fail(EACCES);
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && keep_existing) return fail(EEXIST);
     if (exists) {
@@ -467,6 +505,16 @@ std::string fs_search_path(const std::string& dir, const std::string& name)
 // ---- Fault hook ---------------------------------------------------------------------------------
 
 void fs_fail_next(FsOp op, int err, int skip) { FAULTS[static_cast<int>(op)] = {true, err, skip}; }
+
+void fs_confine(const std::string& root)
+{
+    CONFINED_TO.clear();
+    if (root.empty()) return;
+    if (char* real = ::realpath(root.c_str(), nullptr)) {
+        CONFINED_TO = real;
+        std::free(real);
+    }
+}
 
 void fs_clear_faults()
 {

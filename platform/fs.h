@@ -125,3 +125,8 @@ enum class FsOp : std::uint8_t { open, read, write, fsync, rename };
 // directories and the test whether an existing file may be written. One fault per kind.
 void fs_fail_next(FsOp op, int err, int skip = 0);
 void fs_clear_faults();
+
+// For tests that let random keys loose: every change to the file system (write, delete, make or
+// remove a directory) outside root, or through a link out of it, fails as access denied. Reading
+// and changing directory stay free. An empty root lifts it.
+void fs_confine(const std::string& root);

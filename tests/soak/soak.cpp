@@ -3,8 +3,13 @@
 // goes wherever the keys lead.
 #include "tests/soak/soak.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -13,14 +18,19 @@
 #include "channel/cdisp.h"
 #include "channel/cedit.h"
 #include "platform/console.h"
+#include "platform/fs.h"
 #include "platform/keyboard.h"
+#include "platform/serial.h"
 #include "radio/freq.h"
 #include "radio/model.h"
+#include "radio/model_snapshot.h"
 #include "radio/tables.h"
+#include "radio/trans.h"
 #include "screen/frames.h"
 #include "screen/help.h"
 #include "screen/keys.h"
 #include "screen/saved.h"
+#include "tests/link/fake_radio.h"
 
 namespace {
 
@@ -75,10 +85,40 @@ std::string key_name(std::uint16_t key)
     return std::string(1, static_cast<char>(key & 0xFF));
 }
 
+// Radio images the fake radio answers with: the defaults, and two with channels, tones and the
+// other band set from the walk's seed. Built on a copy of the model, which encoding would change.
+std::vector<SimRadio::Image> radio_images(std::mt19937& rng)
+{
+    const ModelSnapshot before = capture_model();
+    std::vector<SimRadio::Image> images;
+    for (int n = 0; n < 3; ++n) {
+        reset_model();
+        BAND = static_cast<std::uint8_t>(n == 2);
+        init_chdata();
+        for (int i = 1; i < NUM_CHANNELS && n > 0; ++i) {
+            ChannelRecord& ch = CHDATA[i];
+            ch.erased = rng() % 3 == 0;
+            ch.rxf = ch.txf = set_freq_ref(FQMIN[BAND] + static_cast<std::int32_t>(rng() % 1000) * 12500);
+            ch.cdec = rng() % 2, ch.cdec_tone = static_cast<std::uint8_t>(rng() % CTC_COUNT);
+            ch.denc = rng() % 2, ch.denc_code = static_cast<std::uint8_t>(rng() % DCS_COUNT);
+            ch.wide = rng() % 2, ch.pritmr = static_cast<std::uint8_t>(rng() % 16);
+        }
+        std::uint8_t image[CLONE_SIZE];
+        encode_clone(image, 1);
+        SimRadio::Image radio{};
+        std::copy(image, image + SIM_IMAGE_SIZE, radio.begin());
+        images.push_back(radio);
+    }
+    restore_model(before);
+    return images;
+}
+
 class Walk {
 public:
-    Walk(std::uint32_t seed, long budget) : seed_(seed), budget_(budget), rng_(seed), keys_(key_table())
+    Walk(std::uint32_t seed, long budget, FakeRadio& radio)
+        : seed_(seed), budget_(budget), rng_(seed), keys_(key_table()), radio_(radio), images_(radio_images(rng_))
     {
+        new_radio();
         std::vector<int> weights;
         for (const auto& k : keys_) weights.push_back(k.weight);
         pick_ = std::discrete_distribution<int>(weights.begin(), weights.end());
@@ -90,7 +130,10 @@ public:
     void step()
     {
         check_model();
-        if (at_grid()) check_grid();
+        if (at_grid()) {
+            check_grid();
+            if (std::uniform_int_distribution<int>(0, 299)(rng_) == 0) new_radio();
+        }
         if (!ending_ && pressed_ >= budget_) ending_ = true;
         press(ending_ ? leaving_key() : next_key());
         kbd_script_check([this] { step(); });
@@ -115,6 +158,29 @@ public:
     }
 
 private:
+    // Another radio on the cable, now and then one that fails: it stops echoing, answers short,
+    // with a wrong checksum or first byte, drops DSR, is not there at all, vanishes during an
+    // exchange or garbles a byte.
+    void new_radio()
+    {
+        result_.radio_reads += radio_.sim.requests;
+        result_.radio_writes += radio_.sim.writes;
+        radio_.reset();
+        radio_.answer_with(images_[rng_() % images_.size()].data());
+        switch (std::uniform_int_distribution<int>(0, 15)(rng_)) {
+        case 0: radio_.sim.faults.echo_limit = static_cast<long>(rng_() % 360); break;
+        case 1: radio_.sim.faults.data_limit = static_cast<long>(rng_() % 353); break;
+        case 2: radio_.sim.faults.bad_checksum = true; break;
+        case 3: radio_.sim.faults.bad_header = true; break;
+        case 4: radio_.dsr = false; break;
+        case 5: radio_.open_error = ENOENT; break;
+        case 6: radio_.vanish_after = static_cast<long>(rng_() % 360); break;
+        case 7: radio_.line_errors[static_cast<long>(rng_() % 354)] = SER_FRAMING; break;
+        case 8: radio_.sim.faults.request_echo = false; break;
+        default: break;   // a radio that works
+        }
+    }
+
     void press(std::uint16_t key)
     {
         kbd_script_key(key);
@@ -234,7 +300,44 @@ private:
     std::deque<char> typing_;
     std::deque<std::uint16_t> recent_;
     std::string grid_bar_;
+    FakeRadio& radio_;
+    std::vector<SimRadio::Image> images_;
     SoakResult result_;
+};
+
+// A private directory for the walk: the working directory, where the file selector starts, the
+// printer's file, and the only place where the walk may change anything on disk.
+class WalkDirectory {
+public:
+    WalkDirectory()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kt58_soak.XXXXXX";
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory for the key storm");
+        path_ = pattern;
+        saved_cwd_ = fs_getcwd();
+        if (const char* prn = std::getenv("KT58_PRN")) saved_prn_ = prn;
+        setenv("KT58_PRN", (path_ + "/listing.prn").c_str(), 1);
+        fs_chdir(path_);
+        fs_confine(path_);
+    }
+    ~WalkDirectory()
+    {
+        fs_confine("");
+        fs_chdir(saved_cwd_);
+        if (saved_prn_.empty()) unsetenv("KT58_PRN");
+        else setenv("KT58_PRN", saved_prn_.c_str(), 1);
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    WalkDirectory(const WalkDirectory&) = delete;
+    WalkDirectory& operator=(const WalkDirectory&) = delete;
+    const std::string& path() const { return path_; }
+    // The listing grows with every print; a new session starts it afresh.
+    void new_session() const { std::remove((path_ + "/listing.prn").c_str()); }
+
+private:
+    std::string path_, saved_cwd_, saved_prn_;
 };
 
 // The three operating modes in turn, one per session: user, dealer (/P), factory (/F).
@@ -249,16 +352,18 @@ void set_mode(int session)
 SoakResult run_soak(std::uint32_t seed, long keys)
 {
     reset_model();
-    START_CD = KT58_TEST_DIR "/../screen";   // the real help file
     HELP_FILE_NAME = "KT58.HLP";
-    load_help_index();
-
-    Walk walk(seed, keys);
+    const WalkDirectory directory;
+    FakeRadio radio;
+    Walk walk(seed, keys, radio);
     try {
         for (int session = 0; !walk.done() || session == 0; ++session) {
-            // Each session is a new run of the program, as start-up leaves it.
+            // Each session is a new run of the program, as start-up leaves it; the help file is
+            // found beside the program (the build directory) as the start-up directory has none.
             reset_model();
-            START_CD = KT58_TEST_DIR "/../screen";
+            START_CD = directory.path();
+            fs_chdir(START_CD);
+            directory.new_session();
             set_mode(session);
             con_window(1, 1, CON_COLS, CON_ROWS);
             con_set_attr(ATTR_NORMAL);
@@ -277,6 +382,14 @@ SoakResult run_soak(std::uint32_t seed, long keys)
     }
     kbd_script_end();
     kbd_script_begin();
+    walk.result().radio_reads += radio.sim.requests;
+    walk.result().radio_writes += radio.sim.writes;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(directory.path(), ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        ++walk.result().files;
+    serial_close(0);
+    serial_close(1);
     clear_help_index();
     reset_model();
     return walk.result();

@@ -11,6 +11,9 @@ struct SoakResult {
     long keys = 0;          // keys pressed
     long grid_checks = 0;   // times the grid was compared with a fresh drawing
     int sessions = 0;       // runs of the channel editor (a quit ends one; the next one follows)
+    long radio_reads = 0;   // read requests and images written that reached the fake radio
+    long radio_writes = 0;
+    long files = 0;         // entries the walk left in its directory (files saved, directories made)
     std::string failure;    // empty when every check held; else what broke, the seed and the keys
 };
 

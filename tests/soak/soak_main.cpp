@@ -18,6 +18,8 @@ int main(int argc, char** argv)
     kbd_script_end();
     std::printf("soak: %ld keys from seed %u, %d editor sessions, the grid checked %ld times\n", result.keys, seed,
                 result.sessions, result.grid_checks);
+    std::printf("soak: %ld reads and %ld writes reached the radio, %ld entries left in the walk's directory\n",
+                result.radio_reads, result.radio_writes, result.files);
     if (!result.failure.empty()) {
         std::printf("FAILED: %s\n", result.failure.c_str());
         return 1;

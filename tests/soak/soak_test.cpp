@@ -17,6 +17,10 @@ TEST_F(Soak, TwentyThousandKeysKeepEveryRuleAndGiveBackEveryScreen)
     // The walk came back to the grid often and left it for other screens as often.
     EXPECT_GT(result.grid_checks, 2000);
     EXPECT_LT(result.grid_checks, result.keys);
+    // It got as far as the radio and the disk.
+    EXPECT_GT(result.radio_reads, 0);
+    EXPECT_GT(result.radio_writes, 0);
+    EXPECT_GT(result.files, 0);
 }
 
 }  // namespace
