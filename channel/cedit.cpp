@@ -12,6 +12,7 @@
 #include "screen/help.h"
 #include "screen/keys.h"
 #include "screen/saved.h"
+#include "settings/editors.h"
 
 namespace {
 
@@ -51,6 +52,16 @@ void cmd_quit()
     if (check_box(question, 1)) QUIT = true;
 }
 
+// The status values are blanked while the form can change them; the grid is redrawn whatever
+// the form changed, and a confirmed band change moves every channel to the new band's default.
+void cmd_common()
+{
+    dsp_com_data(1);
+    if (edit_common() & FORM_BAND_CHANGED) reset_ch_freq();
+    dsp_com_data(0);
+    dsp_chall();
+}
+
 // New data in every channel (a load or a read): the cursor goes back to the first channel, its
 // column stays.
 void show_new_data()
@@ -84,11 +95,10 @@ void cmd_save()
 
 void cmd_write_rom() { send_clone(0); }
 
-// F1 to F8. The commands of the settings forms are entered here as they are built; an empty
-// entry makes its key do nothing.
+// F1 to F8.
 using Command = void (*)();
 const Command FUNCTION_COMMANDS[8] = {
-    cmd_help, nullptr, cmd_load, cmd_save, cmd_read_rom, cmd_write_rom, print_out, cmd_quit,
+    cmd_help, cmd_common, cmd_load, cmd_save, cmd_read_rom, cmd_write_rom, print_out, cmd_quit,
 };
 
 }  // namespace

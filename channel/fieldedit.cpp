@@ -2,7 +2,6 @@
 // and toggled fields as rows of one table, the two choices whose acceptance changes other fields
 // of the channel, and the typed squelch offset.
 #include <cstdint>
-#include <cstring>
 
 #include "channel/cdisp.h"
 #include "channel/cedit.h"
@@ -13,31 +12,14 @@
 #include "screen/frames.h"
 #include "screen/help.h"
 #include "screen/keys.h"
+#include "screen/lineedit.h"
+#include "screen/steps.h"
 
 namespace {
 
 using Field = std::uint8_t ChannelRecord::*;
 
 // ---- Stepped and toggled fields ----
-
-enum class Step { NONE, TOGGLE, UP, DOWN };
-
-// UP and DOWN wrap inside lo..hi; a value from an image outside the range comes back into it
-// on the next step.
-std::uint8_t apply_step(Step step, std::uint8_t v, int lo, int hi)
-{
-    switch (step) {
-    case Step::TOGGLE:
-        return (v & 1) ? 0 : 1;
-    case Step::UP:
-        return static_cast<std::uint8_t>(v + 1 > hi || v + 1 < lo ? lo : v + 1);
-    case Step::DOWN:
-        return static_cast<std::uint8_t>(v <= lo || v > hi ? hi : v - 1);
-    case Step::NONE:
-        break;
-    }
-    return v;
-}
 
 void sqlofst_entry(std::uint16_t key);
 
@@ -111,13 +93,10 @@ void run_step_field(StepRow row, std::uint16_t key)
     // The conditional fields step only while the grid shows them.
     const GridColumn& column = CH_COLUMNS[CMDX];
     if (column.applies && !column.applies(ch)) return;
-    ch.*f.field = apply_step(step, ch.*f.field, f.lo, f.hi);
+    step_value(ch.*f.field, step, f.lo, f.hi);
 }
 
 // ---- Squelch offset entry ----
-
-const KeyHelp KEYHELP_SQLOFST_ENTRY = {"~[Esc]~ Undo  ~[BS]~ Delete character", "~0...9~ Enter character",
-                                       "~[Enter]~ Accept Entry"};
 
 constexpr int SQLOFST_MAX = 255;
 
@@ -125,45 +104,11 @@ constexpr int SQLOFST_MAX = 255;
 // typed are kept.
 void sqlofst_entry(std::uint16_t key)
 {
-    dsp_funckey(LABELS_ENTRY);
-    dsp_keyhelp(KEYHELP_SQLOFST_ENTRY);
-    const int x = grid_screen_column(CMDX);
-    const int y = GRID_TOP_ROW + CMDY;
-    char text[4] = {static_cast<char>(key & 0xFF), ' ', ' ', 0};
-    int pos = 1;
-
-    for (;;) {
-        cursor_disp(0);
-        con_window(1, 1, CON_COLS, CON_ROWS);
-        con_set_attr(ATTR_NORMAL);
-        con_gotoxy(x, y);
-        con_puts(text);
-        con_gotoxy(x + (pos < 2 ? pos : 2), y);
-        cursor_disp(1);
-
-        std::uint16_t k = wait_plain_key();
-        if (key_is_digit(k)) {
-            if (pos > 2) {
-                std::memmove(text, text + 1, 2);
-                pos = 2;
-            }
-            text[pos++] = static_cast<char>(k & 0xFF);
-        } else if (k == KEY_BS) {
-            if (pos == 0) break;
-            text[--pos] = ' ';
-        } else if (k == KEY_ESC || k == KEY_F8) {
-            break;
-        } else if (k == KEY_F1) {
-            dsp_help(CH_COLUMNS[CMDX].helpkey);
-        } else if (k == KEY_ENTER) {
-            int value = 0;
-            for (int i = 0; i < pos; ++i) value = value * 10 + (text[i] - '0');
-            cursor_disp(0);
-            CHDATA[CMDY].sqlofst = static_cast<std::uint8_t>(value > SQLOFST_MAX ? SQLOFST_MAX : value);
-            return;
-        }
-    }
-    cursor_disp(0);
+    char text[8];
+    if (line_entry(ENTRY_SQLOFST, CH_COLUMNS[CMDX].helpkey, grid_screen_column(CMDX), GRID_TOP_ROW + CMDY, key, text))
+        return;
+    const int value = (text[0] - '0') * 100 + (text[1] - '0') * 10 + (text[2] - '0');
+    CHDATA[CMDY].sqlofst = static_cast<std::uint8_t>(value > SQLOFST_MAX ? SQLOFST_MAX : value);
 }
 
 // ---- Choices confirmed with Enter ----

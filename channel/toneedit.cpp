@@ -5,7 +5,6 @@
 #include "channel/cdisp.h"
 #include "channel/cedit.h"
 #include "channel/editors.h"
-#include "channel/entry.h"
 #include "platform/console.h"
 #include "radio/chrules.h"
 #include "radio/model.h"
@@ -13,14 +12,15 @@
 #include "screen/frames.h"
 #include "screen/help.h"
 #include "screen/keys.h"
+#include "screen/lineedit.h"
+#include "screen/steps.h"
 #include "screen/saved.h"
 
 namespace {
 
 // What the tone chooser and the code chooser do differently; the steps are the same.
 struct ChooserKind {
-    KeyHelp entry_help;
-    int width, dot, octal;       // the typed entry's format
+    EntryKind entry;             // the typed entry
     const char* src;             // what a leading "." keeps of the whole-number part
     const char* const* table;
     int count;
@@ -33,8 +33,7 @@ struct ChooserKind {
 };
 
 const ChooserKind TONE_CHOOSER = {
-    KEYHELP_DECIMAL_ENTRY,
-    5, 4, 0, "000.0",
+    ENTRY_TONE, "000.0",
     CTC_STR, CTC_COUNT,
     28, 8, 57, 21,
     " Tone Select ", 31,
@@ -44,8 +43,7 @@ const ChooserKind TONE_CHOOSER = {
 };
 
 const ChooserKind CODE_CHOOSER = {
-    {"~[Esc]~ Undo  ~[BS]~ Delete character", "~0...7~ Enter character", "~[Enter]~ Accept Entry"},
-    3, 0, 1, "000",
+    ENTRY_DCS, "000",
     DCS_STR, DCS_COUNT,
     20, 8, 61, 22,
     " Code Select ", 23,
@@ -60,10 +58,8 @@ int choose(const ChooserKind& kind, const char* help_key, int& result, int colum
     dsp_funckey(LABELS_ENTRY);
     int start = current;
     if (key != KEY_ENTER) {
-        dsp_keyhelp(kind.entry_help);
         char text[16];
-        if (input_field(help_key, column, row, key, kind.width, kind.dot, kind.octal, text, kind.src))
-            return 1;
+        if (line_entry(kind.entry, help_key, column, row, key, text, kind.src)) return 1;
         int nearest = 0;
         if (find_nearest(text, kind.table, nearest, kind.count) == 0) {
             result = nearest;
@@ -99,8 +95,6 @@ int tenths(const char* text)
     return value;
 }
 
-void toggle(std::uint8_t& flag) { flag = (flag & 1) ? 0 : 1; }
-
 // The setting edited last wins its side: a channel loaded with both on keeps both until then.
 void switch_off_partner(ChannelRecord& ch, std::uint8_t ChannelRecord::*edited,
                         std::uint8_t ChannelRecord::*partner)
@@ -124,7 +118,7 @@ void edit_ctcss(const SquelchSide& side, std::uint16_t key)
             restore_channel();
             return;
         }
-        toggle(ch.*side.ctcss);
+        step_value(ch.*side.ctcss, Step::TOGGLE, 0, 1);
     } else {
         int tone = 0;
         if (tone_select(CH_COLUMNS[CMDX].helpkey, tone, grid_screen_column(CMDX), GRID_TOP_ROW + CMDY, key,
@@ -148,7 +142,7 @@ void edit_dcs(const SquelchSide& side, std::uint16_t key)
         }
         // Under ZEPO the side's code stays on; only a new code may be chosen for it.
         if (zepo_keys(ch, side) || !own_dcs_applies(ch)) return;
-        toggle(ch.*side.dcs);
+        step_value(ch.*side.dcs, Step::TOGGLE, 0, 1);
     } else {
         if (!own_dcs_applies(ch)) return;
         int code = 0;

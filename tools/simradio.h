@@ -58,6 +58,12 @@ public:
     {
         if (hung_up) return;
         received.push_back(byte);
+        // The line dies with the Nth byte: that byte gets no echo and no answer, so nothing
+        // already queued can still reach the PC after the hang-up.
+        if (faults.hangup_after >= 0 && static_cast<long>(received.size()) >= faults.hangup_after) {
+            hung_up = true;
+            return;
+        }
         const std::int64_t arrived = on_line(pc_line_free_, now_ns);
         const bool request = writing_ == 0 && byte == SIM_READ_REQUEST;
         const bool echo = (!request || faults.request_echo) &&
@@ -70,7 +76,6 @@ public:
         } else if (writing_ > 0 || byte == SIM_HEADER) {
             take_write_byte(byte);
         }
-        if (faults.hangup_after >= 0 && static_cast<long>(received.size()) >= faults.hangup_after) hung_up = true;
     }
 
     std::int64_t next_due() const { return out.empty() ? -1 : out.front().due_ns; }

@@ -166,7 +166,7 @@ TEST_F(EditorLoop, GridShowsWhatTheQuitQuestionsChangeCheckLeftInTheModel)
 TEST_F(EditorLoop, KeysNoEditorTakesChangeNothing)
 {
     ChannelRecord before = CHDATA[0];
-    run_cedit({KEY_ESC, kbd_char_code('x'), KEY_ENTER, KEY_F2});
+    run_cedit({KEY_ESC, kbd_char_code('x'), KEY_ENTER});
     EXPECT_EQ(CHDATA[0], before);
     EXPECT_EQ(cells(1, 25, 20), "1Help     2Common   ");
 }

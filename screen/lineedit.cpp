@@ -1,0 +1,185 @@
+// The one-line entry and the rows of the kinds of value typed in it.
+#include "screen/lineedit.h"
+
+#include <cstring>
+
+#include "platform/console.h"
+#include "screen/frames.h"
+#include "screen/help.h"
+
+namespace {
+
+constexpr int ENTRY_MAX = 16;
+
+char take_digit(char ch, int) { return ch >= '0' && ch <= '9' ? ch : 0; }
+char take_octal(char ch, int) { return ch >= '0' && ch <= '7' ? ch : 0; }
+char take_printable(char ch, int) { return static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) <= 0x7F ? ch : 0; }
+// A watt value starting with the point has no units digit: the point stands for "0".
+char take_watt(char ch, int pos) { return ch == '.' && pos == 0 ? '0' : take_digit(ch, pos); }
+
+// The grid's entries name Esc as the grid's key help does; the forms' entries write it "ESC".
+constexpr KeyHelp KEYHELP_CHANNEL_DECIMAL = {
+    {"~[Esc]~ Undo  ~[BS]~ Delete character", "~0...9~, ~[.]~ Enter character", "~[Enter]~ Accept Entry"}};
+constexpr KeyHelp KEYHELP_CHANNEL_CODE = {
+    {"~[Esc]~ Undo  ~[BS]~ Delete character", "~0...7~ Enter character", "~[Enter]~ Accept Entry"}};
+constexpr KeyHelp KEYHELP_CHANNEL_LEVEL = {
+    {"~[Esc]~ Undo  ~[BS]~ Delete character", "~0...9~ Enter character", "~[Enter]~ Accept Entry"}};
+constexpr KeyHelp KEYHELP_DECIMAL = {
+    {"~[ESC]~ Undo  ~[BS]~ Delete character", "~0...9~, ~[.]~ Enter character", "~[Enter]~ Accept Entry"}};
+constexpr KeyHelp KEYHELP_NUMBER = {
+    {"~[ESC]~ Undo  ~[BS]~ Delete char", "~0...9~ Enter a number", "~[Enter]~ Accept Entry"}};
+
+struct Buffer {
+    const LineEntry& kind;
+    char text[ENTRY_MAX + 1];
+    int pos;   // positions entered; the cursor stands on the next one
+
+    // A character for a full buffer first pushes the first one out; the point never moves.
+    void put(char ch)
+    {
+        if (pos == kind.width) {
+            char chars[ENTRY_MAX];
+            int n = 0;
+            for (int i = 0; i < kind.width; ++i)
+                if (i != kind.point) chars[n++] = text[i];
+            for (int i = 0, j = 1; i < kind.width; ++i)
+                if (i != kind.point) text[i] = j < n ? chars[j++] : ' ';
+            pos = kind.width - 1;
+            if (pos == kind.point) --pos;
+        }
+        text[pos++] = ch;
+        if (pos == kind.point) ++pos;
+    }
+
+    // False when nothing is left to delete: the entry is cancelled.
+    bool back()
+    {
+        if (pos == 0) return false;
+        if (--pos == kind.point) --pos;
+        if (pos < 0) return false;
+        text[pos] = ' ';
+        return true;
+    }
+
+    void reenter_whole(const char* src)
+    {
+        char whole[ENTRY_MAX + 1] = {};
+        std::memset(whole, ' ', static_cast<std::size_t>(kind.width));
+        whole[kind.point] = '.';
+        for (int j = kind.point - 1; j >= 0; --j) {
+            if (pos > 0) {
+                if (--pos == kind.point) --pos;
+                whole[j] = text[pos];
+            } else {
+                whole[j] = src ? src[j] : '0';
+            }
+        }
+        std::memcpy(text, whole, sizeof whole);
+        pos = kind.point + 1;
+    }
+
+    void complete()
+    {
+        if (kind.enter == EntryEnter::POINT_ALIGN && pos < kind.point) {
+            const int shift = kind.point - pos;
+            std::memmove(text + shift, text, static_cast<std::size_t>(pos));
+            std::memset(text, '0', static_cast<std::size_t>(shift));
+            pos = kind.point + 1;
+        }
+        switch (kind.enter) {
+        case EntryEnter::RIGHT: {
+            const int shift = kind.width - pos;
+            std::memmove(text + shift, text, static_cast<std::size_t>(pos));
+            std::memset(text, '0', static_cast<std::size_t>(shift));
+            break;
+        }
+        case EntryEnter::LEFT_ZERO:
+        case EntryEnter::LEFT_SPACE:
+        case EntryEnter::POINT_ALIGN:
+            for (int i = pos; i < kind.width; ++i)
+                if (i != kind.point) text[i] = kind.enter == EntryEnter::LEFT_SPACE ? ' ' : '0';
+            break;
+        }
+        pos = kind.width;
+    }
+
+    void draw(int column, int row) const
+    {
+        cursor_disp(0);
+        con_window(1, 1, CON_COLS, CON_ROWS);
+        con_set_attr(ATTR_NORMAL);
+        con_gotoxy(column, row);
+        con_puts(text);
+        con_gotoxy(column + (pos < kind.width - 1 ? pos : kind.width - 1), row);
+        cursor_disp(1);
+    }
+};
+
+}  // namespace
+
+// clang-format off
+constexpr LineEntry LINE_ENTRIES[ENTRY_KINDS] = {
+    // kind          width point take            enter                    "." re-enters key help
+    {ENTRY_CHFREQ,   9,    3,    take_digit,     EntryEnter::POINT_ALIGN, true,  KEYHELP_CHANNEL_DECIMAL},
+    {ENTRY_TONE,     5,    3,    take_digit,     EntryEnter::POINT_ALIGN, true,  KEYHELP_CHANNEL_DECIMAL},
+    {ENTRY_DCS,      3,    -1,   take_octal,     EntryEnter::POINT_ALIGN, false, KEYHELP_CHANNEL_CODE},
+    {ENTRY_SQLOFST,  3,    -1,   take_digit,     EntryEnter::RIGHT,       false, KEYHELP_CHANNEL_LEVEL},
+    {ENTRY_VALUE5,   5,    -1,   take_digit,     EntryEnter::RIGHT,       false, KEYHELP_NUMBER},
+    {ENTRY_VALUE3,   3,    -1,   take_digit,     EntryEnter::RIGHT,       false, KEYHELP_NUMBER},
+    {ENTRY_SETFREQ,  5,    3,    take_digit,     EntryEnter::LEFT_ZERO,   false, KEYHELP_DECIMAL},
+    {ENTRY_LEVEL,    3,    -1,   take_digit,     EntryEnter::RIGHT,       false, KEYHELP_NUMBER},
+    {ENTRY_SERIAL,   10,   -1,   take_printable, EntryEnter::LEFT_SPACE,  false, KEYHELP_NUMBER},
+    {ENTRY_WATT,     3,    1,    take_watt,      EntryEnter::LEFT_ZERO,   false, KEYHELP_DECIMAL},
+};
+// clang-format on
+
+constexpr bool entries_in_order()
+{
+    for (int i = 0; i < ENTRY_KINDS; ++i)
+        if (LINE_ENTRIES[i].kind != i || LINE_ENTRIES[i].width > ENTRY_MAX) return false;
+    return true;
+}
+static_assert(entries_in_order(), "LINE_ENTRIES rows must stand at their own index");
+
+int line_entry(EntryKind kind_index, const char* help_key, int column, int row, std::uint16_t key, char* text,
+               const char* src)
+{
+    const LineEntry& kind = LINE_ENTRIES[kind_index];
+    const char first = static_cast<char>(key & 0xFF);
+    const bool reenters = first == '.' && kind.point_reenters;
+    if (!kind.take(first, 0) && !reenters) return 1;
+
+    Buffer b{kind, {}, 0};
+    std::memset(b.text, ' ', static_cast<std::size_t>(kind.width));
+    if (kind.point >= 0) b.text[kind.point] = '.';
+    dsp_funckey(LABELS_ENTRY);
+    dsp_keyhelp(kind.keyhelp);
+    con_set_attr(ATTR_NORMAL);
+    if (reenters)
+        b.reenter_whole(src);
+    else
+        b.put(kind.take(first, 0));
+
+    for (;;) {
+        b.draw(column, row);
+        const std::uint16_t k = wait_plain_key();
+        if (k == KEY_ESC || k == KEY_F8) break;
+        if (k == KEY_BS) {
+            if (!b.back()) break;
+        } else if (k == KEY_F1) {
+            dsp_help(help_key);
+        } else if (k == KEY_ENTER) {
+            b.complete();
+            cursor_disp(0);
+            std::memcpy(text, b.text, static_cast<std::size_t>(kind.width));
+            text[kind.width] = 0;
+            return 0;
+        } else if (char ch = kind.take(static_cast<char>(k & 0xFF), b.pos)) {
+            b.put(ch);
+        } else if (key_is_point(k) && kind.point_reenters) {
+            b.reenter_whole(src);
+        }
+    }
+    cursor_disp(0);
+    return 1;
+}

@@ -1,0 +1,238 @@
+// The settings forms' one routine, the cursor walk and the entries.
+#include "settings/form.h"
+
+#include <cstring>
+
+#include "platform/console.h"
+#include "link/clone.h"
+#include "radio/dump.h"
+#include "radio/model.h"
+#include "radio/tables.h"
+#include "screen/frames.h"
+#include "screen/help.h"
+#include "screen/lineedit.h"
+#include "screen/saved.h"
+#include "screen/steps.h"
+
+std::int16_t SENDREQ = 0;
+
+namespace {
+
+// The innermost form running, with its current field; forms nest (common, environment, power).
+struct Running {
+    const Form* form;
+    int current;
+};
+Running* RUNNING = nullptr;
+
+const FormCommand* find_command(const Form& form, std::uint16_t key, bool edit)
+{
+    for (const FormCommand& c : form.commands)
+        if (c.key == key && (edit || !c.edit_only)) return &c;
+    return nullptr;
+}
+
+bool moves(const Form& form, std::uint16_t key)
+{
+    if (key == KEY_UP || key == KEY_DOWN) return form.moves & MOVES_UP_DOWN;
+    if (key == KEY_LEFT || key == KEY_RIGHT) return form.moves & MOVES_LEFT_RIGHT;
+    return false;
+}
+
+const FORM_FIELD& field_at(const Form& form, int index) { return form.fields[static_cast<std::size_t>(index)]; }
+
+void draw_field(const Form& form, int index, std::uint8_t attr)
+{
+    con_set_attr(attr);
+    if (const auto disp = field_at(form, index).disp) disp(static_cast<std::int16_t>(index));
+}
+
+// Entry column and row of the current field: right after its label, where its value stands.
+const FORM_FIELD& current_field() { return field_at(*RUNNING->form, RUNNING->current); }
+int entry_column() { return current_field().x + static_cast<int>(std::strlen(current_field().label)); }
+int entry_row() { return current_field().y; }
+
+// The digits of a completed buffer as one number, the point skipped.
+std::int32_t number_of(const char* text)
+{
+    std::int32_t n = 0;
+    for (const char* p = text; *p; ++p)
+        if (*p >= '0' && *p <= '9') n = n * 10 + (*p - '0');
+    return n;
+}
+
+}  // namespace
+
+int form_step(const Form& form, int index, std::uint16_t key)
+{
+    const int count = static_cast<int>(form.fields.size());
+    const int columns = form.columns, rows = count / columns;
+    int i = index;
+    for (int steps = 0; steps < count; ++steps) {
+        const int row = i / columns, column = i % columns;
+        if (key == KEY_LEFT)
+            i = i == 0 ? count - 1 : i - 1;
+        else if (key == KEY_RIGHT)
+            i = i == count - 1 ? 0 : i + 1;
+        else if (key == KEY_UP)
+            i = row > 0 ? i - columns : column > 0 ? (rows - 1) * columns + column - 1 : count - 1;
+        else if (key == KEY_DOWN)
+            i = row < rows - 1 ? i + columns : column < columns - 1 ? column + 1 : 0;
+        else
+            return index;
+        if (field_at(form, i).edit) return i;
+    }
+    return index;
+}
+
+const FORM_FIELD& form_entry(std::int16_t index) { return field_at(*RUNNING->form, index); }
+
+void form_label(std::int16_t index)
+{
+    const FORM_FIELD& f = form_entry(index);
+    con_window(1, 1, CON_COLS, CON_ROWS);
+    con_gotoxy(f.x, f.y);
+    if (f.label) con_puts(f.label);
+}
+
+void form_redraw(void (*disp)(std::int16_t index))
+{
+    const Form& form = *RUNNING->form;
+    for (std::size_t i = 0; i < form.fields.size(); ++i)
+        if (form.fields[i].disp == disp) draw_field(form, static_cast<int>(i), ATTR_REVERSE);
+}
+
+void form_draw_all()
+{
+    const Form& form = *RUNNING->form;
+    for (std::size_t i = 0; i < form.fields.size(); ++i) draw_field(form, static_cast<int>(i), ATTR_REVERSE);
+}
+
+std::uint16_t run_form(const Form& form)
+{
+    const bool edit = form.edit_mode() != 0;
+    Running me{&form, edit ? form.start : form.view_field};
+    Running* outer = RUNNING;
+    RUNNING = &me;
+
+    SavedArea* area = save_text(form.left, form.top, form.right, form.bottom);
+    dsp_box(form.left, form.top, form.right, form.bottom, 1, 0);
+    con_gotoxy(form.left + 3, form.top);
+    con_puts(form.title);
+    form_draw_all();
+    const FuncLabels& labels = edit ? *form.labels : *form.view_labels;
+    dsp_funckey(labels);
+
+    std::uint16_t result = 0;
+    bool help_due = true, labels_due = false;
+    for (;;) {
+        const int cur = me.current;
+        if (labels_due) dsp_funckey(labels);
+        if (help_due || !edit) dsp_keyhelp(edit ? *field_at(form, cur).help : *form.view_help);
+        help_due = labels_due = false;
+        if (cur >= 0) draw_field(form, cur, ATTR_NORMAL);
+        if (edit && form.writes_through && SENDREQ) {
+            // After the new value is on the screen and before the next key: keys typed while
+            // the radio is written are dropped by the command wait.
+            send_clone(1);
+            SENDREQ = 0;
+        }
+        const std::uint16_t key = edit ? wait_command_key() : wait_plain_key();
+        if (edit) draw_field(form, cur, ATTR_REVERSE);
+
+        if (const FormCommand* c = find_command(form, key, edit)) {
+            bool close = false;
+            switch (c->action) {
+            case FormAction::CLOSE:
+                close = true;
+                break;
+            case FormAction::CLOSE_TO_CHEDIT:
+                result |= FORM_TO_CHEDIT;
+                close = true;
+                break;
+            case FormAction::HELP:
+                dsp_help(form.help_key);
+                labels_due = true;
+                break;
+            case FormAction::OPEN: {
+                const std::uint16_t r = c->open();
+                result |= r;
+                close = (r & FORM_TO_CHEDIT) != 0;
+                labels_due = help_due = true;
+                break;
+            }
+            case FormAction::READ_RADIO:
+                read_clone(1);
+                form_draw_all();
+                labels_due = help_due = true;
+                break;
+            case FormAction::DATA_DUMP:
+                dsp_keyhelp(KEYHELP_BLANK);
+                dsp_funckey(LABELS_BLANK);
+                data_dump();
+                labels_due = help_due = true;
+                break;
+            }
+            if (close) break;
+        } else if (edit && moves(form, key)) {
+            me.current = form_step(form, cur, key);
+            help_due = true;
+        } else if (cur >= 0 && field_at(form, cur).edit) {
+            field_at(form, cur).edit(key);
+            labels_due = help_due = true;
+        }
+    }
+    if (edit && form.closing) result = form.closing(result);
+    load_text(area);
+    RUNNING = outer;
+    return result;
+}
+
+// ---- Entries ----
+
+std::int32_t input_value(std::uint16_t key, int digits)
+{
+    char text[8];
+    if (line_entry(digits == 3 ? ENTRY_VALUE3 : ENTRY_VALUE5, "edit_common", entry_column(), entry_row(), key, text))
+        return 0;
+    const std::int32_t n = number_of(text);
+    return n < 1 ? 1 : n > 65535 ? 65535 : n;
+}
+
+std::int16_t input_freq(std::uint16_t key)
+{
+    char text[8];
+    if (line_entry(ENTRY_SETFREQ, "edit_enviro", entry_column(), entry_row(), key, text)) return 0;
+    const std::int32_t n = number_of(text);
+    if (n < FQMIN[BAND] / 100000 || n > FQMAX[BAND] / 100000) {
+        check_box("This Frequency is not valid.", 0);
+        return 0;
+    }
+    return static_cast<std::int16_t>(n);
+}
+
+std::int16_t edit_level(std::uint8_t& value, std::uint16_t key)
+{
+    if (step_level(value, key)) return 1;
+    char text[8];
+    if (line_entry(ENTRY_LEVEL, "edit_common", entry_column(), entry_row(), key, text)) return 0;
+    const std::int32_t n = number_of(text);
+    value = static_cast<std::uint8_t>(n > 255 ? 255 : n);
+    return 1;
+}
+
+void input_serial(std::uint16_t key)
+{
+    char text[16];
+    if (line_entry(ENTRY_SERIAL, "edit_enviro", entry_column(), entry_row(), key, text)) return;
+    std::memcpy(SERIAL, text, 10);
+    SENDREQ = 1;
+}
+
+std::int16_t input_watt(std::uint16_t key)
+{
+    char text[8];
+    if (line_entry(ENTRY_WATT, "edit_enviro", entry_column(), entry_row(), key, text)) return -1;
+    const std::int32_t n = number_of(text);
+    return static_cast<std::int16_t>(n < 2 ? 2 : n > 50 ? 50 : n);
+}
