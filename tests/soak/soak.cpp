@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <deque>
@@ -13,6 +17,8 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "channel/cdisp.h"
@@ -140,6 +146,15 @@ public:
     }
 
     bool done() const { return ending_; }
+    long progress() const { return progress_.load(std::memory_order_relaxed); }
+    // For the watchdog: the walk's seed and its last keys, as a failure names them.
+    std::string where() const
+    {
+        std::ostringstream out;
+        out << "seed " << seed_ << ", after key " << progress() << "; the last keys:";
+        for (auto key : recent_) out << ' ' << key_name(key);
+        return out.str();
+    }
     void session_ended()
     {
         if (saved_area_count() != 0) fail("the channel editor ended with saved screen areas not given back");
@@ -185,6 +200,7 @@ private:
     {
         kbd_script_key(key);
         ++pressed_;
+        progress_.store(pressed_, std::memory_order_relaxed);
         result_.keys = pressed_;
         recent_.push_back(key);
         if (recent_.size() > 40) recent_.pop_front();
@@ -300,6 +316,7 @@ private:
     std::deque<char> typing_;
     std::deque<std::uint16_t> recent_;
     std::string grid_bar_;
+    std::atomic<long> progress_{0};
     FakeRadio& radio_;
     std::vector<SimRadio::Image> images_;
     SoakResult result_;
@@ -340,6 +357,51 @@ private:
     std::string path_, saved_cwd_, saved_prn_;
 };
 
+// A walk that stops asking for keys hangs somewhere in the editor: with the fake clock nothing
+// else can end it. After a while without a key the watchdog names the walk and aborts, so that
+// the hang shows with its keys instead of as a test that never ends.
+class Watchdog {
+public:
+    explicit Watchdog(const Walk& walk) : thread_([this, &walk] { watch(walk); }) {}
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    void watch(const Walk& walk)
+    {
+        constexpr auto LIMIT = std::chrono::seconds(60);
+        std::unique_lock<std::mutex> lock(mutex_);
+        long seen = walk.progress();
+        auto since = std::chrono::steady_clock::now();
+        while (!stop_) {
+            wake_.wait_for(lock, std::chrono::seconds(1));
+            const long now = walk.progress();
+            if (now != seen) {
+                seen = now;
+                since = std::chrono::steady_clock::now();
+            } else if (!stop_ && std::chrono::steady_clock::now() - since > LIMIT) {
+                std::fprintf(stderr, "key storm: the editor asked for no key for a minute (a hang)\n  %s\n",
+                             walk.where().c_str());
+                std::abort();
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 // The three operating modes in turn, one per session: user, dealer (/P), factory (/F).
 void set_mode(int session)
 {
@@ -356,6 +418,7 @@ SoakResult run_soak(std::uint32_t seed, long keys)
     const WalkDirectory directory;
     FakeRadio radio;
     Walk walk(seed, keys, radio);
+    const Watchdog watchdog(walk);
     try {
         for (int session = 0; !walk.done() || session == 0; ++session) {
             // Each session is a new run of the program, as start-up leaves it; the help file is
