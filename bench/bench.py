@@ -8,6 +8,8 @@ against:
 - idle CPU against wall time in the title box, at the grid and in a message box;
 - start-up time to the first screen;
 - encode and decode throughput, also against the time the serial line takes for one image;
+- the radio link's write and read time against the wire time, with tools/radiosim modelling the
+  9600-baud line on a pseudo-terminal (bench/link_bench.cpp);
 - the file selector's listing of large directories (bench/filesel_bench.cpp, where Google
   Benchmark is installed).
 
@@ -176,7 +178,16 @@ def main():
         rate = float(rate)
         print("  %-28s %9.0f /s, %.0f x the line" % (name.replace("_", " ", 1) + ":", rate, rate * wire))
 
+    link_figures(build)
     file_selector_figures(build)
+
+
+def link_figures(build):
+    print("Radio link (tools/radiosim on a pseudo-terminal)")
+    out = subprocess.run([os.path.join(build, "link_bench"), os.path.join(build, "radiosim")], check=True,
+                         capture_output=True, text=True).stdout
+    for line in out.splitlines()[1:]:
+        print("  " + line)
 
 
 def file_selector_figures(build):
