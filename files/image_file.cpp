@@ -26,7 +26,9 @@ std::string write_image_under_new_name(const std::string& stem, const std::strin
                                        const std::uint8_t* image, FsError& error)
 {
     for (int attempt = 1; attempt <= 100; ++attempt) {
-        const std::string path = stem + (attempt > 1 ? "-" + std::to_string(attempt) : "") + ext;
+        std::string path = stem;
+        if (attempt > 1) path += "-" + std::to_string(attempt);
+        path += ext;
         error = fs_write_new(path, image, CLONE_SIZE);
         if (error == FsError::ok) return path;
         if (!fs_file_exists(path)) return "";   // not a taken name: the place will not do

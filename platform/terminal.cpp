@@ -124,7 +124,8 @@ void put_cell(int row, int col, ConCell cell)
 bool has_string_cap(const char* name)
 {
     const char* cap = tigetstr(name);
-    return cap != nullptr && cap != reinterpret_cast<const char*>(-1);
+    // terminfo marks a cancelled capability with (char*)-1.
+    return cap != nullptr && cap != reinterpret_cast<const char*>(-1);   // NOLINT(performance-no-int-to-ptr)
 }
 
 bool terminal_too_small() { return LINES < CON_ROWS || COLS < CON_COLS; }
@@ -173,7 +174,7 @@ void reset_shape()
 void append_cap(std::string& seq, const char* name, const char* fallback)
 {
     const char* cap = tigetstr(name);
-    seq += cap != nullptr && cap != reinterpret_cast<const char*>(-1) ? cap : fallback;
+    seq += cap != nullptr && cap != reinterpret_cast<const char*>(-1) ? cap : fallback;   // NOLINT(performance-no-int-to-ptr)
 }
 
 // CAN first: it ends an escape sequence curses may have been cut off in the middle of. Then

@@ -243,6 +243,8 @@ private:
     {
         if (CHDATA[0].erased) fail("channel 1 is erased");
         if (BAND > 1) fail("BAND is outside its table");
+        if (MSTINT < 120 || MSTINT > 300) fail("MSTINT " + std::to_string(MSTINT) + " is outside 120 to 300 s");
+        if (COM_PORT < 0 || COM_PORT > 1) fail("COM_PORT is outside its table");
         for (int i = 0; i < NUM_CHANNELS; ++i) {
             const ChannelRecord& ch = CHDATA[i];
             const std::string at = " of channel " + std::to_string(i + 1);
