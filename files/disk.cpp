@@ -80,10 +80,12 @@ void disk_save()
             set_chg_buff();
             break;
         }
-        if (stage == FsStage::write)
-            check_box(MSG_WRITE_ERROR, 0);
+        // Refused for want of permission, also when only putting the new file in place was (the
+        // old file may not be replaced, as in a sticky directory): the file is write-protected.
+        if (error == FsError::denied)
+            check_box(MSG_PROTECTED, 0);
         else
-            check_box(error == FsError::denied ? MSG_PROTECTED : MSG_CANNOT_CREATE, 0);
+            check_box(stage == FsStage::write ? MSG_WRITE_ERROR : MSG_CANNOT_CREATE, 0);
     }
     load_text(saved);
 }

@@ -326,9 +326,17 @@ bool fs_file_exists(const std::string& path)
 
 bool fs_readable(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }
 
+// A file the user may not write is read-only, as the PC's attribute made it: it is not deleted,
+// just as a save does not replace it (a link itself is deleted whatever it points to).
 FsError fs_delete(const std::string& path)
 {
-    return !refused(path) && ::unlink(path.c_str()) == 0 ? FsError::ok : last_error();
+    if (refused(path)) return last_error();
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0) return last_error();
+    if (!S_ISLNK(st.st_mode) &&
+        (injected(FsOp::open) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0))
+        return last_error();
+    return ::unlink(path.c_str()) == 0 ? FsError::ok : last_error();
 }
 
 FsReadFile::FsReadFile(const std::string& path)

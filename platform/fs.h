@@ -70,6 +70,7 @@ bool fs_match_wild(const std::string& name, const std::string& pattern);
 // True when `path` names something other than a directory.
 bool fs_file_exists(const std::string& path);
 bool fs_readable(const std::string& path);
+// Deletes a file; one the user may not write is refused as denied (read-only).
 FsError fs_delete(const std::string& path);
 
 // A file open for reading. Directories do not open (not_found, as the PC answered); devices and

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -34,11 +35,23 @@ namespace {
 
 PrnFault FAULT;
 
+// The working directory when the program started. A relative KT58_PRN names a file there and a
+// command runs there, whichever directory the file selector has listed since.
+const std::string START_DIR = [] {
+    char buf[PATH_MAX];
+    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}();
+
 // How long a command may take to accept the listing, and to end once it has all of it.
 constexpr int COMMAND_LIMIT_MS = 30000;
 constexpr int COMMAND_POLL_MS = 50;
 
 bool is_command(const std::string& target) { return !target.empty() && target[0] == '|'; }
+
+std::string from_start(const std::string& path)
+{
+    return path.empty() || path[0] == '/' || START_DIR.empty() ? path : START_DIR + "/" + path;
+}
 
 std::vector<std::string> split_blanks(const std::string& text)
 {
@@ -63,18 +76,18 @@ bool executable_file(const std::string& path)
 }
 
 // The lookup execvp makes: a name with a slash as it is, else each PATH element in turn (an empty
-// element is the working directory).
+// element is the working directory), from the directory the command runs in.
 bool command_found(const std::string& name)
 {
     if (name.empty()) return false;
-    if (name.find('/') != std::string::npos) return executable_file(name);
+    if (name.find('/') != std::string::npos) return executable_file(from_start(name));
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/bin:/usr/bin";
     std::size_t start = 0;
     for (;;) {
         std::size_t colon = dirs.find(':', start);
         std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (executable_file((dir.empty() ? "." : dir) + "/" + name)) return true;
+        if (executable_file(from_start(dir.empty() ? "." : dir) + "/" + name)) return true;
         if (colon == std::string::npos) return false;
         start = colon + 1;
     }
@@ -155,6 +168,8 @@ PrnStream* spawn_command(const std::string& command_line)
     // Whatever the command says (a print job's id) would land on the editor's screen.
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (!START_DIR.empty() && access(START_DIR.c_str(), X_OK) == 0)
+        posix_spawn_file_actions_addchdir_np(&actions, START_DIR.c_str());
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t defaults, none;
@@ -217,8 +232,9 @@ bool write_all(PrnStream* prn, const char* data, std::size_t size)
 
 std::string prn_target()
 {
-    const char* target = std::getenv("KT58_PRN");
-    return target && *target ? target : "/dev/lp0";
+    const char* env = std::getenv("KT58_PRN");
+    std::string target = env && *env ? env : "/dev/lp0";
+    return is_command(target) ? target : from_start(target);
 }
 
 std::uint8_t prn_status_from_lp(int lp_status)

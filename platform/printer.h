@@ -16,7 +16,8 @@ constexpr std::uint8_t PRN_OUT_OF_PAPER = 0x20;
 constexpr std::uint8_t PRN_ACK = 0x40;
 constexpr std::uint8_t PRN_NOT_BUSY = 0x80;
 
-// KT58_PRN, or /dev/lp0 when it is unset or empty.
+// KT58_PRN, or /dev/lp0 when it is unset or empty. A relative file name is taken from the
+// directory the program was started in.
 std::string prn_target();
 
 // The status byte of `target`. A device that answers the line printer status request gives its
@@ -35,7 +36,7 @@ struct PrnStream;
 
 // Opens `target` for writing; nullptr (errno set) when it cannot be opened. A file is appended to,
 // as paper is to a printer; a path under /dev/ is never created. A command is split on blanks and
-// run without a shell.
+// run without a shell, in the directory the program was started in.
 PrnStream* prn_open(const std::string& target);
 bool prn_write(PrnStream* prn, const void* data, std::size_t size);
 bool prn_puts(PrnStream* prn, const char* text);

@@ -138,11 +138,16 @@ std::unique_ptr<SerialDevice> open_tty(const std::string& path, int& error)
         error = ENOTTY;
         return nullptr;
     }
-    // No second program on the port: TIOCEXCL refuses other opens (except root's); the lock,
-    // which terminal programs take as well, also holds against root.
-    if (ioctl(fd, TIOCEXCL) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // No second program on the port: the lock, which terminal programs take as well, holds
+    // even against root; TIOCEXCL then refuses other opens (except root's). The lock comes
+    // first: a port that another program holds is left exactly as that program set it.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         error = errno == EWOULDBLOCK ? EBUSY : errno;
-        ioctl(fd, TIOCNXCL);
+        ::close(fd);
+        return nullptr;
+    }
+    if (ioctl(fd, TIOCEXCL) != 0) {
+        error = errno;
         ::close(fd);
         return nullptr;
     }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -30,13 +31,15 @@ const char* const USAGE =
     "    KT58_COM1=$(that path) kt58\n"
     "The radio echoes every byte, answers the read request (0x96) with the 353 bytes of its\n"
     "image and takes writes (353 bytes from the header 0x5A); a write whose checks hold becomes\n"
-    "the image that the next read returns. It runs until interrupted.\n"
+    "the image that the next read returns; a write that pauses for 2 seconds has been given up\n"
+    "by the editor and is dropped. It runs until interrupted.\n"
     "\n"
     "  --image FILE       answer with this data file (402 bytes) instead of the defaults\n"
     "  --rom-version V    ROM version the radio reports, e.g. 1.11 (the default)\n"
     "  --save FILE        keep each image written to the radio as a data file FILE\n"
     "  --dump FILE        append every byte received from the editor to FILE, raw\n"
-    "  --link PATH        also make the symbolic link PATH to the tty\n"
+    "  --link PATH        also make the symbolic link PATH to the tty (an old link there is\n"
+    "                     replaced; any other file is left alone and radiosim does not start)\n"
     "  --line-rate        take as long as a 9600-baud 8N2 line: 1.146 ms a byte each way\n"
     "\n"
     "Faults:\n"
@@ -211,6 +214,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "radiosim: cannot read a data file from %s\n", o.image_file.c_str());
         return 1;
     }
+    // The link may replace an old link of ours, never a file that is in the way.
+    struct stat in_way{};
+    if (!o.link_path.empty() && lstat(o.link_path.c_str(), &in_way) == 0 && !S_ISLNK(in_way.st_mode)) {
+        std::fprintf(stderr, "radiosim: %s is in the way and is not a symbolic link; not replaced\n", o.link_path.c_str());
+        return 1;
+    }
     std::string path;
     int keep = -1;
     int master = open_pty(path, keep);
@@ -227,6 +236,17 @@ int main(int argc, char** argv)
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
     std::signal(SIGHUP, on_signal);
+    // The stop signals are let in only while the loop waits in ppoll: one that came between the
+    // loop's check of STOP and the wait would otherwise leave it waiting for ever.
+    sigset_t stop_signals, waiting_mask;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    sigaddset(&stop_signals, SIGHUP);
+    sigprocmask(SIG_BLOCK, &stop_signals, &waiting_mask);
+    sigdelset(&waiting_mask, SIGINT);
+    sigdelset(&waiting_mask, SIGTERM);
+    sigdelset(&waiting_mask, SIGHUP);
     std::signal(SIGPIPE, SIG_IGN);
     // Wake-ups as close to the byte times as the kernel allows.
     prctl(PR_SET_TIMERSLACK, 1UL);
@@ -235,10 +255,15 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "radiosim: radio on %s%s, ROM version %d.%02d\n", path.c_str(),
                  radio.line_rate ? " at the 9600-baud line rate" : "", radio.rom_version / 100, radio.rom_version % 100);
 
-    int requests = 0, writes = 0, taken = 0;
+    int requests = 0, writes = 0, taken = 0, cut = 0;
     std::size_t dumped = 0;
     while (!STOP) {
         const std::int64_t now = now_ns();
+        radio.expire(now);
+        if (radio.writes_cut != cut) {
+            cut = radio.writes_cut;
+            std::fprintf(stderr, "radiosim: write given up by the editor after %ld of 353 bytes\n", radio.cut_length);
+        }
         while (!radio.out.empty() && radio.out.front().due_ns <= now) {
             std::uint8_t byte = radio.out.front().byte;
             if (write(master, &byte, 1) != 1 && errno != EINTR) break;
@@ -269,7 +294,13 @@ int main(int argc, char** argv)
         }
         pollfd fd{master, POLLIN, 0};
         timespec wait{}, *timeout = nullptr;
-        if (!radio.out.empty()) {
+        const std::int64_t give_up = radio.write_deadline();
+        if (radio.out.empty() && give_up >= 0) {
+            // Wake when an unfinished write is to be given up, to say so.
+            const std::int64_t left = give_up > now_ns() ? give_up - now_ns() : 0;
+            wait = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+            if (ppoll(&fd, 1, &wait, &waiting_mask) <= 0) continue;
+        } else if (!radio.out.empty()) {
             std::int64_t left = radio.out.front().due_ns - now_ns();
             if (left < SPIN_NS) {
                 // A wake-up from a timer comes some tens of microseconds late, which would
@@ -280,9 +311,9 @@ int main(int argc, char** argv)
                 left -= SPIN_NS;
                 wait = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
                 timeout = &wait;
-                if (ppoll(&fd, 1, timeout, nullptr) <= 0) continue;
+                if (ppoll(&fd, 1, timeout, &waiting_mask) <= 0) continue;
             }
-        } else if (ppoll(&fd, 1, nullptr, nullptr) <= 0) {
+        } else if (ppoll(&fd, 1, nullptr, &waiting_mask) <= 0) {
             continue;
         }
         std::uint8_t buffer[512];
@@ -291,7 +322,12 @@ int main(int argc, char** argv)
         for (ssize_t i = 0; i < got; ++i) radio.receive(buffer[i], at);
     }
     if (dump) std::fclose(dump);
-    if (!o.link_path.empty()) unlink(o.link_path.c_str());
+    if (!o.link_path.empty()) {
+        // Only our own link to the tty goes; whatever took its place meanwhile stays.
+        char target[256] = {};
+        const ssize_t n = readlink(o.link_path.c_str(), target, sizeof target - 1);
+        if (n > 0 && path == std::string(target, static_cast<std::size_t>(n))) unlink(o.link_path.c_str());
+    }
     close(master);
     close(keep);
     return 0;

@@ -16,6 +16,9 @@ constexpr std::uint8_t SIM_HEADER = 0x5A;
 constexpr std::uint8_t SIM_READ_REQUEST = 0x96;
 // One character at 9600 baud with a start bit, 8 data bits and 2 stop bits.
 constexpr std::int64_t SIM_BYTE_NS = 11'000'000'000LL / 9600;
+// A write that pauses this long has been given up by the PC (which allows about a second per
+// echo at the most): the radio forgets it and takes the next byte as the start of an exchange.
+constexpr std::int64_t SIM_WRITE_GAP_NS = 2'000'000'000;
 
 struct SimFaults {
     long echo_limit = -1;            // echo only the first N bytes from the PC (-1: every one)
@@ -48,6 +51,8 @@ public:
     int requests = 0;                     // read requests answered
     int writes = 0;                       // images of 353 bytes received (good or not)
     int writes_taken = 0;                 // of them, the ones whose checks held
+    int writes_cut = 0;                   // writes given up part way (ended by a pause)
+    long cut_length = 0;                  // bytes of the last write given up
     Image last_write{};
     bool hung_up = false;
 
@@ -57,6 +62,7 @@ public:
     void receive(std::uint8_t byte, std::int64_t now_ns)
     {
         if (hung_up) return;
+        expire(now_ns);
         received.push_back(byte);
         // The line dies with the Nth byte: that byte gets no echo and no answer, so nothing
         // already queued can still reach the PC after the hang-up.
@@ -74,11 +80,24 @@ public:
             ++requests;
             answer(echo_done + faults.data_delay_ns);
         } else if (writing_ > 0 || byte == SIM_HEADER) {
+            last_write_byte_ns_ = now_ns;
             take_write_byte(byte);
         }
     }
 
     std::int64_t next_due() const { return out.empty() ? -1 : out.front().due_ns; }
+
+    // When an unfinished write is given up unless another byte comes first (-1: none going on).
+    std::int64_t write_deadline() const { return writing_ > 0 ? last_write_byte_ns_ + SIM_WRITE_GAP_NS : -1; }
+
+    // Gives up an unfinished write whose pause has lasted until now_ns.
+    void expire(std::int64_t now_ns)
+    {
+        if (writing_ == 0 || now_ns < write_deadline()) return;
+        cut_length = SIM_IMAGE_SIZE - writing_;
+        writing_ = 0;
+        ++writes_cut;
+    }
 
     // The checksum byte of a radio form: the low byte of the sum of the 352 before it.
     static std::uint8_t checksum(const Image& img)
@@ -109,6 +128,7 @@ private:
     Image incoming_{};
     std::int64_t pc_line_free_ = 0;
     std::int64_t radio_line_free_ = 0;
+    std::int64_t last_write_byte_ns_ = 0;
     long sent_ = 0;
 
     // When a character handed to a line at `at` has fully arrived, the line being busy until

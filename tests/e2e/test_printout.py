@@ -2,6 +2,7 @@
 printer that is not there gets the not-ready message in the middle of the screen."""
 
 import os
+import shutil
 import sys
 import tempfile
 import time
@@ -61,6 +62,29 @@ def listing_through_a_command(binary):
             assert ed.screen() == before, "\n".join(ed.screen())
 
 
+def relative_printer_stays_in_the_start_directory(binary):
+    """A relative KT58_PRN names a place beside where the editor was started, however far the
+    file selector has wandered off since."""
+    for target, paper in (("listing.prn", "listing.prn"), ("|tee job.prn", "job.prn"),
+                          ("|./print job.prn", "job.prn")):
+        with Editor(binary, env={"KT58_PRN": target}) as ed:
+            os.mkdir(os.path.join(ed.cwd, "sub"))
+            shutil.copy(shutil.which("tee"), os.path.join(ed.cwd, "print"))
+            ed.start_main_screen()
+            ed.press("F3")
+            ed.wait_for("File to Load", 11, 18)
+            ed.type("sub/")
+            ed.press("Enter")
+            ed.wait_for("/sub/*.ch")
+            ed.press("Esc")
+            ed.wait_for("3DiskLoad", 21, 25)
+            ed.press("F7")
+            ed.wait_for("Channel Data will be printed. Is printer ready?", 16, 13)
+            ed.press("y")
+            assert wait_for_bytes(os.path.join(ed.cwd, paper), len(DEFAULT_LISTING)) == DEFAULT_LISTING
+            assert not os.path.exists(os.path.join(ed.cwd, "sub", paper))
+
+
 def printer_not_there(binary):
     with Editor(binary, env={"KT58_PRN": "/dev/kt58-no-such-printer"}) as ed:
         before = print_and_answer(ed)
@@ -79,4 +103,5 @@ def printer_not_there(binary):
 
 
 if __name__ == "__main__":
-    run_tests([listing_to_a_file, listing_through_a_command, printer_not_there])
+    run_tests([listing_to_a_file, listing_through_a_command, relative_printer_stays_in_the_start_directory,
+               printer_not_there])

@@ -242,6 +242,8 @@ TEST_F(DiskSave, FailuresGiveTheirMessageAndKeepEverything)
         {"the disk fills up", "keep.ch", fault(FsOp::write, ENOSPC), WRITE_ERROR},
         {"fsync fails", "new.ch", fault(FsOp::fsync, EIO), WRITE_ERROR},
         {"rename fails", "keep.ch", fault(FsOp::rename, EIO), WRITE_ERROR},
+        // A sticky directory (/tmp) lets only the owner replace a file, however writable it is.
+        {"existing file may not be replaced", "keep.ch", fault(FsOp::rename, EPERM), PROTECTED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 // directory, typed paths, the path entry's scrolling, make directory and delete.
 #include "files/filesel.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "file_fixture.h"
@@ -417,6 +418,21 @@ TEST_F(FileSelect, DeleteAsksFirst)
     kbd_script_key(KEY_ESC);
     select();
     EXPECT_EQ(dir.listing(), "full");
+}
+
+// A file the user may not write is write-protected, for deleting as for saving over it.
+TEST_F(FileSelect, ReadOnlyFileIsNotDeleted)
+{
+    dir.write("master.ch", "keep");
+    // Entries: <..> master.ch
+    kbd_script_keys({KEY_RIGHT, KEY_F4});
+    kbd_script_check([] { fs_fail_next(FsOp::open, EACCES); });
+    expect_box("master.ch     Aer you sure you want to Delete?", kbd_char_code('y'));
+    expect_box("File or disk is write-protected");
+    kbd_script_check([] { EXPECT_EQ(slot(1), "master.ch   "); });
+    kbd_script_key(KEY_ESC);
+    select();
+    EXPECT_EQ(dir.read("master.ch"), "keep");
 }
 
 TEST(AbbreviatePath, TailBehindASeparator)

@@ -28,6 +28,7 @@
 #include "radio/change.h"
 #include "radio/model.h"
 #include "screen/keys.h"
+#include "tools/simradio.h"
 
 extern char** environ;
 
@@ -241,4 +242,43 @@ TEST_F(RadioSimLink, APortHeldByAnotherProgramIsAFailure)
     EXPECT_EQ(run(send_clone), "link");
     close(other);
     EXPECT_EQ(sim.dump().size(), 0u);
+}
+
+// The radio itself, on made-up times: a write that the PC gave up half way must not swallow the
+// next exchange.
+TEST(SimulatedRadio, AWriteCutShortEndsAtAPauseAndTheNextReadIsAnswered)
+{
+    constexpr std::int64_t MS = 1'000'000;
+    for (std::int64_t pause_ms : {500, 2500}) {
+        SCOPED_TRACE(pause_ms);
+        SimRadio radio;
+        radio.receive(SIM_HEADER, 0);
+        for (int i = 1; i < 100; ++i) radio.receive(0x11, i * MS);
+        radio.out.clear();
+        // A byte 0x96 within a write (a short pause, as a slow adapter makes) is image data.
+        radio.receive(SIM_READ_REQUEST, (99 + pause_ms) * MS);
+        const bool read = pause_ms > 2000;
+        EXPECT_EQ(radio.requests, read ? 1 : 0);
+        EXPECT_EQ(radio.out.size(), read ? 1u + SIM_IMAGE_SIZE : 1u);
+        EXPECT_EQ(radio.writes_cut, read ? 1 : 0);
+        EXPECT_EQ(radio.writes, 0);
+    }
+}
+
+TEST(RadioSimTool, TheTtyLinkNeverReplacesAFile)
+{
+    char name[] = "/tmp/kt58-radiosim-link-XXXXXX";
+    const std::string dir = mkdtemp(name);
+    const std::string file = dir + "/radio.ch";
+    std::ofstream(file, std::ios::binary) << "customer data";
+    // A radiosim that took the file for its link would run on; one that refuses ends at once.
+    const std::string command = "timeout 5 " + std::string(KT58_RADIOSIM) + " --link " + file + " </dev/null >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(WEXITSTATUS(status), 124) << "radiosim did not refuse";
+    const std::vector<std::uint8_t> kept = file_bytes(file);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "customer data");
+    std::remove(file.c_str());
+    rmdir(dir.c_str());
 }

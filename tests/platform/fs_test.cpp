@@ -302,6 +302,7 @@ TEST_F(FsTest, RealPermissionsWithoutRoot)
     FsStage stage = FsStage::write;
     EXPECT_EQ(fs_write_atomic(dir / "locked.ch", "x", 1, &stage), FsError::denied);
     EXPECT_EQ(stage, FsStage::create);
+    EXPECT_EQ(fs_delete(dir / "locked.ch"), FsError::denied);
     std::filesystem::create_directory(dir.path / "ro");
     chmod((dir / "ro").c_str(), 0555);
     EXPECT_EQ(fs_write_atomic(dir / "ro/new.ch", "x", 1), FsError::denied);

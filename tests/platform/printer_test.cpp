@@ -16,6 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Where the test program started, taken as the program itself takes it: before main.
+const std::string STARTED_IN = fs::current_path().string();
+
 class Printer : public ::testing::Test {
 protected:
     fs::path dir;
@@ -179,10 +182,15 @@ TEST_F(Printer, CommandThatFailsOrStopsReadingIsAWriteError)
 
 TEST_F(Printer, CommandThatIsNotThereDoesNotOpen)
 {
+    // A PATH of our own: a directory the user may not search would answer EACCES instead.
+    const char* old = getenv("PATH");
+    const std::string saved = old ? old : "";
+    setenv("PATH", "/usr/bin:/bin", 1);
     errno = 0;
     EXPECT_EQ(prn_open("|kt58-no-such-command"), nullptr);
     EXPECT_EQ(errno, ENOENT);
     expect_no_children();
+    setenv("PATH", saved.c_str(), 1);
 }
 
 TEST_F(Printer, TargetComesFromTheEnvironment)
@@ -195,6 +203,11 @@ TEST_F(Printer, TargetComesFromTheEnvironment)
     EXPECT_EQ(prn_target(), "/dev/lp0");
     setenv("KT58_PRN", "|lp -d desk -o raw", 1);
     EXPECT_EQ(prn_target(), "|lp -d desk -o raw");
+    // A relative file stays beside the start, wherever the file selector has gone since.
+    fs::current_path(dir);
+    setenv("KT58_PRN", "listing.prn", 1);
+    EXPECT_EQ(prn_target(), STARTED_IN + "/listing.prn");
+    fs::current_path(STARTED_IN);
     if (old) setenv("KT58_PRN", saved.c_str(), 1); else unsetenv("KT58_PRN");
 }
 

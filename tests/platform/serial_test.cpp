@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -173,8 +174,13 @@ TEST_F(PtyPort, APortHeldByAnotherProgramDoesNotOpen)
     int other = open(slave.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(other, 0);
     ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(ioctl(other, TIOCEXCL), 0);
     EXPECT_EQ(serial_init(0, 0xE7), SER_TIMEOUT);
     EXPECT_EQ(serial_open_error(0), EBUSY);
+    int exclusive = 0;
+    ASSERT_EQ(ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1) << "the holder keeps the port to itself";
+    ioctl(other, TIOCNXCL);
     close(other);
     EXPECT_EQ(serial_init(0, 0xE7) & SER_TIMEOUT, 0) << "free again";
 }
