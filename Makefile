@@ -1,4 +1,5 @@
-# The README's commands: make build, make run, make test.
+# The README's commands: make build, make run, make test; make fuzz, make lint and make bench
+# for the hardening work.
 BUILD := build
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 ARGS  ?=
@@ -6,8 +7,11 @@ ARGS  ?=
 # looks for its help file there), DESTDIR a staging root in front of it.
 PREFIX  ?= /usr/local
 DESTDIR ?=
+# make fuzz: seconds per target and processes per target.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS    ?= 1
 
-.PHONY: all build run test bench clean deps install
+.PHONY: all build run test bench fuzz soak lint clean deps install
 
 all: build
 
@@ -26,11 +30,21 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 300
 
+fuzz: build
+	tests/fuzz/fuzz.sh all $(BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# SOAK_KEYS keys of the key storm, from SOAK_SEED.
+SOAK_KEYS ?= 1000000
+SOAK_SEED ?= 1
+soak: build
+	./$(BUILD)/kt58_soak $(SOAK_KEYS) $(SOAK_SEED)
+
+lint: build
+	@./.ci/deps check lint
+	./.ci/lint $(BUILD)
+
 bench: build
-	python3 bench/terminal_bench.py ./$(BUILD)/kt58
-	./$(BUILD)/link_bench ./$(BUILD)/radiosim
-	@if [ -x ./$(BUILD)/filesel_bench ]; then ./$(BUILD)/filesel_bench; \
-	else echo "filesel_bench needs Google Benchmark (Debian: libbenchmark-dev)"; fi
+	python3 bench/bench.py $(BUILD)
 
 install: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)

@@ -38,7 +38,7 @@ void BM_ReadDir(benchmark::State& state)
     const std::string dir = make_directory(static_cast<int>(state.range(0)));
     std::vector<FileEntry> entries;
     int count = 0;
-    for (auto _ : state) {
+    for (auto _ : state) {   // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
         read_dir(dir + "/*.ch", entries, count);
         benchmark::DoNotOptimize(count);
     }
@@ -52,7 +52,7 @@ void BM_SelectorUpToFirstKey(benchmark::State& state)
     const std::string start = fs_getcwd();
     con_reset();
     kbd_script_begin();
-    for (auto _ : state) {
+    for (auto _ : state) {   // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
         kbd_script_key(KEY_ESC);
         std::string path = dir + "/*.ch";
         benchmark::DoNotOptimize(file_select("File to Load", path, 0));

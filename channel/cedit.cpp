@@ -154,6 +154,9 @@ void cedit()
         if (key >= KEY_F1 && key <= KEY_F8 && (key & 0xFF) == 0) {
             Command command = FUNCTION_COMMANDS[(key - KEY_F1) >> 8];
             if (command) command();
+            // Every command that encodes the model (the quit question's change check, saving,
+            // writing, printing) normalises the channels in it; the grid shows what is now there.
+            dsp_chall();
         } else if (key == KEY_UP) {
             CMDY = CMDY == 0 ? NUM_CHANNELS - 1 : CMDY - 1;
         } else if (key == KEY_DOWN) {

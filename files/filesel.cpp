@@ -237,7 +237,7 @@ int file_list(const char* title, std::string& P, const std::vector<FileEntry>& e
         if (redraw) {
             dsp_list_path(P);
             for (int slot = 0; slot < SLOTS; ++slot)
-                dsp_fileitem(slot, top + slot < count ? &entries[static_cast<std::size_t>(top + slot)] : nullptr, 1);
+                dsp_fileitem(slot, top + slot < count ? &entries[static_cast<std::size_t>(top) + static_cast<std::size_t>(slot)] : nullptr, 1);
             discard_keys();
             redraw = false;
         }

@@ -1,6 +1,9 @@
 // Image files: one file-form clone image, nothing before or after it.
 #include "files/image_file.h"
 
+#include <ctime>
+
+#include "platform/clock.h"
 #include "radio/model.h"
 #include "radio/trans.h"
 
@@ -17,4 +20,28 @@ FsError write_image_file(const std::string& path, FsStage* failed_at)
 {
     encode_clone(CLONEBUFF, 0);
     return fs_write_atomic(path, CLONEBUFF, CLONE_SIZE, failed_at);
+}
+
+std::string write_image_under_new_name(const std::string& stem, const std::string& ext,
+                                       const std::uint8_t* image, FsError& error)
+{
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        std::string path = stem;
+        if (attempt > 1) path += "-" + std::to_string(attempt);
+        path += ext;
+        error = fs_write_new(path, image, CLONE_SIZE);
+        if (error == FsError::ok) return path;
+        if (!fs_file_exists(path)) return "";   // not a taken name: the place will not do
+    }
+    return "";
+}
+
+std::string file_time_stamp()
+{
+    const auto t = static_cast<std::time_t>(clock_seconds());
+    std::tm local{};
+    localtime_r(&t, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return stamp;
 }

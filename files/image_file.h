@@ -20,3 +20,12 @@ ImageRead read_image_file(const std::string& path, std::uint8_t* buffer);
 // Encodes the model into CLONEBUFF in the file form and writes it as the whole new content of
 // path; on failure the old file is as it was (see fs_write_atomic).
 FsError write_image_file(const std::string& path, FsStage* failed_at = nullptr);
+
+// Files that keep data for later (rescued changes, backups of radios) take new names of the form
+// stem + ext, or stem + "-2" + ext and so on when a name is taken: an existing file is never
+// replaced. The path written, or "" with error telling why the place would not take one.
+std::string write_image_under_new_name(const std::string& stem, const std::string& ext,
+                                       const std::uint8_t* image, FsError& error);
+
+// The calendar time as it goes into such names: "YYYYMMDD-HHMMSS", local time.
+std::string file_time_stamp();

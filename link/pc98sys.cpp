@@ -17,6 +17,9 @@ constexpr std::uint32_t TX_READY_TICKS = 18;
 
 std::uint16_t rs232c_init_on()
 {
+    // One port at a time: the one given up when the user chose the other is closed, so that
+    // nothing it still holds wakes the waits of this port's exchange.
+    serial_close(1 - COM_PORT);
     serial_modem_control(COM_PORT, SER_MCR_DTR | SER_MCR_RTS);
     const std::uint16_t status = serial_init(COM_PORT, LINE_9600_8N2);
     return (status & SER_TIMEOUT) || !(status & SER_DSR) ? 1 : 0;

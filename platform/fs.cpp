@@ -9,7 +9,9 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/process.h"
 
@@ -33,6 +35,33 @@ bool injected(FsOp op)
     }
     f.armed = false;
     errno = f.err;
+    return true;
+}
+
+// Tests that let random keys loose on the file selector keep every change under one directory.
+std::string CONFINED_TO;
+
+// Whether path (existing or about to be made) lies outside the confinement: its parent
+// directory, resolved, is not the root or below it.
+bool outside_confinement(const std::string& path)
+{
+    if (CONFINED_TO.empty()) return false;
+    std::string parent = path;
+    while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+    const std::size_t slash = parent.rfind('/');
+    parent = slash == std::string::npos ? "." : slash == 0 ? "/" : parent.substr(0, slash);
+    char* real = ::realpath(parent.c_str(), nullptr);
+    if (!real) return true;
+    const std::string resolved = real;
+    std::free(real);
+    return resolved != CONFINED_TO && resolved.rfind(CONFINED_TO + "/", 0) != 0;
+}
+
+// EACCES for a change outside the confinement.
+bool refused(const std::string& path)
+{
+    if (!outside_confinement(path)) return false;
+    errno = EACCES;
     return true;
 }
 
@@ -95,6 +124,18 @@ bool match_part(const std::string& name, const std::string& pattern)
     return star || n == name.size();
 }
 
+// The written temporary file under its name. Keeping an existing file: a rename that refuses to
+// replace, or where the file system has none, a second link, which refuses as well.
+bool put_in_place(const std::string& temp, const std::string& target, bool keep_existing)
+{
+    if (!keep_existing) return ::rename(temp.c_str(), target.c_str()) == 0;
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(temp.c_str(), target.c_str()) != 0) return false;
+    ::unlink(temp.c_str());
+    return true;
+}
+
 std::string directory_of(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -139,6 +180,23 @@ bool sync_file(int fd)
 
 unsigned TEMP_COUNTER = 0;
 
+// The temporary file of a save in progress, for the handler of a signal that ends the program
+// in the middle of it: a fixed buffer, as the handler can only unlink what is already there.
+char PENDING_TEMP[PATH_MAX];
+volatile sig_atomic_t PENDING_SET = 0;
+
+struct PendingTemp {
+    explicit PendingTemp(const std::string& path)
+    {
+        if (path.size() >= sizeof PENDING_TEMP) return;
+        std::memcpy(PENDING_TEMP, path.c_str(), path.size() + 1);
+        PENDING_SET = 1;
+    }
+    ~PendingTemp() { PENDING_SET = 0; }
+    PendingTemp(const PendingTemp&) = delete;
+    PendingTemp& operator=(const PendingTemp&) = delete;
+};
+
 }  // namespace
 
 FsError fs_error_of(int err)
@@ -161,9 +219,15 @@ std::string fs_getcwd()
 
 FsError fs_chdir(const std::string& dir) { return ::chdir(dir.c_str()) == 0 ? FsError::ok : last_error(); }
 
-FsError fs_make_dir(const std::string& dir) { return ::mkdir(dir.c_str(), 0777) == 0 ? FsError::ok : last_error(); }
+FsError fs_make_dir(const std::string& dir)
+{
+    return !refused(dir) && ::mkdir(dir.c_str(), 0777) == 0 ? FsError::ok : last_error();
+}
 
-FsError fs_remove_dir(const std::string& dir) { return ::rmdir(dir.c_str()) == 0 ? FsError::ok : last_error(); }
+FsError fs_remove_dir(const std::string& dir)
+{
+    return !refused(dir) && ::rmdir(dir.c_str()) == 0 ? FsError::ok : last_error();
+}
 
 FsError fs_list_dir(const std::string& dir, std::vector<FsEntry>& entries)
 {
@@ -266,6 +330,7 @@ bool fs_readable(const std::string& path) { return !path.empty() && ::access(pat
 // just as a save does not replace it (a link itself is deleted whatever it points to).
 FsError fs_delete(const std::string& path)
 {
+    if (refused(path)) return last_error();
     struct stat st{};
     if (::lstat(path.c_str(), &st) != 0) return last_error();
     if (!S_ISLNK(st.st_mode) &&
@@ -320,7 +385,11 @@ long FsReadFile::read(void* buffer, std::size_t size)
     return static_cast<long>(got);
 }
 
-FsError fs_write_atomic(const std::string& path, const void* data, std::size_t size, FsStage* failed_at)
+namespace {
+
+// The atomic save; `keep_existing` writes only a new file and never replaces one.
+FsError write_whole(const std::string& path, const void* data, std::size_t size, FsStage* failed_at,
+                    bool keep_existing)
 {
     FsStage stage = FsStage::create;
     auto fail = [&](int err) {
@@ -328,6 +397,7 @@ FsError fs_write_atomic(const std::string& path, const void* data, std::size_t s
         return fs_error_of(err ? err : EIO);
     };
 
+    if (refused(path)) return fail(EACCES);
     std::string target = path;
     struct stat st{};
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -336,7 +406,9 @@ FsError fs_write_atomic(const std::string& path, const void* data, std::size_t s
             std::free(real);
         }
     }
+    if (target != path && refused(target)) return fail(EACCES);
     const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && keep_existing) return fail(EEXIST);
     if (exists) {
         if (S_ISDIR(st.st_mode)) return fail(EISDIR);
         // A device or pipe named as the file is never replaced by a plain file.
@@ -365,6 +437,7 @@ FsError fs_write_atomic(const std::string& path, const void* data, std::size_t s
         if (fd < 0 && errno != EEXIST) return fail(errno);
     }
     if (fd < 0) return fail(EEXIST);
+    const PendingTemp pending(temp);
 
     stage = FsStage::write;
     ::fchmod(fd, mode);
@@ -374,7 +447,7 @@ FsError fs_write_atomic(const std::string& path, const void* data, std::size_t s
         ok = false;
         err = errno;
     }
-    if (ok && (injected(FsOp::rename) || ::rename(temp.c_str(), target.c_str()) != 0)) {
+    if (ok && (injected(FsOp::rename) || !put_in_place(temp, target, keep_existing))) {
         ok = false;
         err = errno;
     }
@@ -391,6 +464,23 @@ FsError fs_write_atomic(const std::string& path, const void* data, std::size_t s
         ::close(dir_fd);
     }
     return FsError::ok;
+}
+
+}  // namespace
+
+FsError fs_write_atomic(const std::string& path, const void* data, std::size_t size, FsStage* failed_at)
+{
+    return write_whole(path, data, size, failed_at, false);
+}
+
+FsError fs_write_new(const std::string& path, const void* data, std::size_t size)
+{
+    return write_whole(path, data, size, nullptr, true);
+}
+
+void fs_emergency_cleanup()
+{
+    if (PENDING_SET) ::unlink(PENDING_TEMP);
 }
 
 // ---- Search -------------------------------------------------------------------------------------
@@ -423,6 +513,16 @@ std::string fs_search_path(const std::string& dir, const std::string& name)
 // ---- Fault hook ---------------------------------------------------------------------------------
 
 void fs_fail_next(FsOp op, int err, int skip) { FAULTS[static_cast<int>(op)] = {true, err, skip}; }
+
+void fs_confine(const std::string& root)
+{
+    CONFINED_TO.clear();
+    if (root.empty()) return;
+    if (char* real = ::realpath(root.c_str(), nullptr)) {
+        CONFINED_TO = real;
+        std::free(real);
+    }
+}
 
 void fs_clear_faults()
 {

@@ -104,6 +104,14 @@ enum class FsStage : std::uint8_t { create, write };
 FsError fs_write_atomic(const std::string& path, const void* data, std::size_t size,
                         FsStage* failed_at = nullptr);
 
+// The same for a file that must not exist yet: never replaces one, not even one created while
+// this one is written (that fails, and the other file stays).
+FsError fs_write_new(const std::string& path, const void* data, std::size_t size);
+
+// From a signal handler that ends the program: removes the temporary file of a save that is
+// under way, so that nothing of it is left behind.
+void fs_emergency_cleanup();
+
 // ---- Search -------------------------------------------------------------------------------------
 
 // Full path of the first readable `name` in `dir`, then along PATH, then beside the executable,
@@ -118,3 +126,8 @@ enum class FsOp : std::uint8_t { open, read, write, fsync, rename };
 // directories and the test whether an existing file may be written. One fault per kind.
 void fs_fail_next(FsOp op, int err, int skip = 0);
 void fs_clear_faults();
+
+// For tests that let random keys loose: every change to the file system (write, delete, make or
+// remove a directory) outside root, or through a link out of it, fails as access denied. Reading
+// and changing directory stay free. An empty root lifts it.
+void fs_confine(const std::string& root);

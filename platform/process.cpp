@@ -1,8 +1,11 @@
 // The process around the editor: free memory, signals and where the program lives.
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <climits>
 #include <csignal>
@@ -12,6 +15,7 @@
 #include <new>
 
 #include "platform/console.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -50,6 +54,7 @@ sigset_t ending_signals()
 void restore_and_reraise(int sig)
 {
     con_emergency_restore();
+    fs_emergency_cleanup();
     struct sigaction dfl{};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -60,6 +65,33 @@ void restore_and_reraise(int sig)
     sigaddset(&only, sig);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
     _exit(128 + sig);   // not reached
+}
+
+// An end asked for by SIGTERM or SIGHUP, and the pipe that wakes the waits for it.
+ProcEndHook END_HOOK = nullptr;
+volatile sig_atomic_t END_HOOK_SET = 0;
+volatile sig_atomic_t END_SIGNAL = 0;
+int END_PIPE[2] = {-1, -1};
+
+void note_end(int sig)
+{
+    END_SIGNAL = sig;
+    if (END_PIPE[1] >= 0) {
+        const int saved = errno;
+        const char byte = 1;
+        (void)!::write(END_PIPE[1], &byte, 1);   // a full pipe is awake already
+        errno = saved;
+    }
+}
+
+void ask_to_end(int sig)
+{
+    // A closing terminal window hangs up more than once (the terminal's own SIGHUP, the
+    // emulator's, the shell's as it ends): one event, which must not cut the rescue short.
+    if (END_SIGNAL == SIGHUP && sig == SIGHUP) return;
+    // No one to save anything yet, or a second signal: end now.
+    if (!END_HOOK_SET || END_SIGNAL) restore_and_reraise(sig);
+    note_end(sig);
 }
 
 void set_handler(int sig, void (*handler)(int))
@@ -91,10 +123,42 @@ void proc_install_handlers()
     set_handler(SIGINT, SIG_IGN);
     set_handler(SIGQUIT, SIG_IGN);
     set_handler(SIGTSTP, SIG_IGN);
-    for (int sig : ENDING_SIGNALS) set_handler(sig, restore_and_reraise);
+    if (END_PIPE[0] < 0 && pipe2(END_PIPE, O_CLOEXEC | O_NONBLOCK) != 0) END_PIPE[0] = END_PIPE[1] = -1;
+    for (int sig : ENDING_SIGNALS) set_handler(sig, sig == SIGTERM || sig == SIGHUP ? ask_to_end : restore_and_reraise);
     // A mask inherited from the parent (a SIGHUP blocked by the launching program) would keep a
     // hang-up from ever ending the editor.
     proc_release_ending_signals();
+}
+
+void proc_set_end_hook(ProcEndHook hook)
+{
+    END_HOOK = hook;
+    END_HOOK_SET = hook != nullptr;
+}
+
+void proc_request_end(int sig)
+{
+    if (!END_SIGNAL) note_end(sig);
+}
+
+int proc_end_fd() { return END_PIPE[0]; }
+
+void proc_check_end()
+{
+    if (!END_SIGNAL) return;
+    const int sig = END_SIGNAL;
+    const std::string line = END_HOOK ? END_HOOK(sig) : std::string();
+    // Given back as at a normal end; a second signal meanwhile restores and ends at once.
+    con_set_video_mode(CON_MODE_STARTUP);
+    if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    struct sigaction dfl{};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    proc_release_ending_signals();
+    raise(sig);
+    _exit(128 + sig);   // not reached
 }
 
 void proc_hold_ending_signals()

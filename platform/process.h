@@ -13,6 +13,24 @@ std::int64_t proc_free_memory(std::int64_t need);
 // unblocked, whatever mask the editor was started with.
 void proc_install_handlers();
 
+// SIGTERM and SIGHUP (the terminal window closed) ask the editor to end rather than end it at
+// once, once an end hook is set: the handler only notes the signal and wakes the waits, and the
+// next wait (for a key, a pause, a serial byte) calls proc_check_end. The hook does what must be
+// done before the end (save unsaved data) and returns one line for standard error, or "". A
+// second ending signal while that runs ends the process at once, except a SIGHUP after a SIGHUP:
+// a closing window hangs up several times. Without a hook they end the process at once, as the
+// fatal signals do.
+using ProcEndHook = std::string (*)(int sig);
+void proc_set_end_hook(ProcEndHook hook);
+// What the handler does, for a wait that sees the hang-up itself (the terminal reports it gone).
+void proc_request_end(int sig);
+// Readable once an end was asked for: the waits poll it beside their own descriptors. -1 before
+// proc_install_handlers.
+int proc_end_fd();
+// When an end was asked for: runs the hook, gives the terminal back, writes the hook's line on
+// standard error and ends the process with the signal. Returns only when no end was asked for.
+void proc_check_end();
+
 // Hold off and release the ending signals around taking over and giving back the terminal, so
 // that no signal finds it half set up or half restored.
 void proc_hold_ending_signals();

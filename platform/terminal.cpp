@@ -124,7 +124,8 @@ void put_cell(int row, int col, ConCell cell)
 bool has_string_cap(const char* name)
 {
     const char* cap = tigetstr(name);
-    return cap != nullptr && cap != reinterpret_cast<const char*>(-1);
+    // terminfo marks a cancelled capability with (char*)-1.
+    return cap != nullptr && cap != reinterpret_cast<const char*>(-1);   // NOLINT(performance-no-int-to-ptr)
 }
 
 bool terminal_too_small() { return LINES < CON_ROWS || COLS < CON_COLS; }
@@ -173,7 +174,7 @@ void reset_shape()
 void append_cap(std::string& seq, const char* name, const char* fallback)
 {
     const char* cap = tigetstr(name);
-    seq += cap != nullptr && cap != reinterpret_cast<const char*>(-1) ? cap : fallback;
+    seq += cap != nullptr && cap != reinterpret_cast<const char*>(-1) ? cap : fallback;   // NOLINT(performance-no-int-to-ptr)
 }
 
 // CAN first: it ends an escape sequence curses may have been cut off in the middle of. Then
@@ -391,10 +392,9 @@ bool term_size_changed() { return size_changed(); }
 
 void term_gone()
 {
-    // The terminal is gone (its window closed): end as on a hang-up, and never spin on a
-    // descriptor that will stay readable. The handler ends the process; should someone have
-    // blocked SIGHUP after all, end here.
-    std::raise(SIGHUP);
-    term_leave();
-    _exit(128 + SIGHUP);
+    // The terminal is gone (its window closed): end as on a hang-up, which keeps unsaved data
+    // first, and never spin on a descriptor that will stay readable.
+    proc_request_end(SIGHUP);
+    proc_check_end();
+    _exit(128 + SIGHUP);   // not reached
 }

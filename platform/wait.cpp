@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 #include "platform/serial.h"
 #include "platform/terminal.h"
 
@@ -49,8 +50,13 @@ unsigned wait_fake(unsigned sources, int timeout_ms)
 unsigned wait_input(unsigned sources, int timeout_ms)
 {
     con_present();
+    if (clock_is_fake()) {
+        if (unsigned ready = ready_now(sources)) return ready;
+        return wait_fake(sources, timeout_ms);
+    }
+    // An ending signal (SIGTERM, SIGHUP) ends the program here, in every wait: never returns.
+    proc_check_end();
     if (unsigned ready = ready_now(sources)) return ready;
-    if (clock_is_fake()) return wait_fake(sources, timeout_ms);
 
     const bool terminal = term_active() && !kbd_scripted();
     if ((sources & WAIT_KEYS) && kbd_scripted() && timeout_ms < 0 && stand_in_event(sources) < 0 &&
@@ -69,15 +75,17 @@ unsigned wait_input(unsigned sources, int timeout_ms)
         const bool capped = next >= 0 && (left < 0 || next < left);
         if (capped) left = static_cast<int>(next);
 
-        pollfd fds[3];
-        int ports[3] = {-1, -1, -1};
+        pollfd fds[4];
+        int ports[4] = {-1, -1, -1, -1};
         nfds_t count = 0;
+        fds[count++] = {proc_end_fd(), POLLIN, 0};   // the pipe an ending signal writes to
         if (terminal) fds[count++] = {term_input_fd(), POLLIN, 0};
         if (sources & WAIT_SERIAL)
             for (int port = 0; port < 2; ++port)
                 if (int fd = serial_wait_fd(port); fd >= 0) ports[count] = port, fds[count++] = {fd, POLLIN, 0};
 
         const int n = poll(fds, count, left);
+        proc_check_end();
         if (n < 0) {
             if (errno != EINTR) return 0;
             // A SIGWINCH: curses turns it into KEY_RESIZE, which the next read draws.
@@ -97,7 +105,7 @@ unsigned wait_input(unsigned sources, int timeout_ms)
             return 0;
         }
         unsigned ready = 0;
-        for (nfds_t i = 0; i < count; ++i) {
+        for (nfds_t i = 1; i < count; ++i) {
             if (!fds[i].revents) continue;
             if (ports[i] < 0) {
                 if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) term_gone();

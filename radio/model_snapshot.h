@@ -24,7 +24,8 @@ template <typename T, std::size_t N> bool same(const T (&a)[N], const T (&b)[N])
 }  // namespace model_snapshot_detail
 
 struct ModelSnapshot {
-#define KT58_MEMBER(name) std::remove_cv_t<decltype(::name)> name;
+// The name is a declarator here: parentheses would make it an expression.
+#define KT58_MEMBER(name) std::remove_cv_t<decltype(::name)> name;   // NOLINT(bugprone-macro-parentheses)
     KT58_MODEL_VARIABLES(KT58_MEMBER)
 #undef KT58_MEMBER
 };

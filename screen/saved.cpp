@@ -35,6 +35,8 @@ constexpr int CENTRE_COLUMN = 41, CENTRE_ROW = 13;
 
 std::uint8_t u8(int v) { return static_cast<std::uint8_t>(v); }
 
+int OUTSTANDING = 0;   // areas saved and not yet given back
+
 }  // namespace
 
 SavedArea* save_text(int left, int top, int right, int bottom)
@@ -57,6 +59,7 @@ SavedArea* save_text(int left, int top, int right, int bottom)
     cursor_disp(0);
     con_gettext(left, top, right, bottom, area->cells());
     con_window(1, 1, CON_COLS, CON_ROWS);
+    ++OUTSTANDING;
     return area;
 }
 
@@ -70,7 +73,10 @@ void load_text(SavedArea* area)
     cursor_disp(area->cursor);
     area->~SavedArea();
     ::operator delete(area);
+    --OUTSTANDING;
 }
+
+int saved_area_count() { return OUTSTANDING; }
 
 int check_box(const char* message, int mode)
 {

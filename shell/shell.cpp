@@ -6,7 +6,10 @@
 #include <string>
 
 #include "channel/cedit.h"
+#include "files/backup.h"
 #include "files/disk.h"
+#include "files/rescue.h"
+#include "link/clone.h"
 #include "link/pc98sys.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -106,6 +109,10 @@ int kt58_main(int argc, char** argv)
     cedit_box();
     init_chdata();
     set_chg_buff();
+    // From now on a SIGTERM or SIGHUP keeps what is unsaved before the editor ends.
+    proc_set_end_hook(rescue_unsaved);
+    // Every radio read is kept, whatever becomes of it, before any later write can change it.
+    RADIO_IMAGE_RECEIVED = [](const std::uint8_t* image) { keep_radio_backup(image); };
     // A file named on the command line; when it cannot be loaded and the user picks no other
     // one, the defaults stay under the default name.
     if (EDITNAME != DEFAULT_NAME && disk_load(1) != 0) EDITNAME = DEFAULT_NAME;

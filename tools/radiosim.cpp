@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -86,7 +87,7 @@ bool version(const char* text, int& value)
     char* end = nullptr;
     double v = std::strtod(text, &end);
     if (end == text || *end != '\0' || v < 0 || v >= 100) return false;
-    value = static_cast<int>(v * 100 + 0.5);
+    value = static_cast<int>(std::lround(v * 100));
     return true;
 }
 

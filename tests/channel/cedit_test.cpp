@@ -1,5 +1,6 @@
 // The editor loop: cursor movement with its skip rules and half switches, key help, and quitting.
 #include "grid_fixture.h"
+#include "radio/chrules.h"
 
 #include <functional>
 #include <vector>
@@ -139,6 +140,27 @@ TEST_F(EditorLoop, QuitAsksAboutUnsavedChanges)
     kbd_script_key(KEY_ESC);
     kbd_script_check([] { CHDATA[0].wide = 1; });
     run_cedit({});   // F8 and Y: "Are you sure" again
+}
+
+TEST_F(EditorLoop, GridShowsWhatTheQuitQuestionsChangeCheckLeftInTheModel)
+{
+    // The change check encodes the model, and encoding drops LkTn under ZEPO. The editors let
+    // a channel have both, as the column editors would leave it here.
+    kbd_script_key(KEY_LEFT);   // to the right half, on the master/slave column
+    // Channel 2, away from the cursor, which redraws its own cell anyway.
+    kbd_script_check([] {
+        CHDATA[1].erased = 0;
+        CHDATA[1].zepomode = ZEPO_RX;
+        CHDATA[1].mstslv = MSTSLV_LKTN;
+        dsp_chline(1);
+        EXPECT_EQ(cell_of(24, 1, 4), "LkTn");
+    });
+    kbd_script_keys({KEY_F8, kbd_char_code('n')});
+    kbd_script_check([] {
+        EXPECT_EQ(CHDATA[1].mstslv, MSTSLV_OFF);
+        EXPECT_EQ(cell_of(24, 1, 4), "off ");
+    });
+    run_cedit({});
 }
 
 TEST_F(EditorLoop, KeysNoEditorTakesChangeNothing)

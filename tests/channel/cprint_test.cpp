@@ -98,7 +98,7 @@ protected:
     }
 
     // F7, the answer to the question, and (when a message follows) a check of it and a key.
-    static void press_print(std::uint16_t answer, std::function<void()> at_message = nullptr)
+    static void press_print(std::uint16_t answer, const std::function<void()>& at_message = nullptr)
     {
         kbd_script_key(KEY_F7);
         kbd_script_check([] { EXPECT_EQ(cells(16, 13, 47), "Channel Data will be printed. Is printer ready?"); });

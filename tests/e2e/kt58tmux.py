@@ -32,7 +32,8 @@ class Editor:
         # editor left it (a dead pane is drawn by tmux itself); the tty's modes are noted first.
         command = "cd '%s' && %s; s=$?; stty -a > '%s' 2>&1; echo $s > '%s'; exec sleep 600" % (
             self.cwd, quoted, self.stty_file, self.status_file)
-        environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="screen")
+        # No radio backups unless a test asks for them: the user's own state directory stays clean.
+        environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="screen", KT58_BACKUP_DIR="")
         environment.update(env or {})
         self._tmux("-f", conf, "new-session", "-d", "-x", str(size[0]), "-y", str(size[1]), "-s", "kt58",
                    "sh", "-c", command, env=environment)

@@ -3,6 +3,7 @@ dump, the band question and the way back to the grid."""
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from kt58tmux import Editor, run_tests  # noqa: E402
@@ -63,7 +64,54 @@ def hex_dump_pages_and_version_box(binary):
         rows = ed.wait_for("1Help     2Common   3DiskLoad", 1, 25)
         assert " HARDWARE ENVIRONMENT " not in "".join(rows)
 
+def expected_dump_rows(image):
+    """Both pages of the dump worked out from a saved data file: the radio holds bytes 0 to 352."""
+    data = [image[i] if i <= 352 else 0 for i in range(24 * 16)]
+    rows, columns, total = [], [0] * 16, 0
+
+    def cells(values, blank_from):
+        text = ""
+        for c, v in enumerate(values):
+            text += "   " if c >= blank_from else "%02X " % v
+            text += " " if c == 7 else ""
+        return text
+
+    for r in range(24):
+        values = data[r * 16:r * 16 + 16]
+        columns = [a + b for a, b in zip(columns, values)]
+        total += sum(values)
+        rows.append("%03X: " % (r * 16) + cells(values, 353 - r * 16) + "| %02X" % (sum(values) % 256))
+    sums = "Sum: " + cells([c % 256 for c in columns], 16) + "| %02X" % (total % 256)
+    return rows[:13], rows[13:] + ["-" * 54 + "+---", sums]
+
+
+def hex_dump_shows_the_saved_image(binary):
+    with Editor(binary, args=("/P",)) as ed:
+        ed.start_main_screen()
+        ed.press("F2", "Up")
+        ed.type("250")
+        ed.press("Enter")
+        ed.wait_for("Master Interval:     250(s)", 41, 19)
+        ed.press("Esc", "F4")
+        ed.wait_for("File to Save")
+        ed.press("Enter")
+        saved = os.path.join(ed.cwd, "noname.ch")
+        deadline = time.time() + 10
+        while not (os.path.exists(saved) and os.path.getsize(saved) == 402) and time.time() < deadline:
+            time.sleep(0.05)
+        with open(saved, "rb") as f:
+            page0, page1 = expected_dump_rows(f.read())
+        ed.press("F2", "F7")
+        rows = ed.wait_for(" Push a key to continue ", 47, 23)
+        assert [r[11:69] for r in rows[9:22]] == page0, "\n".join(rows)
+        ed.press("Enter")
+        rows = ed.wait_for(" Push a key to previous ", 47, 23)
+        assert [r[11:69] for r in rows[9:22]] == page1, "\n".join(rows)
+        ed.press("x")
+        rows = ed.wait_for(" Push a key to continue ", 47, 23)
+        assert [r[11:69] for r in rows[9:22]] == page0, "\n".join(rows)
+
 
 if __name__ == "__main__":
     run_tests([dealer_edits_timers_and_changes_the_band, plain_mode_only_switches_the_port,
-               hex_dump_pages_and_version_box])
+               hex_dump_pages_and_version_box, hex_dump_shows_the_saved_image])

@@ -102,7 +102,7 @@ TEST_F(DiskLoad, BadFilesGiveTheirMessageAndChangeNothing)
             t.write("bad", img);
         };
     };
-    auto patched = [good](std::function<void(Image&)> patch) {
+    auto patched = [good](const std::function<void(Image&)>& patch) {
         return [good, patch](FileFlowTest& t) {
             Image img = good;
             patch(img);

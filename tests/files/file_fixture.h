@@ -49,6 +49,7 @@ public:
     static std::vector<std::string> slots()
     {
         std::vector<std::string> all;
+        all.reserve(32);
         for (int k = 0; k < 32; ++k) all.push_back(slot(k));
         return all;
     }

@@ -16,6 +16,7 @@
 #include "channel/cdisp.h"
 #include "channel/cedit.h"
 #include "fake_radio.h"
+#include "link/pc98sys.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -533,4 +534,22 @@ TEST_F(CloneTest, F5ShowsTheRadiosDataFromChannelOneAndF6WritesTheGrid)
     cedit();
     EXPECT_EQ(kbd_script_left(), 0);
     EXPECT_EQ(radio.written(), image);
+}
+
+TEST_F(CloneTest, BytesLeftOnThePortNoLongerInUseDoNotKeepTheWaitsBusy)
+{
+    // An exchange on COM2 that ended with a byte still waiting, then the port switched to COM1:
+    // the waits of the next exchange must not take COM2's byte for their own.
+    COM_PORT = 1;
+    ASSERT_EQ(rs232c_init_on(), 0);
+    radio.stray({0x41});
+    std::uint16_t ready = 0;
+    rs232c_len(ready);
+    ASSERT_EQ(ready, 1);
+    COM_PORT = 0;
+    radio.answer_with(slice(encode_image(1), 0, CLONE_RADIO_SIZE).data());
+    radio.sim.faults.data_limit = 10;   // an answer cut short: the read must time out
+    const std::uint32_t start = clock_ticks();
+    EXPECT_FALSE(clone_read_exchange());
+    EXPECT_LT(clock_ticks() - start, 60u);
 }

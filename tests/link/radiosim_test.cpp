@@ -58,6 +58,7 @@ public:
         posix_spawn_file_actions_addclose(&actions, out[0]);
         posix_spawn_file_actions_addopen(&actions, 2, (dir + "/log.txt").c_str(), O_WRONLY | O_CREAT, 0644);
         std::vector<char*> argv;
+        argv.reserve(options.size() + 1);
         for (auto& o : options) argv.push_back(o.data());
         argv.push_back(nullptr);
         if (posix_spawn(&pid_, KT58_RADIOSIM, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;

@@ -253,6 +253,46 @@ TEST_F(FsTest, AtomicWriteRefusesWhatIsNoFile)
     EXPECT_TRUE(std::filesystem::is_fifo(dir.path / "pipe"));
 }
 
+TEST_F(FsTest, NewFileWriteNeverReplacesAnything)
+{
+    TempDir dir("fs_new");
+    EXPECT_EQ(fs_write_new(dir / "new.ch", "abc", 3), FsError::ok);
+    EXPECT_EQ(dir.read("new.ch"), "abc");
+    EXPECT_NE(fs_write_new(dir / "new.ch", "xy", 2), FsError::ok);
+    EXPECT_EQ(dir.read("new.ch"), "abc");
+    // Neither a link's target nor the link that points nowhere.
+    std::filesystem::create_symlink("new.ch", dir.path / "link.ch");
+    std::filesystem::create_symlink("nowhere.ch", dir.path / "dangling.ch");
+    EXPECT_NE(fs_write_new(dir / "link.ch", "xy", 2), FsError::ok);
+    EXPECT_NE(fs_write_new(dir / "dangling.ch", "xy", 2), FsError::ok);
+    EXPECT_EQ(dir.read("new.ch"), "abc");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "dangling.ch"));
+    EXPECT_EQ(dir.listing(), "dangling.ch link.ch new.ch");
+}
+
+TEST_F(FsTest, ConfinementRefusesEveryChangeOutsideItsRoot)
+{
+    TempDir inside("fs_jail"), outside("fs_outside");
+    outside.write("keep.ch", "k");
+    std::filesystem::create_directory(outside.path / "dir");
+    std::filesystem::create_symlink(outside / "keep.ch", inside.path / "out.ch");
+    fs_confine(inside.str());
+    EXPECT_EQ(fs_delete(outside / "keep.ch"), FsError::denied);
+    EXPECT_EQ(fs_write_atomic(outside / "keep.ch", "x", 1), FsError::denied);
+    EXPECT_EQ(fs_write_atomic(inside / "out.ch", "x", 1), FsError::denied);   // through the link
+    EXPECT_EQ(fs_write_new(outside / "new.ch", "x", 1), FsError::denied);
+    EXPECT_EQ(fs_make_dir(outside / "made"), FsError::denied);
+    EXPECT_EQ(fs_remove_dir(outside / "dir"), FsError::denied);
+    EXPECT_EQ(outside.listing(), "dir keep.ch");
+    EXPECT_EQ(outside.read("keep.ch"), "k");
+    EXPECT_EQ(fs_make_dir(inside / "sub"), FsError::ok);
+    EXPECT_EQ(fs_write_new(inside / "sub/new.ch", "n", 1), FsError::ok);
+    EXPECT_EQ(fs_delete(inside / "sub/new.ch"), FsError::ok);
+    EXPECT_EQ(fs_remove_dir(inside / "sub"), FsError::ok);
+    fs_confine("");
+    EXPECT_EQ(fs_delete(outside / "keep.ch"), FsError::ok);
+}
+
 TEST_F(FsTest, RealPermissionsWithoutRoot)
 {
     if (running_as_root()) GTEST_SKIP() << "root ignores file modes; the fault hook covers these cases";

@@ -5,8 +5,12 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include "platform/clock.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +66,109 @@ TEST(Process, EndingSignalsBlockedByTheParentAreReleased)
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGHUP);
+}
+
+// The child's reports, on a pipe the parent reads after the child has ended.
+int REPORT_FD = -1;
+void report(const char* text) { (void)!write(REPORT_FD, text, std::strlen(text)); }
+
+struct EndRun {
+    int status;
+    std::string reports;   // what the hook and the child wrote, in order
+    std::string stderr_text;
+};
+
+template <typename F>
+EndRun end_run(ProcEndHook hook, F body)
+{
+    int reports[2], errors[2];
+    EXPECT_EQ(pipe(reports), 0);
+    EXPECT_EQ(pipe(errors), 0);
+    const int status = in_child([&] {
+        REPORT_FD = reports[1];
+        dup2(errors[1], STDERR_FILENO);
+        proc_set_end_hook(hook);
+        body();
+        report(" body returned");
+    });
+    close(reports[1]);
+    close(errors[1]);
+    auto drain = [](int fd) {
+        std::string text;
+        char buf[256];
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+        close(fd);
+        return text;
+    };
+    return {status, drain(reports[0]), drain(errors[0])};
+}
+
+TEST(Process, EndingSignalIsNotedAndTheNextWaitEndsThroughTheHook)
+{
+    // The signal comes while the editor is busy; the pause after it notices at once.
+    const EndRun run = end_run(
+        [](int sig) {
+            report(sig == SIGTERM ? "hook SIGTERM" : "hook other");
+            return std::string("kt58: one line");
+        },
+        [] {
+            std::raise(SIGTERM);
+            report(" noted");
+            clock_pause_ms(20000);
+        });
+    ASSERT_TRUE(WIFSIGNALED(run.status));
+    EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
+    EXPECT_EQ(run.reports, " notedhook SIGTERM");
+    EXPECT_EQ(run.stderr_text, "kt58: one line\n");
+}
+
+TEST(Process, SecondSignalWhileTheHookRunsEndsAtOnce)
+{
+    const EndRun run = end_run(
+        [](int) {
+            report("hook");
+            std::raise(SIGTERM);
+            report(" hook went on");
+            return std::string("never written");
+        },
+        [] {
+            std::raise(SIGHUP);
+            clock_pause_ms(20000);
+        });
+    ASSERT_TRUE(WIFSIGNALED(run.status));
+    EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
+    EXPECT_EQ(run.reports, "hook");
+    EXPECT_EQ(run.stderr_text, "");
+}
+
+TEST(Process, MoreHangUpsOfTheSameClosingWindowLetTheHookFinish)
+{
+    const EndRun run = end_run(
+        [](int) {
+            report("hook");
+            std::raise(SIGHUP);
+            report(" finished");
+            return std::string("kt58: kept");
+        },
+        [] {
+            std::raise(SIGHUP);
+            clock_pause_ms(20000);
+        });
+    ASSERT_TRUE(WIFSIGNALED(run.status));
+    EXPECT_EQ(WTERMSIG(run.status), SIGHUP);
+    EXPECT_EQ(run.reports, "hook finished");
+    EXPECT_EQ(run.stderr_text, "kt58: kept\n");
+}
+
+TEST(Process, WithoutAnEndHookTheSignalEndsAtOnce)
+{
+    const EndRun run = end_run(nullptr, [] {
+        std::raise(SIGTERM);
+        report("went on");
+    });
+    ASSERT_TRUE(WIFSIGNALED(run.status));
+    EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
+    EXPECT_EQ(run.reports, "");
 }
 
 TEST(Process, InterruptQuitStopAndBrokenPipeAreIgnored)

@@ -22,7 +22,7 @@ TEST_F(CommonPrintout, VhfPageWithShortSerialWideTimersAndHexLetters)
 {
     EDITNAME = "site.v2.ch";
     std::memset(SERIAL, 0, sizeof SERIAL);
-    std::memcpy(SERIAL, "KT58-7", 6);
+    std::strcpy(SERIAL, "KT58-7");
     BAND = 1;
     SQTHI[1] = 171;
     SQADJL[1] = 200;

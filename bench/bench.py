@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""Every performance figure of the editor in one run, as ratios where there is a measure to hold it
+against:
+- terminal output: bytes sent per cursor move in the grid, against a full screen and against the
+  least the changed cells need (bench/kt58_bench.cpp counts them on the headless screen: each
+  glyph, one cursor address per run, one attribute change per change; a terminal's repeat and
+  erase sequences can beat that where a whole area changes, as when the grid switches halves);
+- idle CPU against wall time in the title box, at the grid and in a message box;
+- start-up time to the first screen;
+- encode and decode throughput, also against the time the serial line takes for one image;
+- the radio link's write and read time against the wire time, with tools/radiosim modelling the
+  9600-baud line on a pseudo-terminal (bench/link_bench.cpp);
+- the file selector's listing of large directories (bench/filesel_bench.cpp, where Google
+  Benchmark is installed).
+
+Usage: bench.py BUILD_DIR (the editor is BUILD_DIR/kt58, the helper BUILD_DIR/kt58_bench)."""
+
+import fcntl
+import json
+import os
+import pty
+import select
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import time
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+# 9600 baud, 8 data bits, no parity, 2 stop bits: 11 bit times per byte.
+WIRE_SECONDS_PER_BYTE = 11 / 9600
+RADIO_IMAGE_BYTES = 353
+
+# The cursor walk of the terminal figures: right across the left half into the right half, then
+# down. The 12th move switches halves and is reported apart.
+MOVES = "R" * 12 + "D" * 12
+KEY_BYTES = {"R": b"\x1b[C", "L": b"\x1b[D", "D": b"\x1b[B", "U": b"\x1b[A"}
+HALF_SWITCH = 11
+
+
+def start(binary):
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.environ.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        os.execv(binary, [binary])
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    os.kill(pid, signal.SIGWINCH)
+    return pid, fd
+
+
+def drain(fd, quiet=0.3, limit=10.0, until=None):
+    """Reads until the editor has sent nothing for `quiet` seconds (or, with `until`, until those
+    bytes have arrived); returns the bytes."""
+    data = b""
+    deadline = time.time() + limit
+    while time.time() < deadline:
+        ready, _, _ = select.select([fd], [], [], quiet)
+        if not ready:
+            if until is None:
+                break
+            continue
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        data += chunk
+        if until is not None and until in data:
+            break
+    return data
+
+
+def cpu_seconds(pid):
+    """CPU time of the process: the scheduler's nanoseconds where the kernel has them, which the
+    10 ms clock ticks of /proc/PID/stat would round an idle editor down to nothing."""
+    try:
+        with open("/proc/%d/schedstat" % pid) as f:
+            return int(f.read().split()[0]) / 1e9
+    except (OSError, ValueError, IndexError):
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / CLK_TCK
+
+
+def idle_cpu(pid, fd, seconds):
+    before = cpu_seconds(pid)
+    time.sleep(seconds)
+    drain(fd, quiet=0.05)
+    return cpu_seconds(pid) - before
+
+
+def terminal_figures(binary):
+    """Bytes and CPU of the real editor on a pseudo-terminal."""
+    idle = 3.0
+    t0 = time.monotonic()
+    pid, fd = start(binary)
+    r = {}
+    try:
+        drain(fd, until=b"Version 1.11")
+        r["startup"] = time.monotonic() - t0
+        drain(fd, quiet=0.3)
+        r["title_cpu"] = idle_cpu(pid, fd, idle)
+        os.write(fd, b" ")
+        r["first_screen"] = len(drain(fd, quiet=0.5))
+        r["moves"] = []
+        for key in MOVES:
+            os.write(fd, KEY_BYTES[key])
+            r["moves"].append(len(drain(fd, quiet=0.15)))
+        r["grid_cpu"] = idle_cpu(pid, fd, idle)
+        os.write(fd, b"\x1b[19~")   # F8: the quit question box
+        drain(fd)
+        r["box_cpu"] = idle_cpu(pid, fd, idle)
+        os.write(fd, b"y")
+        drain(fd)
+    finally:
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        os.waitpid(pid, 0)
+    r["idle"] = idle
+    return r
+
+
+def helper(build, *args):
+    out = subprocess.run([os.path.join(build, "kt58_bench"), *args], check=True,
+                         capture_output=True, text=True).stdout
+    return [line.split() for line in out.splitlines()]
+
+
+def least_bytes(build):
+    """Least bytes for the full screen and for each move, counted on the headless screen."""
+    lines = helper(build, "moves", MOVES)
+    screen = int(lines[0][4])
+    moves = [int(fields[4]) for fields in lines[1:]]
+    cells = [int(fields[1]) for fields in lines[1:]]
+    return screen, moves, cells
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    binary = os.path.join(build, "kt58")
+    term = terminal_figures(binary)
+    least_screen, least_moves, changed = least_bytes(build)
+    sent = term["moves"]
+    if len(least_moves) != len(sent):
+        sys.exit("bench: the headless walk and the terminal walk differ in length")
+    inside = [i for i in range(len(sent)) if i != HALF_SWITCH]
+    avg = lambda xs: sum(xs) / len(xs)
+
+    print("Terminal output (xterm-256color, UTF-8)")
+    print("  first full screen:            %6d bytes, %.2f x a full repaint (%d)" % (
+        term["first_screen"], term["first_screen"] / least_screen, least_screen))
+    moved = [sent[i] for i in inside]
+    least = [least_moves[i] for i in inside]
+    print("  cursor move in the grid:      %6.1f bytes on average (%d..%d) over %d moves" % (
+        avg(moved), min(moved), max(moved), len(moved)))
+    print("    against a full screen:      %6.3f" % (avg(moved) / term["first_screen"]))
+    print("    against the least:          %6.2f (least %.1f bytes for %.1f changed cells)" % (
+        sum(moved) / sum(least), avg(least), avg([changed[i] for i in inside])))
+    print("  switch to the right half:     %6d bytes, %.2f x the least (%d), %.3f of a full screen" % (
+        sent[HALF_SWITCH], sent[HALF_SWITCH] / least_moves[HALF_SWITCH], least_moves[HALF_SWITCH],
+        sent[HALF_SWITCH] / term["first_screen"]))
+
+    print("Idle CPU against wall time")
+    for name, key in (("title box", "title_cpu"), ("grid", "grid_cpu"), ("message box", "box_cpu")):
+        print("  %-28s %8.6f (%.4f s CPU over %.1f s)" % (name + ":", term[key] / term["idle"],
+                                                          term[key], term["idle"]))
+
+    print("Start-up")
+    print("  time to the first screen:     %6.1f ms" % (term["startup"] * 1000))
+
+    print("Clone image codec (images per second; against the serial line's time for one image)")
+    wire = RADIO_IMAGE_BYTES * WIRE_SECONDS_PER_BYTE
+    for name, rate in helper(build, "codec"):
+        rate = float(rate)
+        print("  %-28s %9.0f /s, %.0f x the line" % (name.replace("_", " ", 1) + ":", rate, rate * wire))
+
+    link_figures(build)
+    file_selector_figures(build)
+
+
+def link_figures(build):
+    print("Radio link (tools/radiosim on a pseudo-terminal)")
+    out = subprocess.run([os.path.join(build, "link_bench"), os.path.join(build, "radiosim")], check=True,
+                         capture_output=True, text=True).stdout
+    for line in out.splitlines()[1:]:
+        print("  " + line)
+
+
+def file_selector_figures(build):
+    program = os.path.join(build, "filesel_bench")
+    print("File selector (time per listing; per entry listed)")
+    if not os.path.exists(program):
+        print("  not measured: filesel_bench needs Google Benchmark (Debian: libbenchmark-dev)")
+        return
+    out = subprocess.run([program, "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
+    for b in json.loads(out)["benchmarks"]:
+        name, files = b["name"].split("/")[:2]
+        ms = b["real_time"] if b["time_unit"] == "ms" else b["real_time"] / 1e6
+        what = "read_dir" if "ReadDir" in name else "selector up to its first key"
+        print("  %-28s %8.2f ms for %s files, %.2f us per file" % (what + ":", ms, files, ms * 1000 / int(files)))
+
+
+if __name__ == "__main__":
+    main()

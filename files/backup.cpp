@@ -1,0 +1,73 @@
+// Backups of the images read from radios.
+#include "files/backup.h"
+
+#include <cstdlib>
+
+#include "files/image_file.h"
+#include "platform/fs.h"
+#include "radio/model.h"
+#include "radio/trans.h"
+
+namespace {
+
+// An environment path that XDG counts: set and absolute.
+std::string absolute_env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && value[0] == '/' ? value : "";
+}
+
+// The serial number as it can stand in a file name: it comes from the radio, so anything but
+// letters, digits and "-" becomes "_", and the zero fill goes.
+std::string serial_for_name(const std::uint8_t* image)
+{
+    std::string serial;
+    for (int i = 0; i < SERIAL_LENGTH; ++i) {
+        const std::uint8_t c = image[HDR_SERIAL + i];
+        if (c == 0) continue;
+        const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
+        serial += plain ? static_cast<char>(c) : '_';
+    }
+    return serial.empty() ? "noserial" : serial;
+}
+
+// The radio form as a file form that loads as the read would: the bytes the radio sent, then an
+// empty standby area (every inactive tone and code index 0, as after a read), its checksum and
+// the end mark.
+void file_form_of(const std::uint8_t* radio_image, std::uint8_t* file)
+{
+    for (int i = 0; i < CLONE_SIZE; ++i) file[i] = i < CLONE_RADIO_SIZE ? radio_image[i] : 0;
+    file[IMG_SUM2] = 0;
+    file[IMG_END] = END_MARK;
+}
+
+void make_dirs(const std::string& dir)
+{
+    for (std::size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1))
+        fs_make_dir(dir.substr(0, slash));
+    fs_make_dir(dir);
+}
+
+}  // namespace
+
+std::string backup_dir()
+{
+    if (const char* dir = std::getenv("KT58_BACKUP_DIR")) return dir;
+    const std::string state = absolute_env("XDG_STATE_HOME");
+    if (!state.empty()) return state + "/kt58/backups";
+    const std::string home = absolute_env("HOME");
+    return home.empty() ? "" : home + "/.local/state/kt58/backups";
+}
+
+std::string keep_radio_backup(const std::uint8_t* radio_image)
+{
+    std::string dir = backup_dir();
+    if (dir.empty()) return "";
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    make_dirs(dir);
+    std::uint8_t file[CLONE_SIZE];
+    file_form_of(radio_image, file);
+    FsError error = FsError::ok;
+    return write_image_under_new_name(dir + "/" + file_time_stamp() + "-" + serial_for_name(radio_image),
+                                      fs_split(DEFAULT_NAME).ext, file, error);
+}

@@ -1,0 +1,97 @@
+// Backups of radios: where they go, how they are named, that they load as the read would, and
+// that a backup that cannot be written only means no backup.
+#include "files/backup.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "file_fixture.h"
+#include "files/image_file.h"
+#include "radio/model_snapshot.h"
+#include "radio/trans.h"
+
+namespace {
+
+// Sets or unsets an environment variable for one test.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, std::optional<std::string> value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value->c_str(), 1);
+        else unsetenv(name);
+    }
+    ~EnvGuard()
+    {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class Backup : public FileFlowTest {};
+
+TEST_F(Backup, DirectoryFromTheEnvironment)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> backup, state, home;
+        std::string dir;
+    };
+    const Case cases[] = {
+        {"KT58_BACKUP_DIR wins", "/b", "/s", "/h", "/b"},
+        {"an empty KT58_BACKUP_DIR turns backups off", "", "/s", "/h", ""},
+        {"the XDG state directory", std::nullopt, "/s", "/h", "/s/kt58/backups"},
+        {"a relative XDG_STATE_HOME does not count", std::nullopt, "rel", "/h", "/h/.local/state/kt58/backups"},
+        {"no home, nowhere", std::nullopt, std::nullopt, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvGuard backup("KT58_BACKUP_DIR", c.backup), state("XDG_STATE_HOME", c.state), home("HOME", c.home);
+        EXPECT_EQ(backup_dir(), c.dir);
+    }
+}
+
+TEST_F(Backup, EveryImageIsANewFileNamedByTimeAndSerialThatLoadsAsTheReadDid)
+{
+    const std::string where = dir / "state/kt58/backups";
+    EnvGuard backup("KT58_BACKUP_DIR", where);
+    Image radio = encode_image(1);
+    // The serial number comes from the radio: a "/" or a control byte must not reach the name.
+    const char serial[SERIAL_LENGTH] = {'1', '2', '/', '.', '.', '\x01', 'A', 'B', 0, 0};
+    std::copy(serial, serial + SERIAL_LENGTH, radio.begin() + HDR_SERIAL);
+    radio[IMG_SUM1] = image_sum(radio, 0, IMG_SUM1 - 1);
+
+    const std::string first = keep_radio_backup(radio.data());
+    EXPECT_EQ(first, where + "/" + file_time_stamp() + "-12____AB.ch");
+    EXPECT_EQ(keep_radio_backup(radio.data()), where + "/" + file_time_stamp() + "-12____AB-2.ch");
+
+    ASSERT_EQ(decode_clone(radio.data(), 1), 0);
+    const ModelSnapshot read = capture_model();
+    reset_model();
+    std::copy(std::begin(read.CHGBUFF), std::end(read.CHGBUFF), CHGBUFF);
+    ASSERT_EQ(read_image_file(first, CLONEBUFF), ImageRead::ok);
+    EXPECT_TRUE(std::equal(CLONEBUFF, CLONEBUFF + CLONE_RADIO_SIZE, radio.begin()));
+    ASSERT_EQ(decode_clone(CLONEBUFF, 0), 0);
+    EXPECT_EQ(model_differences(read, capture_model()), "CLONEBUFF ");   // the file form's tail
+}
+
+TEST_F(Backup, OffOrUnwritableMeansNoBackupAndNothingElse)
+{
+    const Image radio = encode_image(1);
+    {
+        EnvGuard backup("KT58_BACKUP_DIR", "");
+        EXPECT_EQ(keep_radio_backup(radio.data()), "");
+    }
+    EnvGuard backup("KT58_BACKUP_DIR", dir.str());
+    fs_fail_next(FsOp::open, EACCES);
+    EXPECT_EQ(keep_radio_backup(radio.data()), "");
+    EXPECT_EQ(dir.listing(), "");
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Unsaved data kept at an end from outside: a new data file in the start-up directory or the home
+// directory, never one replaced, nothing when nothing is unsaved.
+#include "files/rescue.h"
+
+#include <cstdlib>
+#include <csignal>
+#include <ctime>
+
+#include "file_fixture.h"
+#include "files/image_file.h"
+#include "files/filesel.h"
+#include "platform/clock.h"
+#include "radio/trans.h"
+
+namespace {
+
+class Rescue : public FileFlowTest {
+protected:
+    void SetUp() override
+    {
+        FileFlowTest::SetUp();
+        START_CD = dir.str();
+        const char* home = std::getenv("HOME");
+        saved_home = home ? home : "";
+        setenv("HOME", home_dir.str().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        setenv("HOME", saved_home.c_str(), 1);
+        FileFlowTest::TearDown();
+    }
+
+    // The name the rescue takes now, as the file selector shows it.
+    static std::string expected_name(const char* suffix)
+    {
+        const std::time_t t = static_cast<std::time_t>(clock_seconds());
+        std::tm local{};
+        localtime_r(&t, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+        return std::string("rescue-") + stamp + suffix + ".ch";
+    }
+
+    TempDir home_dir{"rescue_home"};
+    std::string saved_home;
+};
+
+TEST_F(Rescue, NothingUnsavedWritesNothing)
+{
+    EXPECT_EQ(rescue_unsaved(SIGTERM), "");
+    EXPECT_EQ(dir.listing(), "");
+}
+
+TEST_F(Rescue, UnsavedDataBecomesANewFileThatLoadsBackAndIsNeverReplaced)
+{
+    CHDATA[3].erased = 0;
+    CHDATA[3].rxf = 451000000;
+    const ChannelRecord changed = CHDATA[3];
+    const std::string first = expected_name("");
+    dir.write(first, "someone else's file");   // taken: the rescue goes next to it
+
+    const std::string line = rescue_unsaved(SIGHUP);
+    const std::string second = expected_name("-2");
+    EXPECT_EQ(line, "kt58: unsaved changes written to " + (dir / second));
+    EXPECT_EQ(dir.read(first), "someone else's file");
+    EXPECT_EQ(match_wild(second, "*.ch"), 1);
+
+    EXPECT_EQ(rescue_unsaved(SIGHUP), "kt58: unsaved changes written to " + (dir / expected_name("-3")));
+
+    reset_model();
+    ASSERT_EQ(read_image_file(dir / second, CLONEBUFF), ImageRead::ok);
+    ASSERT_EQ(decode_clone(CLONEBUFF, 0), 0);
+    EXPECT_EQ(CHDATA[3], changed);
+}
+
+TEST_F(Rescue, AStartUpDirectoryThatRefusesSendsTheFileHome)
+{
+    CHDATA[0].wide = !CHDATA[0].wide;
+    fs_fail_next(FsOp::open, EACCES);
+    EXPECT_EQ(rescue_unsaved(SIGTERM), "kt58: unsaved changes written to " + (home_dir / expected_name("")));
+    EXPECT_EQ(dir.listing(), "");
+}
+
+TEST_F(Rescue, NowhereToWriteSaysSoInItsOneLine)
+{
+    CHDATA[0].wide = !CHDATA[0].wide;
+    setenv("HOME", (home_dir / "gone").c_str(), 1);
+    fs_fail_next(FsOp::open, EROFS);
+    EXPECT_EQ(rescue_unsaved(SIGTERM), "kt58: unsaved changes could not be written (no such directory)");
+    EXPECT_EQ(dir.listing(), "");
+}
+
+}  // namespace
