@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/backup.h"
 #include "link/clone.h"
 #include "link/pc98sys.h"
 #include "platform/clock.h"
@@ -64,7 +65,8 @@ int run_read_radio(const BatchCall& call)
     bool read = clone_read_exchange(show_progress);
     if (!read) return link_failure(call);
     rs232c_close_port();
-    if (RADIO_IMAGE_RECEIVED) RADIO_IMAGE_RECEIVED(CLONEBUFF);
+    // Every radio read is kept, whatever becomes of it, as F5 keeps it.
+    keep_radio_backup(CLONEBUFF);
     if (decode_clone(CLONEBUFF, 1))
         return batch_fail(call, port_name(), "the received data is corrupt (a checksum or the header is wrong)");
     return batch_save(call, call.operands[0]) ? 0 : 1;
@@ -89,6 +91,7 @@ int run_write_radio(const BatchCall& call)
     start_progress("Reading back");
     if (!clone_read_exchange(show_progress)) return link_failure(call);
     rs232c_close_port();
+    keep_radio_backup(CLONEBUFF);
     // The radio fills in its ROM version, which the editor sends as zero; the checksum follows.
     std::memcpy(sent + HDR_ROMVER, CLONEBUFF + HDR_ROMVER, 2);
     unsigned sum = 0;

@@ -18,7 +18,7 @@ def kt58(binary, *args, cwd=None, env=None):
     for the output and a new session, so there is no controlling terminal to open either."""
     p = subprocess.run([os.path.abspath(binary), *args], cwd=cwd, stdin=subprocess.DEVNULL,
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True,
-                       env=dict(os.environ, **(env or {})))
+                       env={**os.environ, "KT58_BACKUP_DIR": "", **(env or {})})
     return p.returncode, p.stdout, p.stderr
 
 
@@ -89,14 +89,19 @@ def radio_write_verify_and_read(binary):
     try:
         site, back = os.path.join(tmp, "site.ch"), os.path.join(tmp, "back.ch")
         shutil.copy(DEFAULT, site)
+        backups = os.path.join(tmp, "backups")
         with RadioSim(binary) as sim:
-            env = {"KT58_COM1": sim.tty, "KT58_LINK_TIMING": "tolerant"}
+            env = {"KT58_COM1": sim.tty, "KT58_LINK_TIMING": "tolerant", "KT58_BACKUP_DIR": backups}
             status, out, err = kt58(binary, "--write-radio", site, "--verify", env=env)
             assert (status, out, err) == (0, b"", b""), err   # no progress line into a pipe
             status, out, err = kt58(binary, "--read-radio", back, env=env)
             assert (status, out, err) == (0, b"", b""), err
             status, out, err = kt58(binary, "--diff", site, back)
             assert status in (0, 1) and all(line.startswith("header byte 0x03F") for line in out.decode().splitlines()), out
+            # Both reads are kept as backups, the read-back of the write as well.
+            kept = sorted(os.listdir(backups))
+            assert len(kept) == 2 and all(name.endswith(".ch") for name in kept), kept
+            assert all(os.path.getsize(os.path.join(backups, name)) == 402 for name in kept)
         # A radio whose EEPROM keeps one cell wrong: channel 1's squelch offset (block byte 16).
         with RadioSim(binary, "--corrupt-byte", str(64 + 16)) as sim:
             env = {"KT58_COM1": sim.tty, "KT58_LINK_TIMING": "tolerant"}

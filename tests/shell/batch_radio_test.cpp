@@ -26,12 +26,14 @@ protected:
         unsetenv("KT58_LINK_TIMING");
         setenv("KT58_COM1", "/dev/fake-com1", 1);
         setenv("KT58_COM2", "/dev/fake-com2", 1);
+        setenv("KT58_BACKUP_DIR", path("backups").c_str(), 1);
     }
 
     void TearDown() override
     {
         unsetenv("KT58_COM1");
         unsetenv("KT58_COM2");
+        unsetenv("KT58_BACKUP_DIR");
         BatchFilesTest::TearDown();
     }
 
@@ -99,6 +101,12 @@ TEST_F(BatchRadio, ReadSavesTheRadioAsADataFile)
     ASSERT_EQ(decode_clone(reinterpret_cast<const std::uint8_t*>(bytes.data()), 0), 0);
     EXPECT_EQ(CHDATA[1].rxf, 470025000);
     EXPECT_EQ(CHDATA[1].sqlofst, 12);
+    // and kept it as a backup, as F5 does
+    std::vector<FsEntry> kept;
+    ASSERT_EQ(fs_list_dir(path("backups"), kept), FsError::ok);
+    int files = 0;
+    for (const auto& e : kept) files += e.attr & FS_ATTR_DIRECTORY ? 0 : 1;
+    EXPECT_EQ(files, 1);
 }
 
 TEST_F(BatchRadio, LinkFailuresNameThePortAndWriteNothing)
