@@ -91,6 +91,7 @@ const char* const HELP_TAIL =
     "  KT58_LINK_TIMING=tolerant     relaxes the time limits of the radio exchanges\n"
     "  KT58_PRN                      the printer: a device, a file or |command\n"
     "                                  (default /dev/lp0)\n"
+    "  KT58_BACKUP_DIR               where radio reads are kept (empty: nowhere)\n"
     "The full manual is kt58(1).\n";
 
 int run_help(const BatchCall& call)
