@@ -21,7 +21,7 @@ protected:
 
     // The export of the model with one cell replaced: channel chno (1 to 16), column key.
     static std::string with_cell(int chno, const std::string& key, const std::string& value,
-                                 std::string csv = csv_export_channels())
+                                 const std::string& csv = csv_export_channels())
     {
         std::vector<CsvRecord> records;
         CsvProblem problem;
