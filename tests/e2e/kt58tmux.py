@@ -33,7 +33,11 @@ class Editor:
         command = "cd '%s' && %s; s=$?; stty -a > '%s' 2>&1; echo $s > '%s'; exec sleep 600" % (
             self.cwd, quoted, self.stty_file, self.status_file)
         # No radio backups unless a test asks for them: the user's own state directory stays clean.
-        environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="screen", KT58_BACKUP_DIR="")
+        # A home of its own, so that a rescue file of an editor ended with unsaved changes never
+        # lands in the user's home directory.
+        self.home = tempfile.mkdtemp(prefix="kt58-e2e-home-")
+        environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="screen", KT58_BACKUP_DIR="",
+                           HOME=self.home)
         environment.update(env or {})
         self._tmux("-f", conf, "new-session", "-d", "-x", str(size[0]), "-y", str(size[1]), "-s", "kt58",
                    "sh", "-c", command, env=environment)
@@ -127,9 +131,25 @@ class Editor:
         self._tmux("kill-pane", "-t", "kt58")
 
     def close(self):
+        try:
+            editor = self.editor_pid()
+        except (subprocess.CalledProcessError, IndexError, ValueError):
+            editor = None
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
+        # The hang-up may make the editor write a rescue file: let it finish before the
+        # directory goes.
+        deadline = time.time() + 5
+        while editor and os.path.exists("/proc/%d" % editor) and time.time() < deadline:
+            try:
+                with open("/proc/%d/stat" % editor) as f:
+                    if f.read().split(") ")[-1].startswith("Z"):
+                        break
+            except OSError:
+                break
+            time.sleep(0.02)
         shutil.rmtree(self.tmp, ignore_errors=True)
+        shutil.rmtree(self.home, ignore_errors=True)
 
     def __enter__(self):
         return self
