@@ -31,7 +31,7 @@ std::string write_image_under_new_name(const std::string& stem, const std::strin
         path += ext;
         error = fs_write_new(path, image, CLONE_SIZE);
         if (error == FsError::ok) return path;
-        if (!fs_file_exists(path)) return "";   // not a taken name: the place will not do
+        if (!fs_name_taken(path)) return "";   // not a taken name: the place will not do
     }
     return "";
 }

@@ -324,6 +324,12 @@ bool fs_file_exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool fs_name_taken(const std::string& path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 bool fs_readable(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }
 
 // A file the user may not write is read-only, as the PC's attribute made it: it is not deleted,

@@ -3,6 +3,7 @@
 #include "files/rescue.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <csignal>
 #include <ctime>
 
@@ -71,6 +72,15 @@ TEST_F(Rescue, UnsavedDataBecomesANewFileThatLoadsBackAndIsNeverReplaced)
     ASSERT_EQ(read_image_file(dir / second, CLONEBUFF), ImageRead::ok);
     ASSERT_EQ(decode_clone(CLONEBUFF, 0), 0);
     EXPECT_EQ(CHDATA[3], changed);
+}
+
+TEST_F(Rescue, ANameTakenByADirectoryOrADanglingLinkIsPassedOver)
+{
+    CHDATA[3].erased = 0;
+    std::filesystem::create_directory(dir / expected_name(""));
+    std::filesystem::create_symlink(dir / "gone.ch", dir / expected_name("-2"));
+    EXPECT_EQ(rescue_unsaved(SIGTERM), "kt58: unsaved changes written to " + (dir / expected_name("-3")));
+    EXPECT_EQ(home_dir.listing(), "");
 }
 
 TEST_F(Rescue, AStartUpDirectoryThatRefusesSendsTheFileHome)
