@@ -52,7 +52,12 @@ void make_dirs(const std::string& dir)
 
 std::string backup_dir()
 {
-    if (const char* dir = std::getenv("KT58_BACKUP_DIR")) return dir;
+    if (const char* dir = std::getenv("KT58_BACKUP_DIR")) {
+        // A relative directory is taken from where the editor was started: the file selector
+        // moves the working directory, and the backups must not follow it.
+        if (dir[0] == '\0' || dir[0] == '/' || START_CD.empty()) return dir;
+        return START_CD + (START_CD.back() == '/' ? "" : "/") + dir;
+    }
     const std::string state = absolute_env("XDG_STATE_HOME");
     if (!state.empty()) return state + "/kt58/backups";
     const std::string home = absolute_env("HOME");

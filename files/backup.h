@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// Where backups go: KT58_BACKUP_DIR when set (empty: no backups), else
+// Where backups go: KT58_BACKUP_DIR when set (empty: no backups; a relative one is taken from
+// the start-up directory), else
 // $XDG_STATE_HOME/kt58/backups, else ~/.local/state/kt58/backups. "" when there is nowhere.
 std::string backup_dir();
 

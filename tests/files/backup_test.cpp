@@ -49,7 +49,10 @@ TEST_F(Backup, DirectoryFromTheEnvironment)
         {"the XDG state directory", std::nullopt, "/s", "/h", "/s/kt58/backups"},
         {"a relative XDG_STATE_HOME does not count", std::nullopt, "rel", "/h", "/h/.local/state/kt58/backups"},
         {"no home, nowhere", std::nullopt, std::nullopt, std::nullopt, ""},
+        // The file selector changes the working directory; a relative one stays where it began.
+        {"a relative KT58_BACKUP_DIR is in the start-up directory", "bk/x", "/s", "/h", "/start/bk/x"},
     };
+    START_CD = "/start";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EnvGuard backup("KT58_BACKUP_DIR", c.backup), state("XDG_STATE_HOME", c.state), home("HOME", c.home);

@@ -31,6 +31,9 @@ foreach(target ${KT58_FUZZ_TARGETS})
   add_test(NAME fuzz.replay.${short} COMMAND ${name}_replay ${KT58_FUZZ_DIR}/corpus/${short})
 endforeach()
 
+# fuzz.sh itself: a target's temporary files stay within the run, whatever way it ends.
+add_test(NAME fuzz.script COMMAND ${KT58_FUZZ_DIR}/fuzz_sh_test.sh)
+
 option(KT58_LIBFUZZER "Build the libFuzzer programs with clang (needs clang and its runtime)" ON)
 find_program(KT58_CLANGXX NAMES clang++-14 clang++)
 if(KT58_LIBFUZZER AND KT58_CLANGXX)

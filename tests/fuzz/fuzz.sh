@@ -20,12 +20,17 @@ one() {
         seed=(-seed=1)
     fi
     mkdir -p "$work/corpus" "$work/findings" || return 1
-    local dict=() log="$work/log$instance"
+    local dict=() log="$work/log$instance" scratch base=/tmp
     [ -f "$here/$name.dict" ] && dict=(-dict="$here/$name.dict")
+    # The target's own temporary files go in a directory of this run, removed here: a run that
+    # ends on a finding, a hang or Ctrl-C leaves the process without its exit handlers.
+    [ -w /dev/shm ] && base=/dev/shm
+    scratch="$(mktemp -d "${TMPDIR:-$base}/kt58_fuzz_run_${name}.XXXXXX")" || return 1
     # A single input that takes over ten seconds counts as a hang.
-    "$program" "${seed[@]}" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-        -artifact_prefix="$work/findings/" "$work/corpus" "$here/corpus/$name" 2>"$log"
+    TMPDIR="$scratch" "$program" "${seed[@]}" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
+        -print_final_stats=1 -artifact_prefix="$work/findings/" "$work/corpus" "$here/corpus/$name" 2>"$log"
     local status=$?
+    rm -rf "$scratch"
     if [ $status -ne 0 ]; then
         cat "$log" >&2
         echo "$name: FINDING, kept in $work/findings/" >&2
