@@ -244,7 +244,7 @@ bool apply_choice(int col, ChannelRecord& ch, const std::string& cell, std::stri
 // ---- the rows
 
 struct Header {
-    std::vector<int> column_of_field;   // per CSV field: the grid column
+    std::vector<int> column_of_field;   // per CSV field: the grid column, or -1 for one without a name
     int field_of_column[GRID_COLUMNS];  // per grid column: the CSV field, or -1
 };
 
@@ -254,6 +254,11 @@ bool read_header(const CsvRecord& record, Header& header, CsvProblem& problem)
     for (std::size_t k = 0; k < record.fields.size(); ++k) {
         std::string name = trimmed(record.fields[k]);
         int col = -1;
+        if (name.empty()) {
+            // A spreadsheet writes the empty columns it has seen used; their cells must stay empty.
+            header.column_of_field.push_back(-1);
+            continue;
+        }
         for (int c = 0; c < GRID_COLUMNS; ++c)
             if (equal_nocase(name, CH_COLUMNS[c].key)) col = c;
         if (col < 0) {
@@ -379,6 +384,16 @@ bool csv_import_channels(std::string_view text, CsvProblem& problem)
         if (record.fields.size() != header.column_of_field.size()) {
             problem = {record.line, "", "the row has " + std::to_string(record.fields.size()) + " cells, the header " +
                                             std::to_string(header.column_of_field.size())};
+            return false;
+        }
+        // A row of empty cells is what a spreadsheet writes for a blank line.
+        bool blank = true;
+        for (const auto& field : record.fields) blank = blank && trimmed(field).empty();
+        if (blank) continue;
+        for (std::size_t k = 0; k < record.fields.size(); ++k) {
+            if (header.column_of_field[k] >= 0 || trimmed(record.fields[k]).empty()) continue;
+            problem = {record.line, "", csv_shown(trimmed(record.fields[k])) + " stands in cell " + std::to_string(k + 1) +
+                                            ", whose column has no name in the header"};
             return false;
         }
         std::string number = trimmed(record.fields[static_cast<std::size_t>(header.field_of_column[0])]);

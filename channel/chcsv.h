@@ -15,6 +15,7 @@ std::string csv_export_channels();
 // any order and may be left out, a left-out column or channel stays as it is. A cell that shows
 // what the grid shows now changes nothing; any other value is applied as the column's editor
 // would (band limits, raster, the tone and code lists, the ZEPO and master/slave side effects).
-// A row whose cells are all empty erases its channel. False with the first problem found, and
-// then CHDATA is as it was.
+// A row whose cells are all empty erases its channel; one without even a channel number is a
+// blank line, as are columns that have no name and only empty cells. False with the first
+// problem found, and then CHDATA is as it was.
 bool csv_import_channels(std::string_view text, CsvProblem& problem);

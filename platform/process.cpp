@@ -189,3 +189,13 @@ std::string proc_data_dir() { return KT58_DATADIR; }
 bool proc_stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 
 void proc_ignore_sigpipe() { set_handler(SIGPIPE, SIG_IGN); }
+
+void proc_hold_standard_streams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number is the one that is closed.
+        int held = open("/dev/null", O_RDONLY);
+        if (held >= 0 && held != fd) close(held);
+    }
+}

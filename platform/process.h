@@ -47,3 +47,8 @@ bool proc_stderr_is_terminal();
 
 // SIGPIPE ignored: a reader or a printer command that goes away early becomes a write error.
 void proc_ignore_sigpipe();
+
+// Standard input, output or error closed by whoever started the program: each gets /dev/null,
+// open for reading only, so that no file or serial port opened later takes its number (text for
+// the user would go to the radio), and writes to it still fail as they did.
+void proc_hold_standard_streams();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
 #include "radio/model.h"
 #include "shell/batch_call.h"
 #include "shell/shell.h"
@@ -96,7 +97,7 @@ const char* const HELP_TAIL =
 
 int run_help(const BatchCall& call)
 {
-    std::fputs(HELP_HEAD, call.out);
+    std::string text = HELP_HEAD;
     for (const auto& c : COMMANDS) {
         std::string left = std::string(c.name) + (*c.operands ? " " : "") + c.operands;
         if (c.flags & FLAG_OUTPUT) left += " [--output OUT]";
@@ -105,17 +106,16 @@ int run_help(const BatchCall& call)
         std::string summary = c.summary;
         for (std::size_t at = summary.find('\n'); at != std::string::npos; at = summary.find('\n', at + 1))
             summary.insert(at + 1, 30, ' ');
-        if (left.size() > 26) std::fprintf(call.out, "  %s\n%30s%s\n", left.c_str(), "", summary.c_str());
-        else std::fprintf(call.out, "  %-28s%s\n", left.c_str(), summary.c_str());
+        if (left.size() > 26) text += "  " + left + "\n" + std::string(30, ' ') + summary + "\n";
+        else text += "  " + left + std::string(28 - left.size(), ' ') + summary + "\n";
     }
-    std::fputs(HELP_TAIL, call.out);
-    return 0;
+    text += HELP_TAIL;
+    return batch_write_out(call, text) ? 0 : 1;
 }
 
 int run_version(const BatchCall& call)
 {
-    std::fputs("kt58 (EEPROM DATA EDITOR <KT-58>) 1.11\n", call.out);
-    return 0;
+    return batch_write_out(call, "kt58 (EEPROM DATA EDITOR <KT-58>) 1.11\n") ? 0 : 1;
 }
 
 }  // namespace
@@ -141,6 +141,7 @@ bool batch_requested(int argc, char** argv)
 
 int batch_main(int argc, char** argv, std::FILE* out, std::FILE* err)
 {
+    proc_hold_standard_streams();
     const BatchCommand* command = nullptr;
     BatchCall call;
     call.out = out;

@@ -1,8 +1,10 @@
 // The commands on data files: reading one into the model, writing the model back atomically, the
 // channels as CSV both ways and the hex dump.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "channel/chcsv.h"
 #include "channel/cprint.h"
@@ -23,22 +25,34 @@ constexpr std::size_t TEXT_LIMIT = 1 << 20;
 // The file layer opens no device or pipe as a file: reading one may act on the device.
 const char* const NOT_PLAIN = "not a plain file (devices and pipes are not read)";
 
-std::string open_reason(FsError error)
+// The file layer does not open a directory as a file and answers "not found", as the PC did;
+// a technician who named one is told what it is.
+bool is_directory(const std::string& path)
+{
+    std::vector<FsEntry> entries;
+    return fs_list_dir(path, entries) == FsError::ok;
+}
+
+std::string open_reason(const std::string& path, FsError error)
 {
     switch (error) {
-    case FsError::not_found: return "no such file";
+    case FsError::not_found: return is_directory(path) ? "a directory, not a data file" : "no such file";
     case FsError::denied: return "permission denied";
     default: return "cannot be read";
     }
 }
 
-std::string write_reason(FsError error)
+std::string write_reason(const std::string& path, FsError error)
 {
     switch (error) {
     case FsError::not_found: return "no such directory";
     case FsError::denied: return "permission denied: the file or the directory is write-protected";
-    default: return "cannot be written";
+    default: break;
     }
+    // A directory or a device stands where the file would go: it is never replaced.
+    if (is_directory(path)) return "a directory: give the name of a file in it";
+    if (fs_file_exists(path) && FsReadFile(path).length() < 0) return "not a plain file (devices and pipes are not written)";
+    return "cannot be written";
 }
 
 }  // namespace
@@ -46,10 +60,10 @@ std::string write_reason(FsError error)
 bool batch_read_image(const BatchCall& call, const std::string& path, std::uint8_t* image)
 {
     FsReadFile file(path);
-    if (file.error() != FsError::ok) return batch_refuse(call, path, open_reason(file.error()));
+    if (file.error() != FsError::ok) return batch_refuse(call, path, open_reason(path, file.error()));
     if (file.length() < 0) return batch_refuse(call, path, NOT_PLAIN);
     if (file.length() != CLONE_SIZE)
-        return batch_refuse(call, path, "not a data file: a data file is exactly 402 bytes, this one " +
+        return batch_refuse(call, path, "not a data file: a data file is exactly 402 bytes, this one has " +
                                            std::to_string(file.length()));
     if (file.read(image, CLONE_SIZE) != CLONE_SIZE) return batch_refuse(call, path, "cannot be read");
     return true;
@@ -70,13 +84,13 @@ bool batch_load(const BatchCall& call, const std::string& path, bool keep_mode)
 bool batch_save(const BatchCall& call, const std::string& path)
 {
     FsError error = write_image_file(path);
-    return error == FsError::ok || batch_refuse(call, path, write_reason(error));
+    return error == FsError::ok || batch_refuse(call, path, write_reason(path, error));
 }
 
 bool batch_read_text(const BatchCall& call, const std::string& path, std::string& text)
 {
     FsReadFile file(path);
-    if (file.error() != FsError::ok) return batch_refuse(call, path, open_reason(file.error()));
+    if (file.error() != FsError::ok) return batch_refuse(call, path, open_reason(path, file.error()));
     if (file.length() < 0) return batch_refuse(call, path, NOT_PLAIN);
     text.clear();
     char chunk[4096];
@@ -91,8 +105,11 @@ bool batch_read_text(const BatchCall& call, const std::string& path, std::string
 
 bool batch_write_out(const BatchCall& call, const std::string& text)
 {
+    errno = 0;
     bool written = std::fwrite(text.data(), 1, text.size(), call.out) == text.size() && std::fflush(call.out) == 0;
-    return written || batch_refuse(call, "standard output", "write error");
+    if (written) return true;
+    int error = errno;
+    return batch_refuse(call, "standard output", error ? std::string("write error: ") + std::strerror(error) : "write error");
 }
 
 int run_export_csv(const BatchCall& call)
@@ -150,5 +167,5 @@ int run_print(const BatchCall& call)
     prn_listing(prn);
     prn_close(prn);
     FsError error = fs_write_atomic(call.output, listing.data(), listing.size());
-    return error == FsError::ok ? 0 : batch_fail(call, call.output, write_reason(error));
+    return error == FsError::ok ? 0 : batch_fail(call, call.output, write_reason(call.output, error));
 }

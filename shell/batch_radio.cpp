@@ -22,6 +22,7 @@ constexpr int STORE_PAUSE_MS = 2000;
 
 struct Progress {
     bool shown = false;
+    bool open_line = false;   // a count is on the line and no line feed yet
     const char* what = "";
 };
 Progress PROGRESS;
@@ -30,19 +31,20 @@ void show_progress(int done)
 {
     if (!PROGRESS.shown || (done % 16 != 0 && done != CLONE_RADIO_SIZE)) return;
     std::fprintf(stderr, "\r%s %3d of %d bytes", PROGRESS.what, done, CLONE_RADIO_SIZE);
+    PROGRESS.open_line = done != CLONE_RADIO_SIZE;
     if (done == CLONE_RADIO_SIZE) std::fputs("\n", stderr);
 }
 
 void start_progress(const char* what)
 {
-    PROGRESS = {proc_stderr_is_terminal(), what};
+    PROGRESS = {proc_stderr_is_terminal(), false, what};
 }
 
 // A progress line cut short by a failure ends before the message.
 void end_progress()
 {
-    if (PROGRESS.shown) std::fputs("\n", stderr);
-    PROGRESS.shown = false;
+    if (PROGRESS.open_line) std::fputs("\n", stderr);
+    PROGRESS = {};
 }
 
 std::string port_name() { return serial_device_path(COM_PORT) + (COM_PORT ? " (COM2)" : " (COM1)"); }
@@ -83,11 +85,13 @@ int run_write_radio(const BatchCall& call)
     std::memcpy(sent, CLONEBUFF, sizeof sent);
     start_progress("Sending");
     if (!clone_write_exchange(true, show_progress)) return link_failure(call);
+    // Also without a read-back: F6 holds the port as long, so that nothing meets the radio
+    // while it stores (the next command of a script, the control lines dropped at the end).
+    clock_pause_ms(STORE_PAUSE_MS);
     if (!call.verify) {
         rs232c_close_port();
         return 0;
     }
-    clock_pause_ms(STORE_PAUSE_MS);
     start_progress("Reading back");
     if (!clone_read_exchange(show_progress)) return link_failure(call);
     rs232c_close_port();

@@ -259,6 +259,33 @@ TEST_F(ChannelCsv, ColumnsInAnyOrderAndLeftOutStayAsTheyAre)
     EXPECT_EQ(CHDATA[1].sqlofst, 9);   // kept for a restore, as in the grid
 }
 
+TEST_F(ChannelCsv, ASpreadsheetsBlankRowsAndUnusedColumnsArePassedOver)
+{
+    CHDATA[1] = live_channel(1);
+    // A sheet saved again: a blank row in the table and at its end, and two columns beyond the
+    // table that were touched once and hold nothing.
+    std::string sheet;
+    std::vector<CsvRecord> records;
+    CsvProblem problem;
+    ASSERT_TRUE(csv_parse(with_cell(2, "wide", "N"), records, problem));
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        records[r].fields.push_back(r == 0 ? " " : "");
+        records[r].fields.push_back("");
+        sheet += csv_record(records[r].fields);
+        if (r == 2) sheet += std::string(27, ',') + "\r\n";
+    }
+    sheet += std::string(27, ',') + "\r\n";
+    ASSERT_TRUE(csv_import_channels(sheet, problem)) << "line " << problem.line << ": " << problem.reason;
+    EXPECT_EQ(CHDATA[1].wide, 0);
+    EXPECT_EQ(CHDATA[2].erased, 1);
+    // A value under a column without a name is not passed over: what was it meant for?
+    reset_model();
+    EXPECT_FALSE(csv_import_channels("chno,,rxf\r\n01,451,\r\n", problem));
+    EXPECT_EQ(problem.line, 2);
+    EXPECT_EQ(problem.reason, "\"451\" stands in cell 2, whose column has no name in the header");
+    EXPECT_EQ(CHDATA[0].rxf, 450000000);
+}
+
 TEST_F(ChannelCsv, DamagedTablesAreRefusedCleanlyOrApplyWithinTheRules)
 {
     random_channels(true);

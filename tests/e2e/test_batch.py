@@ -124,6 +124,33 @@ def progress_line_on_a_terminal(binary):
         assert ed.terminal_state() == (False, True)
 
 
+def closed_standard_streams_keep_the_line_clean(binary):
+    # Started with standard error (or output) closed, the serial port must not take its number:
+    # the port is a terminal, and the progress line of the read-back would go to the radio.
+    with RadioSim(binary) as sim:
+        for closed in ("2>&-", ">&- 2>&-"):
+            status = subprocess.run(["sh", "-c", 'exec "$0" --write-radio "$1" --verify ' + closed,
+                                     os.path.abspath(binary), DEFAULT], stdin=subprocess.DEVNULL, start_new_session=True,
+                                    env={**os.environ, "KT58_COM1": sim.tty, "KT58_LINK_TIMING": "tolerant",
+                                         "KT58_BACKUP_DIR": ""}).returncode
+            assert status == 0, (closed, status)
+        # each run: the image and the read request, nothing else
+        sent = sim.received(2 * 354 + 1, timeout=1.0)
+        assert len(sent) == 2 * 354 and sent[353] == 0x96 and sent[707] == 0x96, sent[354:420]
+    # A closed standard output is still a write error, not a silent success.
+    status = subprocess.run(["sh", "-c", 'exec "$0" --export-csv "$1" >&-', os.path.abspath(binary), DEFAULT],
+                            stdin=subprocess.DEVNULL, capture_output=False, stderr=subprocess.PIPE)
+    assert status.returncode == 1 and status.stderr.startswith(b"kt58: standard output: write error"), status
+
+
+def a_failure_on_a_terminal_is_one_line(binary):
+    with Editor(binary, args=["--read-radio", "never.ch"], env={"KT58_COM1": "/dev/kt58-no-such-port"}) as ed:
+        assert ed.exit_status(timeout=15) == 1
+        rows = ed.screen()
+        assert rows[0].startswith("kt58: /dev/kt58-no-such-port (COM1): the serial port cannot be opened"), rows[:3]
+
+
 if __name__ == "__main__":
     run_tests([help_and_version_need_no_terminal, a_command_in_a_terminal_leaves_it_alone, csv_round_trip_and_diff,
-               radio_write_verify_and_read, progress_line_on_a_terminal])
+               radio_write_verify_and_read, progress_line_on_a_terminal, closed_standard_streams_keep_the_line_clean,
+               a_failure_on_a_terminal_is_one_line])

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <fstream>
 #include <sstream>
@@ -38,17 +39,28 @@ TEST_F(BatchData, ExportCsvWritesTheChannelsOfTheFile)
 TEST_F(BatchData, AWriteErrorOnStandardOutputIsAFailure)
 {
     std::string file = data_file("site.ch");
-    std::vector<char*> argv{const_cast<char*>("kt58"), const_cast<char*>("--export-csv"), file.data()};
-    std::FILE* full = std::fopen("/dev/full", "w");
-    ASSERT_NE(full, nullptr);
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* messages = open_memstream(&text, &size);
-    EXPECT_EQ(batch_main(3, argv.data(), full, messages), 1);
-    std::fclose(full);
-    std::fclose(messages);
-    EXPECT_EQ(std::string(text, size), "kt58: standard output: write error\n");
-    std::free(text);
+    CHDATA[0].rxf = 451000000;
+    std::string other = data_file("other.ch");
+    struct Case { std::vector<std::string> args; int status; };
+    const Case cases[] = {
+        {{"--export-csv", file}, 1}, {{"--hexdump", file}, 1}, {{"--diff", file, other}, 2},
+        {{"--help"}, 1}, {{"--version"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<char*> argv{const_cast<char*>("kt58")};
+        for (const auto& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+        std::FILE* full = std::fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        char* text = nullptr;
+        std::size_t size = 0;
+        std::FILE* messages = open_memstream(&text, &size);
+        EXPECT_EQ(batch_main(static_cast<int>(argv.size()), argv.data(), full, messages), c.status);
+        std::fclose(full);
+        std::fclose(messages);
+        EXPECT_EQ(std::string(text, size), "kt58: standard output: write error: No space left on device\n");
+        std::free(text);
+    }
 }
 
 TEST_F(BatchData, UnreadableDataFilesNameTheFileAndTheReason)
@@ -62,9 +74,9 @@ TEST_F(BatchData, UnreadableDataFilesNameTheFileAndTheReason)
     struct Case { std::string file; std::string reason; };
     const Case cases[] = {
         {path("none.ch"), "no such file"},
-        {path("short.ch"), "not a data file: a data file is exactly 402 bytes, this one 401"},
+        {path("short.ch"), "not a data file: a data file is exactly 402 bytes, this one has 401"},
         {path("sum.ch"), "the data is corrupt (a checksum or the header is wrong)"},
-        {path("folder.ch"), "no such file"},
+        {path("folder.ch"), "a directory, not a data file"},
         {"/dev/null", "not a plain file (devices and pipes are not read)"},
     };
     for (const auto& c : cases) {
@@ -157,7 +169,7 @@ TEST_F(BatchData, AFailedImportLeavesTheFileAsItWas)
          "512.00000 MHz\n", nullptr},
         {{"--import-csv", path("none.csv"), file}, "kt58: " + path("none.csv") + ": no such file\n", nullptr},
         {{"--import-csv", path("good.csv"), path("short.ch")},
-         "kt58: " + path("short.ch") + ": not a data file: a data file is exactly 402 bytes, this one 10\n", nullptr},
+         "kt58: " + path("short.ch") + ": not a data file: a data file is exactly 402 bytes, this one has 10\n", nullptr},
         {{"--import-csv", path("good.csv"), file}, "kt58: " + file + ": cannot be written\n",
          [] { fs_fail_next(FsOp::fsync, EIO); }},
         {{"--import-csv", path("good.csv"), file},
@@ -199,6 +211,11 @@ TEST_F(BatchData, DiffNamesEachChangedFieldAndExitsByTheResult)
               "channel 03 zepomode: off -> tx\n");
     EXPECT_EQ(run({"--diff", a, c}), 1);
     EXPECT_EQ(out, "header byte 0x03F: FF -> 69\n");
+    // A serial number is any bytes a file holds: none of them reaches the terminal raw.
+    std::memcpy(SERIAL, "AB\x1B[2J\\\xE9z", 9);
+    std::string d = data_file("d.ch");
+    EXPECT_EQ(run({"--diff", a, d}), 1);
+    EXPECT_EQ(out, "Serial No.: 1234567890 -> AB\\x1B[2J\\x5C\\xE9z0\n");
 
     spit(path("bad.ch"), std::string(402, '\0'));
     EXPECT_EQ(run({"--diff", a, path("none.ch")}), 2);
@@ -231,6 +248,10 @@ TEST_F(BatchData, PrintWritesTheListingToTheFileOrThePrinter)
 
     EXPECT_EQ(run({"--print", file, "--output", path("no/out.prn")}), 1);
     EXPECT_EQ(err, "kt58: " + path("no/out.prn") + ": no such directory\n");
+    EXPECT_EQ(run({"--print", file, "--output", dir}), 1);
+    EXPECT_EQ(err, "kt58: " + dir + ": a directory: give the name of a file in it\n");
+    EXPECT_EQ(run({"--print", file, "--output", "/dev/null"}), 1);
+    EXPECT_EQ(err, "kt58: /dev/null: not a plain file (devices and pipes are not written)\n");
     EXPECT_EQ(run({"--print", path("none.ch"), "--output", path("never.prn")}), 1);
     EXPECT_EQ(err, "kt58: " + path("none.ch") + ": no such file\n");
     EXPECT_FALSE(fs_file_exists(path("never.prn")));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "link/clone.h"
+#include "platform/clock.h"
 #include "radio/model.h"
 #include "radio/trans.h"
 #include "tests/link/fake_radio.h"
@@ -70,8 +71,11 @@ TEST_F(BatchRadio, WriteSendsTheFileAndVerifyReadsItBack)
     EXPECT_EQ(radio.sim.requests, 1);
     EXPECT_EQ(radio.path, "/dev/fake-com1");
     // Without /P the radio is told the user mode, whatever mode the file was saved in.
+    const std::int64_t start = clock_now_ms();
     EXPECT_EQ(run({"--write-radio", file}), 0) << err;
     EXPECT_EQ(radio.written()[HDR_MODE], MODE_USER);
+    // and the port is held while the radio stores it, as F6 holds it, read-back or not
+    EXPECT_GE(clock_now_ms() - start, 2000);
 }
 
 TEST_F(BatchRadio, VerifyNamesTheFirstFieldTheRadioHoldsWrong)
