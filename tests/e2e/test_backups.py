@@ -13,6 +13,10 @@ sys.path.insert(0, os.path.dirname(__file__))
 from kt58tmux import Editor, run_tests  # noqa: E402
 from test_radio_link import RadioSim  # noqa: E402
 
+# With the exact limits a read fails now and then when its request goes out just before a timer
+# tick; a loaded test machine makes that likelier. The limits themselves are tested on the fake clock.
+TOLERANT = {"KT58_LINK_TIMING": "tolerant"}
+
 
 def read_radio(ed):
     ed.press("F5")
@@ -29,7 +33,7 @@ def each_read_leaves_a_backup_named_by_time_and_serial(binary):
     work = tempfile.mkdtemp(prefix="kt58-e2e-backup-")
     backups = os.path.join(work, "state", "kt58", "backups")
     try:
-        with RadioSim(binary) as sim, Editor(binary, env={"KT58_COM1": sim.tty, "KT58_BACKUP_DIR": backups}) as ed:
+        with RadioSim(binary) as sim, Editor(binary, env={"KT58_COM1": sim.tty, "KT58_BACKUP_DIR": backups, **TOLERANT}) as ed:
             ed.start_main_screen()
             read_radio(ed)
             read_radio(ed)
@@ -57,7 +61,7 @@ def a_backup_that_cannot_be_written_does_not_stop_the_read(binary):
     blocked = os.path.join(work, "a-file")
     open(blocked, "w").close()   # the backup directory would have to be inside a file
     try:
-        with RadioSim(binary) as sim, Editor(binary, env={"KT58_COM1": sim.tty,
+        with RadioSim(binary) as sim, Editor(binary, env={"KT58_COM1": sim.tty, **TOLERANT,
                                                           "KT58_BACKUP_DIR": os.path.join(blocked, "backups")}) as ed:
             ed.start_main_screen()
             read_radio(ed)
