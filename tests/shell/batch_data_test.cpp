@@ -212,7 +212,8 @@ TEST_F(BatchData, DiffNamesEachChangedFieldAndExitsByTheResult)
     EXPECT_EQ(run({"--diff", a, c}), 1);
     EXPECT_EQ(out, "header byte 0x03F: FF -> 69\n");
     // A serial number is any bytes a file holds: none of them reaches the terminal raw.
-    std::memcpy(SERIAL, "AB\x1B[2J\\\xE9z", 9);
+    // The first nine bytes only: the tenth ("0") and the NUL after it stay.
+    std::memcpy(SERIAL, "AB\x1B[2J\\\xE9z", 9);   // NOLINT(bugprone-not-null-terminated-result)
     std::string d = data_file("d.ch");
     EXPECT_EQ(run({"--diff", a, d}), 1);
     EXPECT_EQ(out, "Serial No.: 1234567890 -> AB\\x1B[2J\\x5C\\xE9z0\n");
