@@ -30,9 +30,8 @@ def read_radio(ed):
 
 
 def each_read_leaves_a_backup_named_by_time_and_serial(binary):
-    work = tempfile.mkdtemp(prefix="kt58-e2e-backup-")
-    backups = os.path.join(work, "state", "kt58", "backups")
-    try:
+    with tempfile.TemporaryDirectory(prefix="kt58-e2e-backup-", ignore_cleanup_errors=True) as work:
+        backups = os.path.join(work, "state", "kt58", "backups")
         with RadioSim(binary) as sim, Editor(binary, env={"KT58_COM1": sim.tty, "KT58_BACKUP_DIR": backups, **TOLERANT}) as ed:
             ed.start_main_screen()
             read_radio(ed)
@@ -52,23 +51,18 @@ def each_read_leaves_a_backup_named_by_time_and_serial(binary):
             ed.start_main_screen()
             ed.wait_for("Edit:       radio.ch", 2, 3)
             ed.wait_for("Serial No.: 1234567890", 2, 4)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
 
 
 def a_backup_that_cannot_be_written_does_not_stop_the_read(binary):
-    work = tempfile.mkdtemp(prefix="kt58-e2e-backup-")
-    blocked = os.path.join(work, "a-file")
-    open(blocked, "w").close()   # the backup directory would have to be inside a file
-    try:
+    with tempfile.TemporaryDirectory(prefix="kt58-e2e-backup-", ignore_cleanup_errors=True) as work:
+        blocked = os.path.join(work, "a-file")
+        open(blocked, "w").close()   # the backup directory would have to be inside a file
         with RadioSim(binary) as sim, Editor(binary, env={"KT58_COM1": sim.tty, **TOLERANT,
                                                           "KT58_BACKUP_DIR": os.path.join(blocked, "backups")}) as ed:
             ed.start_main_screen()
             read_radio(ed)
             assert "Problem" not in "".join(ed.screen())
         assert glob.glob(os.path.join(work, "**", "*.ch"), recursive=True) == []
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,6 @@
 """Data files with the real binary: save, load from the command line, and the file selector."""
 
 import os
-import shutil
 import sys
 import tempfile
 
@@ -23,11 +22,8 @@ def radio_image():
 
 
 def f4_then_enter_writes_noname_ch(binary):
-    work = tempfile.mkdtemp(prefix="kt58-e2e-files-")
-    try:
+    with tempfile.TemporaryDirectory(prefix="kt58-e2e-files-", ignore_cleanup_errors=True) as work:
         save_in(binary, work)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
 
 
 def save_in(binary, work):
@@ -48,8 +44,7 @@ def save_in(binary, work):
 
 
 def file_on_the_command_line_is_loaded(binary):
-    work = tempfile.mkdtemp(prefix="kt58-e2e-files-")
-    try:
+    with tempfile.TemporaryDirectory(prefix="kt58-e2e-files-", ignore_cleanup_errors=True) as work:
         with open(os.path.join(work, "site.v2.ch"), "wb") as f:
             f.write(radio_image())
         with Editor(binary, args=["site.v2.ch", "/P"], cwd=work) as ed:
@@ -58,8 +53,6 @@ def file_on_the_command_line_is_loaded(binary):
             assert rows[3][1:23] == "Serial No.: 5551234567", rows[3]
             assert rows[8][2:4] == "02" and rows[8][6:15] == "450.00000", rows[8]
             assert rows[9][2:4] == "--", rows[9]
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
 
 
 def missing_file_shows_the_message_then_the_selector(binary):

@@ -3,7 +3,6 @@ loads back with F3."""
 
 import glob
 import os
-import shutil
 import signal
 import sys
 import tempfile
@@ -14,8 +13,7 @@ from kt58tmux import Editor, run_tests  # noqa: E402
 
 
 def killed_with_changes_leaves_a_file_that_f3_loads(binary):
-    work = tempfile.mkdtemp(prefix="kt58-e2e-rescue-")
-    try:
+    with tempfile.TemporaryDirectory(prefix="kt58-e2e-rescue-", ignore_cleanup_errors=True) as work:
         with Editor(binary, cwd=work, env={"HOME": work}) as ed:
             ed.start_main_screen()
             ed.press("Down", "Space")   # channel 2, erased at the start, back in use
@@ -42,26 +40,20 @@ def killed_with_changes_leaves_a_file_that_f3_loads(binary):
             ed.wait_for("Are you sure you want to quit the Editor?")
             ed.press("y")
             assert ed.exit_status() == 0
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
 
 
 def killed_without_changes_writes_nothing(binary):
-    work = tempfile.mkdtemp(prefix="kt58-e2e-rescue-")
-    try:
+    with tempfile.TemporaryDirectory(prefix="kt58-e2e-rescue-", ignore_cleanup_errors=True) as work:
         with Editor(binary, cwd=work, env={"HOME": work}) as ed:
             ed.start_main_screen()
             os.kill(ed.editor_pid(), signal.SIGHUP)
             assert ed.exit_status() == 128 + signal.SIGHUP
             assert glob.glob(os.path.join(work, "rescue-*")) == []
             assert not any("kt58:" in row for row in ed.screen())
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
 
 
 def closed_window_keeps_the_changes(binary):
-    work = tempfile.mkdtemp(prefix="kt58-e2e-rescue-")
-    try:
+    with tempfile.TemporaryDirectory(prefix="kt58-e2e-rescue-", ignore_cleanup_errors=True) as work:
         with Editor(binary, cwd=work, env={"HOME": work}) as ed:
             ed.start_main_screen()
             ed.press("Down", "Space")
@@ -73,8 +65,6 @@ def closed_window_keeps_the_changes(binary):
             files = glob.glob(os.path.join(work, "rescue-*.ch"))
             assert len(files) == 1 and os.path.getsize(files[0]) == 402, os.listdir(work)
             assert [n for n in os.listdir(work) if n.endswith(".tmp")] == [], os.listdir(work)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
