@@ -146,7 +146,6 @@ int batch_main(int argc, char** argv, std::FILE* out, std::FILE* err)
     BatchCall call;
     call.out = out;
     call.err = err;
-    bool output_given = false;
     bool only_operands = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -168,7 +167,6 @@ int batch_main(int argc, char** argv, std::FILE* out, std::FILE* err)
                 call.output = arg.substr(9);
             }
             if (call.output.empty()) return usage_error(err, "option '--output' requires a file name");
-            output_given = true;
         } else if (const BatchCommand* c = find_command(arg)) {
             // As with getopt: --help and --version act where they stand.
             if (c->run == run_help || c->run == run_version) return c->run(call);
@@ -184,7 +182,7 @@ int batch_main(int argc, char** argv, std::FILE* out, std::FILE* err)
     call.mode_given = DEALER || FACTORY;
     if (call.verify && !(command->flags & FLAG_VERIFY))
         return usage_error(err, std::string("option '--verify' does not apply to '") + command->name + "'");
-    if (output_given && !(command->flags & FLAG_OUTPUT))
+    if (!call.output.empty() && !(command->flags & FLAG_OUTPUT))
         return usage_error(err, std::string("option '--output' does not apply to '") + command->name + "'");
     int want = operand_count(*command);
     int have = static_cast<int>(call.operands.size());
