@@ -24,6 +24,7 @@ constexpr std::size_t TEXT_LIMIT = 1 << 20;
 
 // The file layer opens no device or pipe as a file: reading one may act on the device.
 const char* const NOT_PLAIN = "not a plain file (devices and pipes are not read)";
+const char* const CORRUPT = "the data is corrupt (a checksum or the header is wrong)";
 
 // The file layer does not open a directory as a file and answers "not found", as the PC did;
 // a technician who named one is told what it is.
@@ -72,7 +73,7 @@ bool batch_read_image(const BatchCall& call, const std::string& path, std::uint8
 bool batch_load(const BatchCall& call, const std::string& path, bool keep_mode)
 {
     if (!batch_read_image(call, path, CLONEBUFF)) return false;
-    if (decode_clone(CLONEBUFF, 0)) return batch_refuse(call, path, "the data is corrupt (a checksum or the header is wrong)");
+    if (decode_clone(CLONEBUFF, 0)) return batch_refuse(call, path, CORRUPT);
     EDITNAME = fs_base_name(path);   // as a load in the editor names it (the listing shows it)
     if (keep_mode && !call.mode_given) {
         DEALER = CLONEBUFF[HDR_MODE] == MODE_DEALER || CLONEBUFF[HDR_MODE] == MODE_FACTORY;
@@ -141,7 +142,7 @@ int run_diff(const BatchCall& call)
         if (!batch_read_image(call, call.operands[k], images[k])) return 2;
         reset_model();
         if (decode_clone(images[k], 0)) {
-            batch_fail(call, call.operands[k], "the data is corrupt (a checksum or the header is wrong)");
+            batch_fail(call, call.operands[k], CORRUPT);
             return 2;
         }
     }
