@@ -38,6 +38,23 @@ bool injected(FsOp op)
     return true;
 }
 
+std::string directory_of(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The path with every link and "." or ".." resolved, or "" when it cannot be.
+std::string real_path(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return "";
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
 // Tests that let random keys loose on the file selector keep every change under one directory.
 std::string CONFINED_TO;
 
@@ -46,14 +63,10 @@ std::string CONFINED_TO;
 bool outside_confinement(const std::string& path)
 {
     if (CONFINED_TO.empty()) return false;
-    std::string parent = path;
-    while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
-    const std::size_t slash = parent.rfind('/');
-    parent = slash == std::string::npos ? "." : slash == 0 ? "/" : parent.substr(0, slash);
-    char* real = ::realpath(parent.c_str(), nullptr);
-    if (!real) return true;
-    const std::string resolved = real;
-    std::free(real);
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const std::string resolved = real_path(directory_of(trimmed));
+    if (resolved.empty()) return true;
     return resolved != CONFINED_TO && resolved.rfind(CONFINED_TO + "/", 0) != 0;
 }
 
@@ -134,13 +147,6 @@ bool put_in_place(const std::string& temp, const std::string& target, bool keep_
     if (::link(temp.c_str(), target.c_str()) != 0) return false;
     ::unlink(temp.c_str());
     return true;
-}
-
-std::string directory_of(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // dir + "/" + name with one trailing separator of dir dropped, so that "/" gives "/name".
@@ -407,10 +413,7 @@ FsError write_whole(const std::string& path, const void* data, std::size_t size,
     std::string target = path;
     struct stat st{};
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
+        if (std::string real = real_path(path); !real.empty()) target = real;
     }
     if (target != path && refused(target)) return fail(EACCES);
     const bool exists = ::stat(target.c_str(), &st) == 0;
@@ -522,12 +525,7 @@ void fs_fail_next(FsOp op, int err, int skip) { FAULTS[static_cast<int>(op)] = {
 
 void fs_confine(const std::string& root)
 {
-    CONFINED_TO.clear();
-    if (root.empty()) return;
-    if (char* real = ::realpath(root.c_str(), nullptr)) {
-        CONFINED_TO = real;
-        std::free(real);
-    }
+    CONFINED_TO = root.empty() ? "" : real_path(root);
 }
 
 void fs_clear_faults()

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -49,16 +48,22 @@ sigset_t ending_signals()
     return set;
 }
 
+// Safe in a signal handler: sigaction and the sigset calls are.
+void set_handler(int sig, void (*handler)(int))
+{
+    struct sigaction sa{};
+    sa.sa_handler = handler;
+    sa.sa_mask = ending_signals();
+    sigaction(sig, &sa, nullptr);
+}
+
 // Restores the terminal with what is safe in a handler, then lets the signal do what it would
 // have done without us.
 void restore_and_reraise(int sig)
 {
     con_emergency_restore();
     fs_emergency_cleanup();
-    struct sigaction dfl{};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(sig, &dfl, nullptr);
+    set_handler(sig, SIG_DFL);
     raise(sig);   // pending while the handler holds it off; the unblock delivers it
     sigset_t only;
     sigemptyset(&only);
@@ -92,14 +97,6 @@ void ask_to_end(int sig)
     // No one to save anything yet, or a second signal: end now.
     if (!END_HOOK_SET || END_SIGNAL) restore_and_reraise(sig);
     note_end(sig);
-}
-
-void set_handler(int sig, void (*handler)(int))
-{
-    struct sigaction sa{};
-    sa.sa_handler = handler;
-    sa.sa_mask = ending_signals();
-    sigaction(sig, &sa, nullptr);
 }
 
 }  // namespace
@@ -152,10 +149,7 @@ void proc_check_end()
     con_set_video_mode(CON_MODE_STARTUP);
     if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
-    struct sigaction dfl{};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(sig, &dfl, nullptr);
+    set_handler(sig, SIG_DFL);
     proc_release_ending_signals();
     raise(sig);
     _exit(128 + sig);   // not reached

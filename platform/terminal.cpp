@@ -121,12 +121,15 @@ void put_cell(int row, int col, ConCell cell)
     mvaddch(row, col, ch | style | COLOR_PAIR(pair));
 }
 
-bool has_string_cap(const char* name)
+// The terminal's string capability, or nullptr when it has none.
+const char* string_cap(const char* name)
 {
     const char* cap = tigetstr(name);
     // terminfo marks a cancelled capability with (char*)-1.
-    return cap != nullptr && cap != reinterpret_cast<const char*>(-1);   // NOLINT(performance-no-int-to-ptr)
+    return cap != reinterpret_cast<const char*>(-1) ? cap : nullptr;   // NOLINT(performance-no-int-to-ptr)
 }
+
+bool has_string_cap(const char* name) { return string_cap(name) != nullptr; }
 
 bool terminal_too_small() { return LINES < CON_ROWS || COLS < CON_COLS; }
 
@@ -173,8 +176,8 @@ void reset_shape()
 
 void append_cap(std::string& seq, const char* name, const char* fallback)
 {
-    const char* cap = tigetstr(name);
-    seq += cap != nullptr && cap != reinterpret_cast<const char*>(-1) ? cap : fallback;   // NOLINT(performance-no-int-to-ptr)
+    const char* cap = string_cap(name);
+    seq += cap ? cap : fallback;
 }
 
 // CAN first: it ends an escape sequence curses may have been cut off in the middle of. Then

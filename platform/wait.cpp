@@ -28,6 +28,15 @@ unsigned ready_now(unsigned sources)
     return ready;
 }
 
+// Keys for the caller are taken one at a time, the rest stay typed ahead; keys nobody waits for
+// go into the buffer. True when the caller's key was taken.
+bool take_terminal_keys(unsigned sources)
+{
+    if (sources & WAIT_KEYS) return kbd_take_terminal_key();
+    kbd_take_terminal_keys();
+    return false;
+}
+
 // Milliseconds until a stand-in serial device delivers, when the wait watches the line.
 long stand_in_event(unsigned sources) { return sources & WAIT_SERIAL ? serial_ms_to_next_event() : -1; }
 
@@ -59,9 +68,8 @@ unsigned wait_input(unsigned sources, int timeout_ms)
     if (unsigned ready = ready_now(sources)) return ready;
 
     const bool terminal = term_active() && !kbd_scripted();
-    if ((sources & WAIT_KEYS) && kbd_scripted() && timeout_ms < 0 && stand_in_event(sources) < 0 &&
-        !(sources & WAIT_SERIAL))
-        throw KeyScriptDry();
+    // A dry script and no serial line watched, whose stand-in could still deliver: nothing comes.
+    if ((sources & WAIT_KEYS) && !(sources & WAIT_SERIAL) && kbd_scripted() && timeout_ms < 0) throw KeyScriptDry();
 
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
@@ -90,11 +98,7 @@ unsigned wait_input(unsigned sources, int timeout_ms)
             if (errno != EINTR) return 0;
             // A SIGWINCH: curses turns it into KEY_RESIZE, which the next read draws.
             if (terminal && term_size_changed()) {
-                if (sources & WAIT_KEYS) {
-                    if (kbd_take_terminal_key()) return WAIT_KEYS;
-                } else {
-                    kbd_take_terminal_keys();
-                }
+                if (take_terminal_keys(sources)) return WAIT_KEYS;
                 con_present();
             }
             continue;
@@ -109,13 +113,7 @@ unsigned wait_input(unsigned sources, int timeout_ms)
             if (!fds[i].revents) continue;
             if (ports[i] < 0) {
                 if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) term_gone();
-                // Keys for the caller are taken one at a time, the rest stay typed ahead;
-                // keys nobody waits for go into the buffer.
-                if (sources & WAIT_KEYS) {
-                    if (kbd_take_terminal_key()) ready |= WAIT_KEYS;
-                } else {
-                    kbd_take_terminal_keys();
-                }
+                if (take_terminal_keys(sources)) ready |= WAIT_KEYS;
                 con_present();   // after a resize, whatever was drawn meanwhile
             } else {
                 if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) serial_hung_up(ports[i]);

@@ -69,6 +69,12 @@ std::int64_t now_ns()
     return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
+// A span of nanoseconds for ppoll.
+timespec timespec_of(std::int64_t ns)
+{
+    return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
 struct Options {
     SimRadio radio;
     std::string image_file, save_file, dump_file, link_path;
@@ -236,20 +242,16 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "radiosim: cannot make %s: %s\n", o.link_path.c_str(), std::strerror(errno));
     }
     std::FILE* dump = o.dump_file.empty() ? nullptr : std::fopen(o.dump_file.c_str(), "ab");
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGTERM, on_signal);
-    std::signal(SIGHUP, on_signal);
     // The stop signals are let in only while the loop waits in ppoll: one that came between the
     // loop's check of STOP and the wait would otherwise leave it waiting for ever.
     sigset_t stop_signals, waiting_mask;
     sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGINT);
-    sigaddset(&stop_signals, SIGTERM);
-    sigaddset(&stop_signals, SIGHUP);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(sig, on_signal);
+        sigaddset(&stop_signals, sig);
+    }
     sigprocmask(SIG_BLOCK, &stop_signals, &waiting_mask);
-    sigdelset(&waiting_mask, SIGINT);
-    sigdelset(&waiting_mask, SIGTERM);
-    sigdelset(&waiting_mask, SIGHUP);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&waiting_mask, sig);
     std::signal(SIGPIPE, SIG_IGN);
     // Wake-ups as close to the byte times as the kernel allows.
     prctl(PR_SET_TIMERSLACK, 1UL);
@@ -301,7 +303,7 @@ int main(int argc, char** argv)
         if (radio.out.empty() && give_up >= 0) {
             // Wake when an unfinished write is to be given up, to say so.
             const std::int64_t left = give_up > now_ns() ? give_up - now_ns() : 0;
-            wait = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+            wait = timespec_of(left);
             if (ppoll(&fd, 1, &wait, &waiting_mask) <= 0) continue;
         } else if (!radio.out.empty()) {
             std::int64_t left = radio.out.front().due_ns - now_ns();
@@ -312,7 +314,7 @@ int main(int argc, char** argv)
                 if (poll(&fd, 1, 0) <= 0) continue;
             } else {
                 left -= SPIN_NS;
-                wait = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+                wait = timespec_of(left);
                 timeout = &wait;
                 if (ppoll(&fd, 1, timeout, &waiting_mask) <= 0) continue;
             }
