@@ -50,6 +50,7 @@ void cmd_quit()
     const char* question = check_chg_buff() ? "Your changes have not been saved to disk! Quit anyway?"
                                             : "Are you sure you want to quit the Editor?";
     if (check_box(question, 1)) QUIT = true;
+    dsp_chall();
 }
 
 // The status values are blanked while the form can change them; the grid is redrawn whatever
@@ -91,14 +92,27 @@ void cmd_save()
 {
     disk_save();
     dsp_com_data(0);
+    dsp_chall();
 }
 
-void cmd_write_rom() { send_clone(0); }
+void cmd_write_rom()
+{
+    send_clone(0);
+    dsp_chall();
+}
 
-// F1 to F8.
+void cmd_print()
+{
+    print_out();
+    dsp_chall();
+}
+
+// F1 to F8. Each command leaves the grid showing the channels as they now are: the ones that
+// encode the model (the quit question's change check, saving, writing, printing) normalise the
+// channels in it and so redraw it; help puts back what it covered.
 using Command = void (*)();
 const Command FUNCTION_COMMANDS[8] = {
-    cmd_help, cmd_common, cmd_load, cmd_save, cmd_read_rom, cmd_write_rom, print_out, cmd_quit,
+    cmd_help, cmd_common, cmd_load, cmd_save, cmd_read_rom, cmd_write_rom, cmd_print, cmd_quit,
 };
 
 }  // namespace
@@ -154,9 +168,6 @@ void cedit()
         if (key >= KEY_F1 && key <= KEY_F8 && (key & 0xFF) == 0) {
             Command command = FUNCTION_COMMANDS[(key - KEY_F1) >> 8];
             if (command) command();
-            // Every command that encodes the model (the quit question's change check, saving,
-            // writing, printing) normalises the channels in it; the grid shows what is now there.
-            dsp_chall();
         } else if (key == KEY_UP) {
             CMDY = CMDY == 0 ? NUM_CHANNELS - 1 : CMDY - 1;
         } else if (key == KEY_DOWN) {

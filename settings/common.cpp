@@ -3,14 +3,11 @@
 
 #include "platform/printer.h"
 #include "radio/model.h"
+#include "settings/fields.h"
 
 namespace {
 
-// The 4-character texts of the common data form; the value is the index.
-const char* const LOWHIGH_TEXT[2] = {"Low ", "High"};
-const char* const OFFON_TEXT[2] = {"off ", "on  "};
-const char* const BAND_TEXT[2] = {"UHF ", "VHF "};
-
+// The page prints the two-state values with the texts the common data form shows.
 const char* two_state(const char* const (&texts)[2], std::uint8_t value) { return texts[value ? 1 : 0]; }
 
 // Squelch and TX power frequencies are held in 0.1 MHz.
@@ -65,13 +62,13 @@ int prn_common(PrnStream* prn)
     prn_puts(prn, "\n\n\n");
 
     prn_puts(prn, "   COMMON DATA\n\n");
-    prn_printf(prn, "        %s   %s\n", "PTT1 State:     ", two_state(LOWHIGH_TEXT, PTT1));
-    prn_printf(prn, "        %s   %s\n", "PTT2 State:     ", two_state(LOWHIGH_TEXT, PTT2));
-    prn_printf(prn, "        %s   %s\n", "Pre-Emphasis:   ", two_state(OFFON_TEXT, PREEMP));
-    prn_printf(prn, "        %s   %s\n", "De-Emphasis:    ", two_state(OFFON_TEXT, DEEMP));
-    prn_printf(prn, "        %s   %s\n", "EXT MIC Level:  ", two_state(LOWHIGH_TEXT, EXTMCLV));
-    prn_printf(prn, "        %s   %s\n", "EXT MOD Level:  ", two_state(LOWHIGH_TEXT, EXTMDLV));
-    prn_printf(prn, "        %s   %s\n", "Band:           ", two_state(BAND_TEXT, BAND));
+    prn_printf(prn, "        %s   %s\n", "PTT1 State:     ", two_state(LOW_HIGH, PTT1));
+    prn_printf(prn, "        %s   %s\n", "PTT2 State:     ", two_state(LOW_HIGH, PTT2));
+    prn_printf(prn, "        %s   %s\n", "Pre-Emphasis:   ", two_state(OFF_ON, PREEMP));
+    prn_printf(prn, "        %s   %s\n", "De-Emphasis:    ", two_state(OFF_ON, DEEMP));
+    prn_printf(prn, "        %s   %s\n", "EXT MIC Level:  ", two_state(LOW_HIGH, EXTMCLV));
+    prn_printf(prn, "        %s   %s\n", "EXT MOD Level:  ", two_state(LOW_HIGH, EXTMDLV));
+    prn_printf(prn, "        %s   %s\n", "Band:           ", two_state(UHF_VHF, BAND));
     prn_puts(prn, "\n\n\n");
 
     prn_puts(prn, "   TRUNKING DATA\n\n");
