@@ -194,12 +194,6 @@ void load_zepo(std::uint8_t nibble, ChannelRecord& ch)
     if (nibble & 2) ch.zepoint = (nibble >> 2) & 1;
 }
 
-std::uint8_t sum(const std::uint8_t* buffer, int first, int last)
-{
-    unsigned total = 0;
-    for (int i = first; i <= last; ++i) total += buffer[i];
-    return static_cast<std::uint8_t>(total);
-}
 
 bool in_mark_range(std::int32_t rxf)
 {
@@ -260,8 +254,8 @@ void encode_channel(std::uint8_t* blk, ChannelRecord& ch, int band)
 
 bool image_acceptable(const std::uint8_t* img, int radio_form)
 {
-    if (sum(img, 0, IMG_SUM1 - 1) != img[IMG_SUM1]) return false;
-    if (!radio_form && sum(img, IMG_SUM1 + 1, IMG_SUM2 - 1) != img[IMG_SUM2]) return false;
+    if (image_sum(img, 0, IMG_SUM1 - 1) != img[IMG_SUM1]) return false;
+    if (!radio_form && image_sum(img, IMG_SUM1 + 1, IMG_SUM2 - 1) != img[IMG_SUM2]) return false;
     return img[HDR_HEADER] == HEADER;
 }
 
@@ -323,9 +317,9 @@ void encode_clone(std::uint8_t* buffer, int radio_form)
             buffer[IMG_STANDBY + 2 * i + 1] = standby_byte(ch, TX_SIDE);
         }
     }
-    buffer[IMG_SUM1] = sum(buffer, 0, IMG_SUM1 - 1);
+    buffer[IMG_SUM1] = image_sum(buffer, 0, IMG_SUM1 - 1);
     if (radio_form) return;
-    buffer[IMG_SUM2] = sum(buffer, IMG_SUM1 + 1, IMG_SUM2 - 1);
+    buffer[IMG_SUM2] = image_sum(buffer, IMG_SUM1 + 1, IMG_SUM2 - 1);
     buffer[IMG_END] = END_MARK;
 }
 
@@ -346,4 +340,11 @@ int decode_clone(const std::uint8_t* buffer, int radio_form)
         }
     }
     return 0;
+}
+
+std::uint8_t image_sum(const std::uint8_t* buffer, int first, int last)
+{
+    unsigned total = 0;
+    for (int i = first; i <= last; ++i) total += buffer[i];
+    return static_cast<std::uint8_t>(total);
 }

@@ -78,3 +78,6 @@ void encode_clone(std::uint8_t* buffer, int radio_form);
 // Checks the image and loads it into the model: 0 when accepted, 1 when rejected, in which case
 // nothing in the model has changed. radio_form non-zero looks at bytes 0 to 352 only.
 int decode_clone(const std::uint8_t* buffer, int radio_form);
+
+// The image's checksum rule: the low byte of the sum of bytes first to last, both included.
+std::uint8_t image_sum(const std::uint8_t* buffer, int first, int last);

@@ -98,9 +98,7 @@ int run_write_radio(const BatchCall& call)
     keep_radio_backup(CLONEBUFF);
     // The radio fills in its ROM version, which the editor sends as zero; the checksum follows.
     std::memcpy(sent + HDR_ROMVER, CLONEBUFF + HDR_ROMVER, 2);
-    unsigned sum = 0;
-    for (int k = 0; k < IMG_SUM1; ++k) sum += sent[k];
-    sent[IMG_SUM1] = static_cast<std::uint8_t>(sum);
+    sent[IMG_SUM1] = image_sum(sent, 0, IMG_SUM1 - 1);
     if (std::memcmp(sent, CLONEBUFF, CLONE_RADIO_SIZE) == 0) return 0;
     std::vector<DataChange> changes = image_changes(sent, CLONEBUFF, 1);
     const DataChange& first = changes.front();

@@ -18,13 +18,6 @@ std::string two_digits(int n)
     return t;
 }
 
-std::uint8_t sum(const std::uint8_t* image, int from, int to)
-{
-    unsigned total = 0;
-    for (int k = from; k < to; ++k) total += image[k];
-    return static_cast<std::uint8_t>(total);
-}
-
 // The fields of an image even where its header or checksums are damaged (a radio that answers
 // with a changed byte): those bytes are put right in a copy, so the fields name what changed and
 // the bytes themselves show as bytes.
@@ -34,8 +27,8 @@ std::vector<DataField> fields_of(const std::uint8_t* image, int radio_form)
     std::uint8_t copy[CLONE_SIZE] = {};
     std::memcpy(copy, image, radio_form ? CLONE_RADIO_SIZE : CLONE_SIZE);
     copy[IMG_HEADER] = HEADER;
-    copy[IMG_SUM1] = sum(copy, 0, IMG_SUM1);
-    if (!radio_form) copy[IMG_SUM2] = sum(copy, IMG_SUM1 + 1, IMG_SUM2);
+    copy[IMG_SUM1] = image_sum(copy, 0, IMG_SUM1 - 1);
+    if (!radio_form) copy[IMG_SUM2] = image_sum(copy, IMG_SUM1 + 1, IMG_SUM2 - 1);
     decode_clone(copy, radio_form);
     std::vector<DataField> fields = data_fields();
     reset_model();
