@@ -6,6 +6,7 @@
 #include <string>
 
 #include "channel/cedit.h"
+#include "channel/cframe.h"
 #include "files/backup.h"
 #include "files/disk.h"
 #include "files/rescue.h"

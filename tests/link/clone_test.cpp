@@ -13,6 +13,7 @@
 #include "../headless.h"
 #include "../temp_dir.h"
 #include "../radio/image_helpers.h"
+#include "channel/cframe.h"
 #include "radio/model_snapshot.h"
 #include "channel/cdisp.h"
 #include "channel/cedit.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../temp_dir.h"
+#include "channel/cframe.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "radio/model.h"

@@ -23,6 +23,7 @@
 
 #include "channel/cdisp.h"
 #include "channel/cedit.h"
+#include "channel/cframe.h"
 #include "platform/console.h"
 #include "platform/fs.h"
 #include "platform/keyboard.h"
