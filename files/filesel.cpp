@@ -10,6 +10,7 @@
 #include "screen/frames.h"
 #include "screen/help.h"
 #include "screen/keys.h"
+#include "screen/lineedit.h"
 #include "screen/saved.h"
 
 namespace {
@@ -22,12 +23,12 @@ constexpr int PATH_COLUMN = 26, PATH_WIDTH = 45, PATH_TAIL = 39;
 
 // The path entry holds any path the system takes; it scrolls over the 45 cells in steps of 16.
 constexpr std::size_t PATH_EDIT_MAX = PATH_MAX - 1;
-constexpr std::size_t PATH_SCROLL_MAX = PATH_EDIT_MAX - PATH_WIDTH;
-constexpr std::size_t SCROLL_STEP = 16, SCROLL_LEFT_MARGIN = 4, SCROLL_RIGHT_MARGIN = 41;
+constexpr TextField PATH_FIELD = {PATH_COLUMN, LINE_ROW, PATH_WIDTH, ATTR_REVERSE, 16, 4, 41, true};
 
 constexpr int MKDIR_LEFT = 21, MKDIR_TOP = 11, MKDIR_RIGHT = 60, MKDIR_BOTTOM = 15;
 constexpr int MKDIR_PATH_WIDTH = 33, MKDIR_PATH_TAIL = 27;
 constexpr int DIRNAME_COLUMN = 33, DIRNAME_ROW = 14, DIRNAME_WIDTH = 26, DIRNAME_LABEL_WIDTH = 10;
+constexpr TextField DIRNAME_FIELD = {DIRNAME_COLUMN, DIRNAME_ROW, DIRNAME_WIDTH, ATTR_NORMAL};
 
 const char* const NOT_FOUND_NOTICE = "--- Oops, File not Found! ---";
 const char* const NOT_READY_NOTICE = "--- Oops, Drive not Ready! ---";
@@ -40,40 +41,6 @@ const KeyHelp KEYHELP_MAKEDIR = {
     {"~[Esc]~ Cancel Make Directory", "~[BS]/[Del]~ Delete char  ~[Ins]~ ins/over", "~[Enter]~ Accept Entry"}};
 
 std::uint8_t key_char(std::uint16_t key) { return static_cast<std::uint8_t>(key & 0xFF); }
-
-// A one-line text entry: the editing keys shared by the path entry and the directory name.
-struct LineEntry {
-    std::string text;
-    std::size_t cursor = 0;
-    bool insert = true;
-    std::size_t max = 0;
-    bool (*accepts)(std::uint8_t ch) = nullptr;
-
-    // True when the key was an editing key.
-    bool key(std::uint16_t key)
-    {
-        switch (key) {
-        case KEY_LEFT: if (cursor > 0) --cursor; return true;
-        case KEY_RIGHT: if (cursor < text.size()) ++cursor; return true;
-        case KEY_INS: insert = !insert; return true;
-        case KEY_BS:
-            if (cursor > 0) text.erase(--cursor, 1);
-            return true;
-        case KEY_DEL:
-            if (cursor < text.size()) text.erase(cursor, 1);
-            return true;
-        default: break;
-        }
-        const std::uint8_t ch = key_char(key);
-        if (!accepts(ch)) return false;
-        if (insert || cursor >= text.size()) {
-            if (text.size() < max) text.insert(cursor++, 1, static_cast<char>(ch));
-        } else {
-            text[cursor++] = static_cast<char>(ch);
-        }
-        return true;
-    }
-};
 
 // Blanks and control characters are never entered.
 bool path_char(std::uint8_t ch) { return ch > 0x20; }
@@ -355,7 +322,7 @@ int file_list(const char* title, std::string& P, const std::vector<FileEntry>& e
 
 int path_edit(std::string& P, std::uint16_t key, const std::string* proposed)
 {
-    LineEntry entry;
+    TextEntry entry;
     entry.max = PATH_EDIT_MAX;
     entry.accepts = path_char;
     entry.text = P;
@@ -375,86 +342,23 @@ int path_edit(std::string& P, std::uint16_t key, const std::string* proposed)
 
     dsp_keyhelp(KEYHELP_PATH);
     dsp_funckey(LABELS_PATH);
-    con_set_attr(ATTR_REVERSE);
-    std::size_t offset = 0;
-    for (;;) {
-        cursor_disp(0);
-        while (entry.cursor < offset + SCROLL_LEFT_MARGIN) {
-            if (offset < SCROLL_STEP) {
-                offset = 0;
-                break;
-            }
-            offset -= SCROLL_STEP;
-        }
-        while (entry.cursor >= offset + SCROLL_RIGHT_MARGIN) {
-            if (offset + SCROLL_STEP > PATH_SCROLL_MAX) {
-                offset = PATH_SCROLL_MAX;
-                break;
-            }
-            offset += SCROLL_STEP;
-        }
-        con_set_attr(ATTR_REVERSE);
-        put_text(PATH_COLUMN, LINE_ROW, padded(entry.text.size() > offset ? entry.text.substr(offset) : "", PATH_WIDTH));
-        con_window(1, 1, CON_COLS, CON_ROWS);
-        con_gotoxy(PATH_COLUMN + static_cast<int>(entry.cursor - offset), LINE_ROW);
-        cursor_disp(entry.insert ? 1 : 2);
-
-        const std::uint16_t k = wait_plain_key();
-        if (k == KEY_ESC || k == KEY_F8) break;
-        if (k == KEY_TAB) {
-            cursor_disp(0);
-            return 3;
-        }
-        if (k == KEY_ENTER) {
-            P = entry.text;
-            cursor_disp(0);
-            return 3;
-        }
-        if (k == KEY_F1)
-            dsp_help("path_edit");
-        else if (k == KEY_HOME)
-            entry.cursor = 0;
-        else if (k == KEY_END)
-            entry.cursor = entry.text.size();
-        else
-            entry.key(k);
-    }
-    cursor_disp(0);
-    return 0;
+    const std::uint16_t end = text_entry(entry, PATH_FIELD, "path_edit");
+    if (end == KEY_ENTER) P = entry.text;
+    return end == KEY_ENTER || end == KEY_TAB ? 3 : 0;
 }
 
 int input_dirname(const char* help_key, std::string& name, const char* label)
 {
     con_set_attr(ATTR_REVERSE);
     put_text(MKDIR_LEFT + 1, DIRNAME_ROW, padded(label ? label : "", DIRNAME_LABEL_WIDTH));
-    LineEntry entry;
+    TextEntry entry;
     entry.max = DIRNAME_WIDTH;
     entry.accepts = dirname_char;
     entry.text = name;
     entry.cursor = entry.text.size();
-    int result = 1;
-    for (;;) {
-        cursor_disp(0);
-        con_set_attr(ATTR_NORMAL);
-        put_text(DIRNAME_COLUMN, DIRNAME_ROW, padded(entry.text, DIRNAME_WIDTH));
-        con_window(1, 1, CON_COLS, CON_ROWS);
-        con_gotoxy(DIRNAME_COLUMN + static_cast<int>(entry.cursor), DIRNAME_ROW);
-        cursor_disp(entry.insert ? 1 : 2);
-
-        const std::uint16_t k = wait_plain_key();
-        if (k == KEY_ESC || k == KEY_F8) break;
-        if (k == KEY_ENTER) {
-            name = entry.text;
-            result = 0;
-            break;
-        }
-        if (k == KEY_F1)
-            dsp_help(help_key);
-        else
-            entry.key(k);
-    }
-    cursor_disp(0);
-    return result;
+    if (text_entry(entry, DIRNAME_FIELD, help_key) != KEY_ENTER) return 1;
+    name = entry.text;
+    return 0;
 }
 
 void dsp_path()

@@ -379,6 +379,11 @@ FsReadFile::~FsReadFile()
     if (fd_ >= 0) ::close(fd_);
 }
 
+bool FsReadFile::seek(std::int64_t position)
+{
+    return fd_ >= 0 && position >= 0 && ::lseek(fd_, static_cast<off_t>(position), SEEK_SET) == position;
+}
+
 long FsReadFile::read(void* buffer, std::size_t size)
 {
     if (fd_ < 0) return -1;
@@ -494,27 +499,43 @@ void fs_emergency_cleanup()
 
 // ---- Search -------------------------------------------------------------------------------------
 
+std::string fs_find_on_path(const std::string& name, bool (*fits)(const std::string& path))
+{
+    const char* env = std::getenv("PATH");
+    // What the exec functions search when PATH is not set.
+    const std::string list = env ? env : "/bin:/usr/bin";
+    const std::string& start_dir = proc_start_dir();
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = list.find(':', start);
+        std::string dir = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (dir.empty()) dir = ".";
+        if (dir[0] != '/' && !start_dir.empty()) dir = join(start_dir, dir);
+        const std::string path = join(dir, name);
+        if (fits(path)) return path;
+        if (end == std::string::npos) return "";
+        start = end + 1;
+    }
+}
+
+bool fs_regular_readable(const std::string& path)
+{
+    struct stat st{};
+    return fs_readable(path) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::string fs_search_path(const std::string& dir, const std::string& name)
 {
     std::string path = join(dir, name);
-    if (fs_readable(path)) return path;
-
-    if (const char* env = std::getenv("PATH")) {
-        const std::string list = env;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t end = list.find(':', start);
-            path = join(list.substr(start, end == std::string::npos ? std::string::npos : end - start), name);
-            if (fs_readable(path)) return path;
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-    }
-
-    // Beside the program, then where an installation puts the help file.
-    for (const std::string& last : {proc_exe_dir(), proc_data_dir()}) {
+    if (fs_regular_readable(path)) return path;
+    path = fs_find_on_path(name, fs_regular_readable);
+    if (!path.empty()) return path;
+    // Beside the program, where an installation puts the data beside the program's directory
+    // (bin/ and share/kt58/ of a staged or moved tree), then where this build installs it.
+    const std::string exe_dir = proc_exe_dir();
+    for (const std::string& last : {exe_dir, exe_dir.empty() ? exe_dir : exe_dir + "/../share/kt58", proc_data_dir()}) {
         path = join(last, name);
-        if (fs_readable(path)) return path;
+        if (fs_regular_readable(path)) return path;
     }
     return "";
 }

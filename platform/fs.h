@@ -88,6 +88,8 @@ public:
     std::int64_t length() const { return length_; }
     // Reads up to `size` bytes; the count read (less at the end of the file), or -1 on failure.
     long read(void* buffer, std::size_t size);
+    // The next read starts at `position` bytes from the start; false when it cannot.
+    bool seek(std::int64_t position);
 
 private:
     int fd_ = -1;
@@ -116,8 +118,18 @@ void fs_emergency_cleanup();
 
 // ---- Search -------------------------------------------------------------------------------------
 
-// Full path of the first readable `name` in `dir`, then along PATH, then beside the executable,
-// then in the installed data directory; "" when none.
+// The first `name` along PATH that `fits`, looked for as the exec functions look for a command:
+// each element in turn, an empty one standing for ".", PATH unset for "/bin:/usr/bin". A relative
+// element is taken from the start-up directory, where a printer command runs. "" when none fits.
+std::string fs_find_on_path(const std::string& name, bool (*fits)(const std::string& path));
+
+// True when `path` is a regular file (links followed) that the user may read: a FIFO, a device or
+// a directory of the name is no file to read.
+bool fs_regular_readable(const std::string& path);
+
+// Full path of the first readable regular file `name` in `dir`, then along PATH, then beside the
+// executable, then in ../share/kt58 from the executable's directory, then in the installed data
+// directory; "" when none.
 std::string fs_search_path(const std::string& dir, const std::string& name);
 
 // ---- Fault hook for tests -------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/serial.h"
 #include "radio/model.h"
 #include "radio/trans.h"
+#include "screen/saved.h"
 #include "shell/batch_call.h"
 #include "shell/datadiff.h"
 
@@ -54,7 +55,7 @@ int link_failure(const BatchCall& call)
     end_progress();
     int error = serial_open_error(COM_PORT);
     std::string reason = error ? std::string("the serial port cannot be opened: ") + std::strerror(error)
-                               : "Problem detected with connection to Interface Box. Transfer aborted.";
+                               : LINK_FAILURE_MESSAGE;
     rs232c_close_port();
     return batch_fail(call, port_name(), reason);
 }

@@ -8,7 +8,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(__file__))
-from kt58tmux import run_tests  # noqa: E402
+from kt58tmux import Editor, run_tests  # noqa: E402
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 PREFIX = "/opt/kt58-test"
@@ -55,6 +55,14 @@ def staged_install(binary):
         assert "--help" in commands and "--version" in commands, commands
         for command in commands:
             assert command in text, command
+
+        # Nothing is installed under PREFIX itself: the staged editor finds its help file in
+        # ../share/kt58 from its own directory.
+        with Editor(os.path.join(root, "bin/kt58"), cwd=tmp, env={"PATH": "/usr/bin:/bin"}) as ed:
+            ed.start_main_screen()
+            ed.press("F1")
+            rows = ed.wait_for(" HELP.1 ", 12, 5)
+            assert not any("Not Found" in r for r in rows), "\n".join(rows)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 
