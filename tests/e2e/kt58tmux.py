@@ -28,9 +28,6 @@ class Editor:
         self._editor = None
         self.status_file = os.path.join(self.tmp, "status")
         self.stty_file = os.path.join(self.tmp, "stty")
-        conf = os.path.join(self.tmp, "tmux.conf")
-        with open(conf, "w") as f:
-            f.write("set -g status off\nset -g escape-time 0\nset -g remain-on-exit on\n")
         quoted = " ".join("'%s'" % a for a in [self.binary, *args])
         # The pane stays alive after the editor ends, so that tmux shows the terminal as the
         # editor left it (a dead pane is drawn by tmux itself); the tty's modes are noted first.
@@ -43,6 +40,11 @@ class Editor:
         environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="screen", KT58_BACKUP_DIR="",
                            HOME=self.home)
         environment.update(env or {})
+        # tmux gives its panes the TERM of default-terminal, whatever the environment says.
+        conf = os.path.join(self.tmp, "tmux.conf")
+        with open(conf, "w") as f:
+            f.write("set -g status off\nset -g escape-time 0\nset -g remain-on-exit on\n"
+                    "set -g default-terminal '%s'\n" % environment["TERM"])
         self._tmux("-f", conf, "new-session", "-d", "-x", str(size[0]), "-y", str(size[1]), "-s", "kt58",
                    "sh", "-c", command, env=environment)
 
@@ -89,9 +91,13 @@ class Editor:
         """Characters typed ahead: entries take them all in order."""
         self._send(len(text.encode()), "send-keys", "-t", "kt58", "-l", text)
 
+    def send_bytes(self, data):
+        """Raw bytes, as a terminal sends them (a mouse report, say)."""
+        self._send(len(data), "send-keys", "-t", "kt58", "-H", *("%02x" % b for b in data))
+
     def _send(self, size, *command):
         pid = self._editor_process()
-        before = _bytes_read(pid)
+        before = _bytes_read(pid) if pid is not None else None
         self._tmux(*command)
         if pid is not None and before is not None:
             self._settle(pid, before + size)
@@ -158,13 +164,23 @@ class Editor:
         alternate, cursor = text.split()
         return alternate == "1", cursor == "1"
 
+    def cursor(self):
+        """(column, row) of the pane's cursor, both 0-based."""
+        x, y = self._tmux("display-message", "-p", "-t", "kt58", "#{cursor_x} #{cursor_y}").split()
+        return int(x), int(y)
+
     def pid(self):
         return int(self._tmux("display-message", "-p", "-t", "kt58", "#{pane_pid}").strip())
 
     def editor_pid(self):
-        """The editor's own process, a child of the pane's shell."""
-        out = subprocess.run(["pgrep", "-P", str(self.pid()), "-x", "kt58"], stdout=subprocess.PIPE, text=True).stdout
-        return int(out.split()[0])
+        """The editor's own process, a child of the pane's shell (kt58, or a copy of it under
+        another name)."""
+        for name in dict.fromkeys(("kt58", os.path.basename(self.binary)[:15])):
+            out = subprocess.run(["pgrep", "-P", str(self.pid()), "-x", name], stdout=subprocess.PIPE,
+                                 text=True).stdout
+            if out.split():
+                return int(out.split()[0])
+        raise ValueError("no editor process under the pane")
 
     def close_window(self):
         """Closes the pane as a user closing the terminal window would: its tty hangs up."""
