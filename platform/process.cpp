@@ -167,6 +167,26 @@ void proc_release_ending_signals()
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+namespace {
+
+std::string& start_dir()
+{
+    static std::string dir = [] {
+        char buf[PATH_MAX];
+        return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+    }();
+    return dir;
+}
+
+// Taken before main, before anything can change the directory.
+[[maybe_unused]] const bool START_DIR_TAKEN = !start_dir().empty();
+
+}  // namespace
+
+const std::string& proc_start_dir() { return start_dir(); }
+
+void proc_set_start_dir(const std::string& dir) { start_dir() = dir; }
+
 std::string proc_exe_dir()
 {
     char buf[PATH_MAX];

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "channel/cedit.h"
+#include "channel/cframe.h"
 #include "files/backup.h"
 #include "files/disk.h"
 #include "files/rescue.h"
@@ -94,7 +95,6 @@ int kt58_main(int argc, char** argv)
 
     int saved_mode = con_get_video_mode();
     std::uint8_t saved_attr = con_get_attr();
-    START_CD = fs_getcwd();
     // Ctrl-C and Ctrl-Break arrive as plain characters in raw mode; the handlers keep signals
     // from ending the editor without giving the terminal back.
     proc_install_handlers();
@@ -119,7 +119,7 @@ int kt58_main(int argc, char** argv)
     cedit();
 
     rs232c_close_port();
-    fs_chdir(START_CD);
+    fs_chdir(proc_start_dir());
     // Keys still waiting would otherwise reach the shell once the terminal is given back.
     discard_keys();
     con_set_video_mode(saved_mode);
