@@ -202,6 +202,12 @@ std::string proc_data_dir() { return KT58_DATADIR; }
 
 bool proc_stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 
+bool proc_stream_is_terminal(std::FILE* stream)
+{
+    const int fd = fileno(stream);
+    return fd >= 0 && isatty(fd) == 1;
+}
+
 void proc_ignore_sigpipe() { set_handler(SIGPIPE, SIG_IGN); }
 
 void proc_hold_standard_streams()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // Bytes available for dynamic allocation (MemAvailable, checked by a trial allocation of `need`).
@@ -52,6 +53,8 @@ std::string proc_data_dir();
 
 // True when standard error is a terminal (a person watches it, not a log).
 bool proc_stderr_is_terminal();
+// The same for any stream (false for one without a descriptor, such as a memory stream).
+bool proc_stream_is_terminal(std::FILE* stream);
 
 // SIGPIPE ignored: a reader or a printer command that goes away early becomes a write error.
 void proc_ignore_sigpipe();
