@@ -97,16 +97,18 @@ int read_dir(const std::string& P, std::vector<FileEntry>& entries, int& count)
     const FsPath parts = fs_split(P);
     const std::string pattern = parts.name + parts.ext;
     std::vector<FsEntry> found;
-    const FsError error = fs_list_dir(parts.dir.empty() ? "." : parts.dir, found);
-    for (FsEntry& e : found)
-        if ((e.attr & FS_ATTR_DIRECTORY) || match_wild(e.name, pattern)) entries.push_back({std::move(e.name), e.attr});
+    const FsError error = fs_list_dir(parts.dir.empty() ? "." : parts.dir, found, &pattern);
+    entries.reserve(std::min(found.size(), static_cast<std::size_t>(FILE_LIST_MAX)));
 
-    std::sort(entries.begin(), entries.end(), [](const FileEntry& a, const FileEntry& b) {
+    // Only the first FILE_LIST_MAX in the list's order are put in order and kept.
+    auto before = [](const FsEntry& a, const FsEntry& b) {
         const bool a_dir = a.attr & FS_ATTR_DIRECTORY, b_dir = b.attr & FS_ATTR_DIRECTORY;
         if (a_dir != b_dir) return a_dir;
         return a.name < b.name;
-    });
-    if (entries.size() > static_cast<std::size_t>(FILE_LIST_MAX)) entries.resize(FILE_LIST_MAX);
+    };
+    const auto kept = found.begin() + static_cast<std::ptrdiff_t>(std::min(found.size(), static_cast<std::size_t>(FILE_LIST_MAX)));
+    std::partial_sort(found.begin(), kept, found.end(), before);
+    for (auto e = found.begin(); e != kept; ++e) entries.push_back({std::move(e->name), e->attr});
     count = static_cast<int>(entries.size());
     return error == FsError::not_found ? 0 : static_cast<int>(error);
 }
@@ -191,34 +193,136 @@ int file_select(const char* title, std::string& path, int mode)
     return 1;
 }
 
+namespace {
+
+// The part of the list on screen: the first entry shown and the highlighted slot.
+struct ListView {
+    int top = 0, cursor = 0;
+};
+
+// Moves the highlight over `count` entries for an arrow, page, Home or End key, scrolling by rows
+// of four at the edges. Returns whether the key was one of those, and sets `redraw` when the
+// slots show other entries now.
+bool move_in_list(ListView& v, std::uint16_t key, int count, bool& redraw)
+{
+    const int e = v.top + v.cursor;
+    switch (key) {
+    case KEY_UP:
+        if (v.cursor > 3) {
+            v.cursor -= 4;
+        } else if (v.top > 3) {
+            v.top -= 4;
+            redraw = true;
+        }
+        return true;
+    case KEY_DOWN:
+        if (e + 4 < count) {
+            if (v.cursor + 4 < SLOTS) {
+                v.cursor += 4;
+            } else {
+                v.top += 4;
+                redraw = true;
+            }
+        } else if (v.top + SLOTS < count) {
+            // The row below is short: scroll, keeping the same entry highlighted.
+            v.top += 4;
+            v.cursor -= 4;
+            redraw = true;
+        }
+        return true;
+    case KEY_LEFT:
+        if (v.cursor > 0) {
+            --v.cursor;
+        } else if (v.top > 3) {
+            v.cursor = 3;
+            v.top -= 4;
+            redraw = true;
+        }
+        return true;
+    case KEY_RIGHT:
+        if (e + 1 < count) {
+            if (v.cursor + 1 < SLOTS) {
+                ++v.cursor;
+            } else {
+                v.cursor = 28;
+                v.top += 4;
+                redraw = true;
+            }
+        }
+        return true;
+    case KEY_PGUP:
+        if (v.top != 0) {
+            v.top = std::max(v.top - SLOTS, 0);
+            redraw = true;
+        }
+        return true;
+    case KEY_PGDN:
+        if (v.top + SLOTS < count) {
+            if (v.top + 2 * SLOTS < count) {
+                v.top += SLOTS;
+            } else {
+                v.top = (count - 29) / 4 * 4;
+                while (v.top + v.cursor >= count) v.cursor -= 4;
+            }
+            redraw = true;
+        }
+        return true;
+    case KEY_HOME:
+        if (e != 0) {
+            v.top = v.cursor = 0;
+            redraw = true;
+        }
+        return true;
+    case KEY_END:
+        if (e != count - 1) {
+            v.top = count >= 29 ? (count - 29) / 4 * 4 : 0;
+            v.cursor = count - 1 - v.top;
+            if (v.cursor < 0) v.top = v.cursor = 0;
+            redraw = true;
+        }
+        return true;
+    default: return false;
+    }
+}
+
+void dsp_list_page(const std::string& P, const std::vector<FileEntry>& entries, int count, int top)
+{
+    dsp_list_path(P);
+    for (int slot = 0; slot < SLOTS; ++slot) {
+        const int e = top + slot;
+        dsp_fileitem(slot, e < count ? &entries[static_cast<std::size_t>(e)] : nullptr, 1);
+    }
+}
+
+}  // namespace
+
 int file_list(const char* title, std::string& P, const std::vector<FileEntry>& entries, int count, int mode,
               const std::string* proposed)
 {
     dsp_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 1, 1);
     con_set_attr(ATTR_REVERSE);
     put_text(TITLE_COLUMN, LINE_ROW, padded(title ? title : "", TITLE_WIDTH));
-    int top = 0, cursor = 0;
+    ListView view;
     bool redraw = true, first_of_save = mode == 1;
 
     for (;;) {
         if (redraw) {
-            dsp_list_path(P);
-            for (int slot = 0; slot < SLOTS; ++slot)
-                dsp_fileitem(slot, top + slot < count ? &entries[static_cast<std::size_t>(top) + static_cast<std::size_t>(slot)] : nullptr, 1);
+            dsp_list_page(P, entries, count, view.top);
             discard_keys();
             redraw = false;
         }
-        const int e = top + cursor;
+        const int e = view.top + view.cursor;
         const FileEntry& highlighted = entries[static_cast<std::size_t>(count == 0 ? 0 : e)];
         std::uint16_t key;
         if (first_of_save) {
             key = KEY_TAB;   // a save opens the path entry with the proposed name at once
             first_of_save = false;
         } else {
-            dsp_fileitem(cursor, &highlighted, 0);
+            dsp_fileitem(view.cursor, &highlighted, 0);
             key = wait_plain_key();
-            dsp_fileitem(cursor, &highlighted, 1);
+            dsp_fileitem(view.cursor, &highlighted, 1);
         }
+        if (move_in_list(view, key, count, redraw)) continue;
 
         switch (key) {
         case KEY_ESC:
@@ -237,80 +341,6 @@ int file_list(const char* title, std::string& P, const std::vector<FileEntry>& e
             if (count > 0) {
                 delete_entry(highlighted.attr, highlighted.name);
                 return 1;
-            }
-            break;
-        case KEY_UP:
-            if (cursor > 3) {
-                cursor -= 4;
-            } else if (top > 3) {
-                top -= 4;
-                redraw = true;
-            }
-            break;
-        case KEY_DOWN:
-            if (e + 4 < count) {
-                if (cursor + 4 < SLOTS) {
-                    cursor += 4;
-                } else {
-                    top += 4;
-                    redraw = true;
-                }
-            } else if (top + SLOTS < count) {
-                // The row below is short: scroll, keeping the same entry highlighted.
-                top += 4;
-                cursor -= 4;
-                redraw = true;
-            }
-            break;
-        case KEY_LEFT:
-            if (cursor > 0) {
-                --cursor;
-            } else if (top > 3) {
-                cursor = 3;
-                top -= 4;
-                redraw = true;
-            }
-            break;
-        case KEY_RIGHT:
-            if (e + 1 < count) {
-                if (cursor + 1 < SLOTS) {
-                    ++cursor;
-                } else {
-                    cursor = 28;
-                    top += 4;
-                    redraw = true;
-                }
-            }
-            break;
-        case KEY_PGUP:
-            if (top != 0) {
-                top = std::max(top - SLOTS, 0);
-                redraw = true;
-            }
-            break;
-        case KEY_PGDN:
-            if (top + SLOTS < count) {
-                if (top + 2 * SLOTS < count) {
-                    top += SLOTS;
-                } else {
-                    top = (count - 29) / 4 * 4;
-                    while (top + cursor >= count) cursor -= 4;
-                }
-                redraw = true;
-            }
-            break;
-        case KEY_HOME:
-            if (e != 0) {
-                top = cursor = 0;
-                redraw = true;
-            }
-            break;
-        case KEY_END:
-            if (e != count - 1) {
-                top = count >= 29 ? (count - 29) / 4 * 4 : 0;
-                cursor = count - 1 - top;
-                if (cursor < 0) top = cursor = 0;
-                redraw = true;
             }
             break;
         default:

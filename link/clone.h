@@ -20,8 +20,10 @@ void read_clone(std::uint16_t immediate);
 extern void (*RADIO_IMAGE_RECEIVED)(const std::uint8_t* image);
 
 // The byte exchanges alone, without box, prompt, message or pause (the dialogs above use them;
-// so do the batch commands and the benchmark). True when every byte went through. `progress`,
-// when given, hears the count of bytes sent or received after each one.
+// so do the batch commands and the benchmark). Each writes one line into the console's current
+// window as the radio starts to take or send the data (" Sending ..." unless quiet, " Reading..."
+// always); the batch commands never show the console. True when every byte went through.
+// `progress`, when given, hears the count of bytes sent or received after each one.
 using LinkProgress = void (*)(int bytes);
 bool clone_write_exchange(bool quiet, LinkProgress progress = nullptr);   // CLONEBUFF's radio form into the radio
 bool clone_read_exchange(LinkProgress progress = nullptr);               // the radio's radio form into CLONEBUFF

@@ -1,7 +1,9 @@
 // The file system as the editor sees it: the current directory, directory listings with the PC's
 // attribute bits, paths split and merged on "/" (no drive letters, case kept), wildcard matching,
-// reading files and the atomic save that never loses the old file. Every file call of the program
-// goes through here; a fault hook lets tests make the next call of a kind fail.
+// reading files and the atomic save that never loses the old file. The editor's data files,
+// backups, rescue files and help file are read and written through here (the printer, the serial
+// port and the terminal open their devices in their own files of platform/); a fault hook lets
+// tests make the next call of a kind fail.
 #pragma once
 
 #include <cstddef>
@@ -40,8 +42,9 @@ struct FsEntry {
 };
 
 // Directories and regular files of `dir` (symbolic links followed), in the order the system gives
-// them; "." is never listed, ".." is, except where it is the directory itself (the root).
-FsError fs_list_dir(const std::string& dir, std::vector<FsEntry>& entries);
+// them; "." is never listed, ".." is, except where it is the directory itself (the root). Given a
+// pattern, only the files whose name matches it (fs_match_wild) are listed; directories always are.
+FsError fs_list_dir(const std::string& dir, std::vector<FsEntry>& entries, const std::string* pattern = nullptr);
 
 // ---- Paths --------------------------------------------------------------------------------------
 

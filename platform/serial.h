@@ -1,7 +1,9 @@
 // The PC serial services for COM1 and COM2 on a Linux tty: initialise with a parameter byte, send
 // a byte, receive a byte, read the line and modem status, and the modem control register's DTR
 // and RTS. Results are the PC's status words (line status in the high byte, modem status in the
-// low byte), so the link above keeps the radio's protocol as it was written. Only link/ uses this.
+// low byte), so the link above keeps the radio's protocol as it was written. link/ sends and
+// receives through it; the waits (platform/wait) watch its descriptor, and the batch commands ask
+// it for the device name and why a port did not open.
 #pragma once
 
 #include <cstddef>

@@ -23,10 +23,10 @@ protected:
     CwdGuard cwd;
 };
 
-std::map<std::string, int> listed(const std::string& dir, FsError* error = nullptr)
+std::map<std::string, int> listed(const std::string& dir, FsError* error = nullptr, const std::string* pattern = nullptr)
 {
     std::vector<FsEntry> entries;
-    const FsError e = fs_list_dir(dir, entries);
+    const FsError e = fs_list_dir(dir, entries, pattern);
     if (error) *error = e;
     std::map<std::string, int> out;
     for (auto& entry : entries) out[entry.name] = entry.attr;
@@ -134,6 +134,11 @@ TEST_F(FsTest, ListingAttributes)
         EXPECT_EQ(entries.at("locked"), FS_ATTR_READONLY);
     }
     EXPECT_EQ(entries.size(), 7u);
+    // A pattern leaves out the files that do not match it, links too; every directory stays.
+    const std::string pattern = "*.CH";
+    std::vector<std::string> names;
+    for (const auto& [name, attr] : listed(dir.str(), nullptr, &pattern)) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"..", "Sub", "link.ch", "radio.ch", "sublink"}));
 
     EXPECT_EQ(listed("/").count(".."), 0u);   // the root has no parent to go to
     listed(dir / "missing", &error);
