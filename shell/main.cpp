@@ -15,7 +15,7 @@ int main(int argc, char** argv)
         return 2;
     }
     // Commands run in scripts and pipes: decided before anything looks at a terminal.
-    if (batch_requested(argc, argv)) return batch_main(argc, argv, stdout, stderr);
+    if (batch_requested(argc, argv)) return batch_main(argc, argv, stdin, stdout, stderr);
     con_use_terminal();
     return kt58_main(argc, argv);
 }
