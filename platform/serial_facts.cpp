@@ -61,8 +61,11 @@ int number_attribute(const std::string& path)
 
 std::string group_of(gid_t gid)
 {
-    const group* g = getgrgid(gid);
-    return g ? std::string(g->gr_name) : std::to_string(gid);
+    group entry{};
+    group* found = nullptr;
+    char buffer[4096];
+    if (getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) == 0 && found) return found->gr_name;
+    return std::to_string(gid);
 }
 
 const char* node_kind(mode_t mode)
@@ -82,10 +85,10 @@ std::string uart_driver(const std::string& device)
     std::string dir = device;
     for (int up = 0; up < 4 && dir.size() > SYSFS.size(); ++up) {
         if (link_name(dir + "/subsystem") != "serial-base") {
-            const std::string driver = link_name(dir + "/driver");
+            std::string driver = link_name(dir + "/driver");
             if (!driver.empty()) return driver;
         }
-        dir = dir.substr(0, dir.rfind('/'));
+        dir.resize(dir.rfind('/'));
     }
     return "";
 }
@@ -169,7 +172,7 @@ std::vector<std::string> serial_devices_present()
 
 std::string serial_use_sysfs(const std::string& root)
 {
-    const std::string before = SYSFS == "/sys" ? std::string() : SYSFS;
+    std::string before = SYSFS == "/sys" ? std::string() : SYSFS;
     // Kept as the real path, the prefix of every real path found below it.
     const std::string real = root.empty() ? std::string() : real_path(root);
     SYSFS = root.empty() ? "/sys" : real.empty() ? root : real;
