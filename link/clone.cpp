@@ -76,12 +76,13 @@ bool prompt(const char* help_key)
 
 // The radio goes on sending the answer to a read that was given up (at a time limit, or by a
 // program killed half way) for up to 0.4 s; the PC's one-byte receiver lost it, a Linux port
-// queues it. Everything waiting is dropped until the line has been quiet for LINK_QUIET_MS, so
-// that the tail of an old answer is never taken for the new one.
+// queues it. Everything waiting is dropped until the line has been quiet long enough, so that
+// the tail of an old answer is never taken for the new one.
 void settle_line()
 {
     const std::int64_t start = clock_now_ms();
     std::int64_t quiet_since = start;
+    int quiet_ms = LINK_QUIET_MS;
     for (;;) {
         std::uint16_t ready = 0;
         rs232c_len(ready);
@@ -90,12 +91,13 @@ void settle_line()
             std::uint8_t stale;
             rs232c_rx(stale);
             quiet_since = now;
-        } else if (now - quiet_since >= LINK_QUIET_MS) {
+            quiet_ms = LINK_QUIET_AFTER_TRAFFIC_MS;
+        } else if (now - quiet_since >= quiet_ms) {
             return;
         }
         // A line that never goes quiet (noise, a radio that babbles) is left to the exchange.
         if (now - start >= LINK_SETTLE_MS) return;
-        if (!ready) wait_input(WAIT_SERIAL, static_cast<int>(quiet_since + LINK_QUIET_MS - now));
+        if (!ready) wait_input(WAIT_SERIAL, static_cast<int>(quiet_since + quiet_ms - now));
     }
 }
 

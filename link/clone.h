@@ -24,16 +24,19 @@ extern void (*RADIO_IMAGE_RECEIVED)(const std::uint8_t* image);
 // them; so do the batch commands and the benchmark). They still write the dialog's " Sending ..."
 // (a write that is not quiet) and " Reading..." lines into the current output window, which the
 // commands without the screen never show. Before the first byte the line is settled: whatever is
-// waiting is dropped and the line must stay quiet for LINK_QUIET_MS. True when every byte went
+// waiting is dropped until the line stays quiet (LINK_QUIET_MS). True when every byte went
 // through. `progress`, when given, hears the count of bytes sent or received after each one; a
 // read also calls it with 0 once the request's echo is in.
 using LinkProgress = void (*)(int bytes);
 bool clone_write_exchange(bool quiet, LinkProgress progress = nullptr);   // CLONEBUFF's radio form into the radio
 bool clone_read_exchange(LinkProgress progress = nullptr);               // the radio's radio form into CLONEBUFF
 
-// The quiet that proves no old answer is still on its way: about nine byte times at 9600 baud.
-// The wait for it ends after LINK_SETTLE_MS in any case, the time of a whole answer and more.
+// The quiet that proves no old answer is still on its way: about nine byte times at 9600 baud on
+// a line that was quiet from the start; once old bytes came, 50 ms, longer than a USB adapter's
+// latency timer holds bytes back and than a radio ever pauses within an answer. The wait ends
+// after LINK_SETTLE_MS in any case, the time of a whole answer and that quiet.
 constexpr int LINK_QUIET_MS = 10;
+constexpr int LINK_QUIET_AFTER_TRAFFIC_MS = 50;
 constexpr int LINK_SETTLE_MS = 500;
 
 // The timing limits of the exchanges, in timer ticks at 18.2 per second. A wait fails when its

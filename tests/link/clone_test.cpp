@@ -487,8 +487,8 @@ TEST_F(CloneTest, ReadDataHasTwoSecondsFromTheEchoWithEitherTiming)
 TEST_F(CloneTest, AnOldAnswerStillArrivingIsDroppedBeforeTheExchange)
 {
     // The tail of an answer to a read given up: a byte every 1.2 ms for 300 ms, then silence.
-    // The exchange starts LINK_QUIET_MS after its last byte; a line that never goes quiet holds
-    // it back LINK_SETTLE_MS at most.
+    // The exchange starts LINK_QUIET_AFTER_TRAFFIC_MS after its last byte; a line that never
+    // goes quiet holds it back LINK_SETTLE_MS at most.
     struct Case {
         const char* name;
         int tail_bytes;
@@ -496,7 +496,7 @@ TEST_F(CloneTest, AnOldAnswerStillArrivingIsDroppedBeforeTheExchange)
     };
     const Case cases[] = {
         {"a quiet line", 0, Q},
-        {"the tail of an answer", 250, 299 + Q},
+        {"the tail of an answer", 250, 299 + LINK_QUIET_AFTER_TRAFFIC_MS},
         {"a line that never goes quiet", 5000, LINK_SETTLE_MS},
     };
     const Image image = programmed_radio_form();
