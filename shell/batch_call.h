@@ -1,4 +1,4 @@
-// What a command of the batch table is given: its operands, its flags and the two streams.
+// What a command of the batch table is given: its operands, its flags and the three streams.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +11,29 @@ struct BatchCall {
     std::string output;   // --output OUT, or empty
     bool verify = false;  // --verify
     bool mode_given = false;   // /P or /F on the command line
+    std::FILE* in = stdin;
     std::FILE* out = stdout;
     std::FILE* err = stderr;
 };
+
+// "-" as a file operand: standard input where the file is read, standard output where it is
+// written, and both for an operand that is read and written.
+bool is_standard_stream(const std::string& name);
+// The file as messages name it: "standard input" or "standard output" for "-".
+std::string input_name(const std::string& path);
+std::string output_name(const std::string& path);
 
 // "kt58: FILE: reason" on err; the result is the failure status 1.
 int batch_fail(const BatchCall& call, const std::string& file, const std::string& reason);
 // The same for the steps that answer true or false: false.
 bool batch_refuse(const BatchCall& call, const std::string& file, const std::string& reason);
+
+// Before anything is read: false, with "kt58: OUT: is also the input", when the output (a file,
+// or "-") is one of the inputs (files or "-") under another name, a link or the same one.
+bool batch_distinct(const BatchCall& call, const std::vector<std::string>& inputs, const std::string& output);
+// Before anything is read: false when a data file is to go to standard output and that is a
+// terminal (402 binary bytes would only garble it).
+bool batch_binary_output(const BatchCall& call, const std::string& output);
 
 // Data files. Each reports its own failure on err and returns false.
 // The 402 bytes of a data file, not yet checked.
@@ -26,7 +41,8 @@ bool batch_read_image(const BatchCall& call, const std::string& path, std::uint8
 // Reads a data file into the model. With keep_mode and without /P or /F, the file's mode byte
 // sets DEALER and FACTORY, so that the file written back, or its dump, keeps it.
 bool batch_load(const BatchCall& call, const std::string& path, bool keep_mode);
-// Writes the model as a data file, replacing `path` in one step.
+// Writes the model as a data file, replacing `path` in one step; a file that holds these bytes
+// already is left untouched.
 bool batch_save(const BatchCall& call, const std::string& path);
 // The whole of a small text file.
 bool batch_read_text(const BatchCall& call, const std::string& path, std::string& text);

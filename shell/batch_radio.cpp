@@ -59,18 +59,21 @@ int link_failure(const BatchCall& call)
     return batch_fail(call, port_name(), reason);
 }
 
+// What is wrong with an answer of the radio, in the words of both commands that check one.
+std::string corrupt_answer(const char* fault) { return std::string("the radio's answer is corrupt: ") + fault; }
+
 }  // namespace
 
 int run_read_radio(const BatchCall& call)
 {
+    if (!batch_binary_output(call, call.operands[0])) return 1;
     start_progress("Reading");
     bool read = clone_read_exchange(show_progress);
     if (!read) return link_failure(call);
     rs232c_close_port();
     // Every radio read is kept, whatever becomes of it, as F5 keeps it.
     keep_radio_backup(CLONEBUFF);
-    if (decode_clone(CLONEBUFF, 1))
-        return batch_fail(call, port_name(), "the received data is corrupt (a checksum or the header is wrong)");
+    if (decode_clone(CLONEBUFF, 1)) return batch_fail(call, port_name(), corrupt_answer(image_fault(CLONEBUFF, 1)));
     return batch_save(call, call.operands[0]) ? 0 : 1;
 }
 
@@ -96,6 +99,8 @@ int run_write_radio(const BatchCall& call)
     if (!clone_read_exchange(show_progress)) return link_failure(call);
     rs232c_close_port();
     keep_radio_backup(CLONEBUFF);
+    // An answer damaged on the way says nothing about what the radio holds.
+    if (const char* fault = image_fault(CLONEBUFF, 1)) return batch_fail(call, in, "not verified: " + corrupt_answer(fault));
     // The radio fills in its ROM version, which the editor sends as zero; the checksum follows.
     std::memcpy(sent + HDR_ROMVER, CLONEBUFF + HDR_ROMVER, 2);
     sent[IMG_SUM1] = image_sum(sent, 0, IMG_SUM1 - 1);
