@@ -56,3 +56,11 @@ int run_diff(const BatchCall& call);
 int run_print(const BatchCall& call);
 int run_read_radio(const BatchCall& call);
 int run_write_radio(const BatchCall& call);
+int run_check_link(const BatchCall& call);
+
+// The progress line of the radio exchanges on standard error, shown only when it is a terminal:
+// "Reading 176 of 353 bytes", counted by radio_progress_show (a LinkProgress), ended by a line
+// feed before any message.
+void radio_progress_start(const char* what);
+void radio_progress_show(int done);
+void radio_progress_end();
