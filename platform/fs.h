@@ -110,6 +110,11 @@ FsError fs_write_atomic(const std::string& path, const void* data, std::size_t s
 // this one is written (that fails, and the other file stays).
 FsError fs_write_new(const std::string& path, const void* data, std::size_t size);
 
+// Appends `line` and a line feed to the file at path (created when missing) in one write with
+// O_APPEND, then flushes it to the disk: lines that several processes append at once never mix,
+// and a line reported written survives a power cut. A write cut short counts as failed (other).
+FsError fs_append_line(const std::string& path, const std::string& line);
+
 // From a signal handler that ends the program: removes the temporary file of a save that is
 // under way, so that nothing of it is left behind.
 void fs_emergency_cleanup();

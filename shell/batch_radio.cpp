@@ -11,14 +11,12 @@
 #include "platform/process.h"
 #include "platform/serial.h"
 #include "radio/model.h"
+#include "radio/plan.h"
 #include "radio/trans.h"
 #include "shell/batch_call.h"
 #include "shell/datadiff.h"
 
 namespace {
-
-// The radio stores a write before it answers again; F6 waits as long before its box closes.
-constexpr int STORE_PAUSE_MS = 2000;
 
 struct Progress {
     bool shown = false;
@@ -47,19 +45,37 @@ void end_progress()
     PROGRESS = {};
 }
 
-std::string port_name() { return serial_device_path(COM_PORT) + (COM_PORT ? " (COM2)" : " (COM1)"); }
-
 int link_failure(const BatchCall& call)
 {
     end_progress();
-    int error = serial_open_error(COM_PORT);
-    std::string reason = error ? std::string("the serial port cannot be opened: ") + std::strerror(error)
-                               : "Problem detected with connection to Interface Box. Transfer aborted.";
+    const std::string reason = batch_link_reason();
     rs232c_close_port();
-    return batch_fail(call, port_name(), reason);
+    return batch_fail(call, batch_port_name(), reason);
 }
 
 }  // namespace
+
+const char* const RADIO_CORRUPT = "the received data is corrupt (a checksum or the header is wrong)";
+
+std::string batch_port_name() { return serial_device_path(COM_PORT) + (COM_PORT ? " (COM2)" : " (COM1)"); }
+
+std::string batch_link_reason()
+{
+    const int error = serial_open_error(COM_PORT);
+    return error ? std::string("the serial port cannot be opened: ") + std::strerror(error)
+                 : "Problem detected with connection to Interface Box. Transfer aborted.";
+}
+
+std::string batch_verify_reason(const std::uint8_t* sent, const std::uint8_t* answer)
+{
+    std::uint8_t expected[CLONE_SIZE];
+    std::memcpy(expected, sent, sizeof expected);
+    plan_take_radio_fill(expected, answer);
+    if (std::memcmp(expected, answer, CLONE_RADIO_SIZE) == 0) return "";
+    std::vector<DataChange> changes = image_changes(expected, answer, 1);
+    const DataChange& first = changes.front();
+    return "verify failed: the radio holds " + first.name + " " + first.after + ", written " + first.before;
+}
 
 int run_read_radio(const BatchCall& call)
 {
@@ -69,8 +85,7 @@ int run_read_radio(const BatchCall& call)
     rs232c_close_port();
     // Every radio read is kept, whatever becomes of it, as F5 keeps it.
     keep_radio_backup(CLONEBUFF);
-    if (decode_clone(CLONEBUFF, 1))
-        return batch_fail(call, port_name(), "the received data is corrupt (a checksum or the header is wrong)");
+    if (decode_clone(CLONEBUFF, 1)) return batch_fail(call, batch_port_name(), RADIO_CORRUPT);
     return batch_save(call, call.operands[0]) ? 0 : 1;
 }
 
@@ -87,7 +102,7 @@ int run_write_radio(const BatchCall& call)
     if (!clone_write_exchange(true, show_progress)) return link_failure(call);
     // Also without a read-back: F6 holds the port as long, so that nothing meets the radio
     // while it stores (the next command of a script, the control lines dropped at the end).
-    clock_pause_ms(STORE_PAUSE_MS);
+    clock_pause_ms(RADIO_STORE_PAUSE_MS);
     if (!call.verify) {
         rs232c_close_port();
         return 0;
@@ -96,12 +111,6 @@ int run_write_radio(const BatchCall& call)
     if (!clone_read_exchange(show_progress)) return link_failure(call);
     rs232c_close_port();
     keep_radio_backup(CLONEBUFF);
-    // The radio fills in its ROM version, which the editor sends as zero; the checksum follows.
-    std::memcpy(sent + HDR_ROMVER, CLONEBUFF + HDR_ROMVER, 2);
-    sent[IMG_SUM1] = image_sum(sent, 0, IMG_SUM1 - 1);
-    if (std::memcmp(sent, CLONEBUFF, CLONE_RADIO_SIZE) == 0) return 0;
-    std::vector<DataChange> changes = image_changes(sent, CLONEBUFF, 1);
-    const DataChange& first = changes.front();
-    return batch_fail(call, in, "verify failed: the radio holds " + first.name + " " + first.after + ", written " +
-                                    first.before);
+    const std::string differs = batch_verify_reason(sent, CLONEBUFF);
+    return differs.empty() ? 0 : batch_fail(call, in, differs);
 }
