@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "channel/cedit.h"
+#include "channel/cframe.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"

@@ -2,6 +2,7 @@
 #include "channel/cedit.h"
 
 #include "channel/cdisp.h"
+#include "channel/cframe.h"
 #include "channel/cprint.h"
 #include "files/disk.h"
 #include "link/clone.h"

@@ -103,20 +103,24 @@ std::string csv_record(const std::vector<std::string>& fields)
     return out;
 }
 
-std::string csv_shown(std::string_view value)
+std::string escaped_bytes(std::string_view value)
 {
-    constexpr std::size_t LIMIT = 24;
-    std::string out = "\"";
-    for (std::size_t k = 0; k < value.size() && k < LIMIT; ++k) {
-        auto c = static_cast<unsigned char>(value[k]);
+    std::string out;
+    for (char ch : value) {
+        auto c = static_cast<unsigned char>(ch);
         if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
+            out += ch;
         } else {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", c);
             out += hex;
         }
     }
-    if (value.size() > LIMIT) out += "...";
-    return out + "\"";
+    return out;
+}
+
+std::string csv_shown(std::string_view value)
+{
+    constexpr std::size_t LIMIT = 24;
+    return "\"" + escaped_bytes(value.substr(0, LIMIT)) + (value.size() > LIMIT ? "...\"" : "\"");
 }

@@ -25,6 +25,9 @@ bool csv_parse(std::string_view text, std::vector<CsvRecord>& records, CsvProble
 // One record, fields quoted where needed, ended by CRLF.
 std::string csv_record(const std::vector<std::string>& fields);
 
-// A value from outside as a message may show it: at most 24 characters, every byte outside
-// printable ASCII written as \xHH, so no file can put control sequences on a terminal.
+// Bytes from outside (a file, a radio) as a terminal may show them: every byte outside printable
+// ASCII, and the backslash, written as \xHH, so that none can put control sequences on a terminal.
+std::string escaped_bytes(std::string_view value);
+
+// A value from outside as a message may show it: quoted, at most 24 characters, escaped as above.
 std::string csv_shown(std::string_view value);

@@ -5,6 +5,7 @@
 
 #include "files/image_file.h"
 #include "platform/fs.h"
+#include "platform/process.h"
 #include "radio/model.h"
 #include "radio/trans.h"
 
@@ -63,8 +64,9 @@ std::string backup_dir()
     if (const char* dir = std::getenv("KT58_BACKUP_DIR")) {
         // A relative directory is taken from where the editor was started: the file selector
         // moves the working directory, and the backups must not follow it.
-        if (dir[0] == '\0' || dir[0] == '/' || START_CD.empty()) return dir;
-        return START_CD + (START_CD.back() == '/' ? "" : "/") + dir;
+        const std::string& start = proc_start_dir();
+        if (dir[0] == '\0' || dir[0] == '/' || start.empty()) return dir;
+        return start + (start.back() == '/' ? "" : "/") + dir;
     }
     const std::string state = state_dir();
     return state.empty() ? "" : state + "/backups";

@@ -7,9 +7,10 @@
 #include "radio/model.h"
 #include "radio/trans.h"
 
-ImageRead read_image_file(const std::string& path, std::uint8_t* buffer)
+ImageRead read_image_file(const std::string& path, std::uint8_t* buffer, ImageReadDetail* detail)
 {
     FsReadFile file(path);
+    if (detail) *detail = {file.error(), file.length()};
     if (file.error() != FsError::ok) return ImageRead::cannot_open;
     if (file.length() != CLONE_SIZE) return ImageRead::wrong_size;
     if (file.read(buffer, CLONE_SIZE) != CLONE_SIZE) return ImageRead::wrong_size;

@@ -14,8 +14,15 @@ enum class ImageRead : std::uint8_t {
     wrong_size,    // not exactly one file-form image long, or the read ended early
 };
 
+// What a failed read found, for a caller that names the reason.
+struct ImageReadDetail {
+    FsError error = FsError::ok;   // cannot_open: why
+    std::int64_t length = -1;      // wrong_size: the file's length, -1 for a device or a pipe;
+                                   // CLONE_SIZE when the read itself failed
+};
+
 // Reads the file form of an image (CLONE_SIZE bytes) into buffer; the image is not checked.
-ImageRead read_image_file(const std::string& path, std::uint8_t* buffer);
+ImageRead read_image_file(const std::string& path, std::uint8_t* buffer, ImageReadDetail* detail = nullptr);
 
 // Encodes the model into CLONEBUFF in the file form and writes it as the whole new content of
 // path; on failure the old file is as it was (see fs_write_atomic).

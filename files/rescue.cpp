@@ -5,6 +5,7 @@
 
 #include "files/image_file.h"
 #include "platform/fs.h"
+#include "platform/process.h"
 #include "radio/change.h"
 #include "radio/model.h"
 #include "radio/trans.h"
@@ -37,10 +38,11 @@ std::string rescue_unsaved(int)
     encode_clone(CLONEBUFF, 0);
     const std::string stamp = file_time_stamp();
     FsError error = FsError::ok;
-    std::string path = write_in(START_CD, stamp, error);
+    const std::string& start = proc_start_dir();
+    std::string path = write_in(start, stamp, error);
     if (path.empty()) {
         const char* home = std::getenv("HOME");
-        if (home && *home && START_CD != home) path = write_in(home, stamp, error);
+        if (home && *home && start != home) path = write_in(home, stamp, error);
     }
     if (path.empty()) return std::string("kt58: unsaved changes could not be written (") + reason(error) + ")";
     return "kt58: unsaved changes written to " + path;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -185,6 +186,7 @@ bool sync_file(int fd)
 }
 
 unsigned TEMP_COUNTER = 0;
+int LAST_WRITE_ERRNO = 0;
 
 // The temporary file of a save in progress, for the handler of a signal that ends the program
 // in the middle of it: a fixed buffer, as the handler can only unlink what is already there.
@@ -406,7 +408,8 @@ FsError write_whole(const std::string& path, const void* data, std::size_t size,
     FsStage stage = FsStage::create;
     auto fail = [&](int err) {
         if (failed_at) *failed_at = stage;
-        return fs_error_of(err ? err : EIO);
+        LAST_WRITE_ERRNO = err ? err : EIO;
+        return fs_error_of(LAST_WRITE_ERRNO);
     };
 
     if (refused(path)) return fail(EACCES);
@@ -503,6 +506,32 @@ FsError fs_append_line(const std::string& path, const std::string& line)
     if (!err && !sync_file(fd) && errno != EINVAL) err = errno;   // EINVAL: a FIFO or a tty, which keep nothing
     if (::close(fd) != 0 && !err && errno != EINTR) err = errno;
     return fs_error_of(err);
+}
+
+int fs_last_write_errno() { return LAST_WRITE_ERRNO; }
+
+namespace {
+
+bool plain_file_id(const struct stat& st, FsFileId& id)
+{
+    if (!S_ISREG(st.st_mode)) return false;
+    id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return true;
+}
+
+}  // namespace
+
+bool fs_file_id(const std::string& path, FsFileId& id)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && plain_file_id(st, id);
+}
+
+bool fs_stream_file_id(std::FILE* stream, FsFileId& id)
+{
+    struct stat st{};
+    const int fd = ::fileno(stream);
+    return fd >= 0 && ::fstat(fd, &st) == 0 && plain_file_id(st, id);
 }
 
 void fs_emergency_cleanup()

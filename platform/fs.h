@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,24 @@ FsError fs_write_new(const std::string& path, const void* data, std::size_t size
 // O_APPEND, then flushes it to the disk: lines that several processes append at once never mix,
 // and a line reported written survives a power cut. A write cut short counts as failed (other).
 FsError fs_append_line(const std::string& path, const std::string& line);
+
+// The system's error number behind the last failed fs_write_atomic or fs_write_new (ENOSPC,
+// EDQUOT, EIO, ...), for a message that says why in the system's words.
+int fs_last_write_errno();
+
+// ---- Identity -----------------------------------------------------------------------------------
+
+// A plain file as the system knows it, whatever name or link leads to it.
+struct FsFileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FsFileId&) const = default;
+};
+
+// The identity of the plain file at path (links followed) or open as stream; false for anything
+// else (nothing there, a directory, a device, a pipe), which no other name can be.
+bool fs_file_id(const std::string& path, FsFileId& id);
+bool fs_stream_file_id(std::FILE* stream, FsFileId& id);
 
 // From a signal handler that ends the program: removes the temporary file of a save that is
 // under way, so that nothing of it is left behind.

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/process.h"
+
 extern char** environ;
 
 struct PrnStream {
@@ -36,13 +38,6 @@ namespace {
 
 PrnFault FAULT;
 
-// The working directory when the program started. A relative KT58_PRN names a file there and a
-// command runs there, whichever directory the file selector has listed since.
-const std::string START_DIR = [] {
-    char buf[PATH_MAX];
-    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
-}();
-
 // How long a command may take to accept the listing, and to end once it has all of it.
 constexpr int COMMAND_LIMIT_MS = 30000;
 constexpr int COMMAND_POLL_MS = 50;
@@ -51,7 +46,8 @@ bool is_command(const std::string& target) { return !target.empty() && target[0]
 
 std::string from_start(const std::string& path)
 {
-    return path.empty() || path[0] == '/' || START_DIR.empty() ? path : START_DIR + "/" + path;
+    const std::string& start = proc_start_dir();
+    return path.empty() || path[0] == '/' || start.empty() ? path : start + "/" + path;
 }
 
 std::vector<std::string> split_blanks(const std::string& text)
@@ -169,8 +165,9 @@ PrnStream* spawn_command(const std::string& command_line)
     // Whatever the command says (a print job's id) would land on the editor's screen.
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (!START_DIR.empty() && access(START_DIR.c_str(), X_OK) == 0)
-        posix_spawn_file_actions_addchdir_np(&actions, START_DIR.c_str());
+    const std::string& start = proc_start_dir();
+    if (!start.empty() && access(start.c_str(), X_OK) == 0)
+        posix_spawn_file_actions_addchdir_np(&actions, start.c_str());
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t defaults, none;

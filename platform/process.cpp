@@ -167,6 +167,26 @@ void proc_release_ending_signals()
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+namespace {
+
+std::string& start_dir()
+{
+    static std::string dir = [] {
+        char buf[PATH_MAX];
+        return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+    }();
+    return dir;
+}
+
+// Taken before main, before anything can change the directory.
+[[maybe_unused]] const bool START_DIR_TAKEN = !start_dir().empty();
+
+}  // namespace
+
+const std::string& proc_start_dir() { return start_dir(); }
+
+void proc_set_start_dir(const std::string& dir) { start_dir() = dir; }
+
 std::string proc_exe_dir()
 {
     char buf[PATH_MAX];
@@ -181,6 +201,12 @@ std::string proc_exe_dir()
 std::string proc_data_dir() { return KT58_DATADIR; }
 
 bool proc_stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
+
+bool proc_stream_is_terminal(std::FILE* stream)
+{
+    const int fd = fileno(stream);
+    return fd >= 0 && isatty(fd) == 1;
+}
 
 void proc_ignore_sigpipe() { set_handler(SIGPIPE, SIG_IGN); }
 

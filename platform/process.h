@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // Bytes available for dynamic allocation (MemAvailable, checked by a trial allocation of `need`).
@@ -36,6 +37,14 @@ void proc_check_end();
 void proc_hold_ending_signals();
 void proc_release_ending_signals();
 
+// The working directory when the program started (taken before main), or "" when it could not be
+// read. A relative name given at start-up (KT58_PRN, the backup directory) is read against it, a
+// printer command runs in it, the help file is looked for in it and the editor returns to it at
+// the end, whichever directory the file selector has listed since.
+const std::string& proc_start_dir();
+// For tests: the start-up directory the program should take as its own.
+void proc_set_start_dir(const std::string& dir);
+
 // Directory of the running executable, or "" when it cannot be told.
 std::string proc_exe_dir();
 
@@ -44,6 +53,8 @@ std::string proc_data_dir();
 
 // True when standard error is a terminal (a person watches it, not a log).
 bool proc_stderr_is_terminal();
+// The same for any stream (false for one without a descriptor, such as a memory stream).
+bool proc_stream_is_terminal(std::FILE* stream);
 
 // SIGPIPE ignored: a reader or a printer command that goes away early becomes a write error.
 void proc_ignore_sigpipe();

@@ -1,21 +1,13 @@
-// The EEPROM hex dump: its lines and sums, and the two-page view.
+// The EEPROM hex dump's lines and sums.
 #include "radio/dump.h"
 
 #include <cstdio>
 
-#include "platform/console.h"
 #include "radio/model.h"
-#include "radio/trans.h"
-#include "screen/frames.h"
-#include "screen/keys.h"
-#include "screen/saved.h"
 
 namespace {
 
 constexpr int LAST_BYTE = CLONE_RADIO_SIZE - 1;   // checksum 1: the last byte the radio holds
-
-constexpr int BOX_LEFT = 10, BOX_TOP = 8, BOX_RIGHT = 71, BOX_BOTTOM = 23;
-constexpr int TEXT_COLUMN = 12, HEADING_ROW = 9, FIRST_ROW = 10;
 
 std::uint8_t byte_at(const std::uint8_t* image, int offset) { return offset > LAST_BYTE ? 0 : image[offset]; }
 
@@ -69,32 +61,3 @@ std::string dump_row(const std::uint8_t* image, int row, const DumpSums& sums)
 std::string dump_rule() { return std::string(54, '-') + "+---"; }
 
 std::string dump_sum_line(const DumpSums& sums) { return cells_line("Sum: ", sums.column, false, 0, sums.total); }
-
-void data_dump()
-{
-    SavedArea* area = save_text(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
-    encode_clone(CLONEBUFF, 1);
-    const DumpSums sums = dump_sums(CLONEBUFF);
-
-    auto put = [](int row, const std::string& text) {
-        con_gotoxy(TEXT_COLUMN, row);
-        con_puts(text.c_str());
-    };
-    for (int page = 0;; page ^= 1) {
-        dsp_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 1, 0);
-        con_gotoxy(13, BOX_TOP);
-        con_puts(" EEPROM HEX DUMP ");
-        con_gotoxy(47, BOX_BOTTOM);
-        con_puts(page == 0 ? " Push a key to continue " : " Push a key to previous ");
-        put(HEADING_ROW, dump_heading());
-        const int first = page == 0 ? 0 : DUMP_PAGE0_ROWS;
-        const int rows = page == 0 ? DUMP_PAGE0_ROWS : DUMP_PAGE1_ROWS;
-        for (int r = 0; r < rows; ++r) put(FIRST_ROW + r, dump_row(CLONEBUFF, first + r, sums));
-        if (page == 1) {
-            put(FIRST_ROW + rows, dump_rule());
-            put(FIRST_ROW + rows + 1, dump_sum_line(sums));
-        }
-        if (wait_command_key() == KEY_ESC) break;
-    }
-    load_text(area);
-}

@@ -1,6 +1,6 @@
 // The EEPROM hex dump: the radio form of the clone image byte by byte as the radio's EEPROM holds
 // it, 16 bytes a row with a sum per row, a sum per column and a grand total (all modulo 256),
-// shown on two pages. The lines and sums are pure functions of an image, apart from the drawing.
+// shown on two pages (settings/hexdump). The lines and sums are pure functions of an image.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,3 @@ std::string dump_heading();
 std::string dump_row(const std::uint8_t* image, int row, const DumpSums& sums);
 std::string dump_rule();
 std::string dump_sum_line(const DumpSums& sums);
-
-// The two-page view of the current model's image, in its box over the screen; Esc leaves.
-void data_dump();

@@ -51,57 +51,94 @@ struct ChannelRecord {
     bool operator==(const ChannelRecord&) const = default;
 };
 
-extern ChannelRecord CHDATA[NUM_CHANNELS];
+// The last column of the grid's left half and the first of its right half.
+constexpr std::int16_t LEND = 12, RTOP = 13;
 
-// Common parameters.
-extern std::uint8_t BAND;   // 0 UHF, 1 VHF: the index of every per-band table
-extern std::uint8_t PTT1, PTT2, PREEMP, DEEMP, EXTMCLV, EXTMDLV;
-extern std::int32_t ETXTIME, PTT2DT, CWAIT, PTTWAIT, TRYCNT;
-extern std::int16_t MSTINT;
+// What a variable of the model is: the parts of the radio's programming, then the program's own.
+enum class ModelPart : std::uint8_t {
+    channels,      // the sixteen channel records
+    common,        // common parameters
+    environment,   // hardware environment (calibration), one entry per band
+    power,         // transmit power tables
+    identity,      // serial number and version
+    fixed,         // image constants, copied into every image and never read back
+    options,       // program options of the command line
+    editor,        // editor state and the image buffers
+};
 
-// Hardware environment, one entry per band.
-extern std::int16_t SQFHI[2], SQFLW[2];
-extern std::uint8_t SQTHI[2], SQTMD[2], SQTLW[2], SQADJL[2], SQHSTL[2];
-extern std::int16_t TXPFHI[2], TXPFLW[2];
+// Every variable of the model, declared here and nowhere else: X(part, type, name, array bound
+// or nothing, start value). The declarations below, the definitions in radio/model.cpp, the
+// reset, the snapshot (radio/model_snapshot.h) and for_each_model_variable are all made from it,
+// so a variable that is not in the list does not exist. Per-band tables hold UHF first, VHF
+// second; squelch and power frequencies are in 0.1 MHz, power levels in 0.1 W, and the level
+// tables are indexed band x 4 + level.
+#define KT58_MODEL_VARIABLES(X)                                                                  \
+    X(channels, ChannelRecord, CHDATA, [NUM_CHANNELS], {}) /* zero until init_chdata */          \
+    X(common, std::uint8_t, BAND, , 0) /* 0 UHF, 1 VHF: the index of every per-band table */     \
+    X(common, std::uint8_t, PTT1, , 1)                                                           \
+    X(common, std::uint8_t, PTT2, , 1)                                                           \
+    X(common, std::uint8_t, PREEMP, , 0)                                                         \
+    X(common, std::uint8_t, DEEMP, , 0)                                                          \
+    X(common, std::uint8_t, EXTMCLV, , 0)                                                        \
+    X(common, std::uint8_t, EXTMDLV, , 0)                                                        \
+    X(common, std::int32_t, ETXTIME, , 200)                                                      \
+    X(common, std::int32_t, PTT2DT, , 200)                                                       \
+    X(common, std::int32_t, CWAIT, , 4800)                                                       \
+    X(common, std::int32_t, PTTWAIT, , 2000)                                                     \
+    X(common, std::int32_t, TRYCNT, , 6)                                                         \
+    X(common, std::int16_t, MSTINT, , 180)                                                       \
+    X(environment, std::int16_t, SQFHI, [2], {5000, 1630})                                       \
+    X(environment, std::int16_t, SQFLW, [2], {4500, 1605})                                       \
+    X(environment, std::uint8_t, SQTHI, [2], {55, 100})                                          \
+    X(environment, std::uint8_t, SQTMD, [2], {55, 120})                                          \
+    X(environment, std::uint8_t, SQTLW, [2], {55, 115})                                          \
+    X(environment, std::uint8_t, SQADJL, [2], {22, 22})                                          \
+    X(environment, std::uint8_t, SQHSTL, [2], {10, 10})                                          \
+    X(environment, std::int16_t, TXPFHI, [2], {5000, 1670})                                      \
+    X(environment, std::int16_t, TXPFLW, [2], {4500, 1590})                                      \
+    X(power, std::uint8_t, TXPWR, [4], {50, 25, 10, 5}) /* shared by both bands */              \
+    X(power, std::uint8_t, TPLHI, [8], {90, 60, 30, 20, 125, 85, 50, 30})                        \
+    X(power, std::uint8_t, TPLMD, [8], {90, 60, 30, 20, 115, 80, 45, 30})                        \
+    X(power, std::uint8_t, TPLLW, [8], {90, 60, 30, 20, 110, 75, 45, 30})                        \
+    X(identity, char, SERIAL, [11], "1234567890")                                                \
+    X(identity, std::int16_t, VERINFO, , 0)                                                      \
+    X(fixed, std::uint8_t, HEADER, , 0x5A)                                                       \
+    X(fixed, std::uint8_t, RSV0002, [2], {0x44, 0x21})                                           \
+    X(fixed, std::uint8_t, RSV0003, [2], {0x30, 0x40})                                           \
+    X(fixed, std::uint8_t, RSV0004, , 0x12)                                                      \
+    X(fixed, std::uint8_t, RSV0005, , 0x80)                                                      \
+    X(fixed, std::uint8_t, RSV0012, , 0)                                                         \
+    X(fixed, std::uint8_t, RSV0013, , 0)                                                         \
+    X(fixed, std::uint8_t, RSV0033, , 0)                                                         \
+    X(fixed, std::uint8_t, RSV0034, , 0)                                                         \
+    X(options, std::int16_t, DEALER, , 0)                                                        \
+    X(options, std::int16_t, FACTORY, , 0)                                                       \
+    X(options, std::int16_t, COM_PORT, , 0)                                                      \
+    X(editor, std::int16_t, EDITID, , 0) /* the half of the grid shown */                        \
+    X(editor, std::int16_t, SCROLL, , 0)                                                         \
+    X(editor, std::int16_t, CMDX, , 0)                                                           \
+    X(editor, std::int16_t, CMDY, , 0)                                                           \
+    X(editor, std::string, EDITNAME, , DEFAULT_NAME) /* the data file's name */                  \
+    X(editor, std::uint8_t, CLONEBUFF, [CLONE_SIZE], {}) /* the image in transit */           \
+    X(editor, std::uint8_t, CHGBUFF, [CLONE_SIZE], {}) /* the file image as last saved */
 
-// Transmit power: TXPWR shared by both bands, the level tables indexed band x 4 + level.
-extern std::uint8_t TXPWR[4];
-extern std::uint8_t TPLHI[8], TPLMD[8], TPLLW[8];
-
-// Identification.
-extern char SERIAL[11];
-extern std::int16_t VERINFO;
-
-// Fixed image constants.
-extern std::uint8_t HEADER;
-extern std::uint8_t RSV0002[2], RSV0003[2];
-extern std::uint8_t RSV0004, RSV0005, RSV0012, RSV0013, RSV0033, RSV0034;
-
-// Program options, editor state and image buffers.
-extern std::int16_t DEALER, FACTORY, COM_PORT;
-extern std::int16_t EDITID, SCROLL, CMDX, CMDY;
-extern const std::int16_t LEND, RTOP;
-extern std::string EDITNAME;   // current data file name, DEFAULT_NAME until a load or save
-extern std::string START_CD;   // working directory at start-up
-extern std::uint8_t CLONEBUFF[CLONE_SIZE];
-extern std::uint8_t CHGBUFF[CLONE_SIZE];
+// The bound is a declarator part: parentheses around it would not compile.
+#define KT58_MODEL_DECLARE(part, type, name, bound, ...) extern type name bound;   // NOLINT(bugprone-macro-parentheses)
+KT58_MODEL_VARIABLES(KT58_MODEL_DECLARE)
+#undef KT58_MODEL_DECLARE
 
 // All 16 channel records to their defaults; touches nothing else.
 void init_chdata();
 
-// Every variable of this file back to the value it has when the program starts (for tests).
-// CHDATA, zero at program start, gets the defaults of init_chdata, as start-up leaves it.
+// Every variable of the model back to its start value (for tests). CHDATA, zero at program start,
+// gets the defaults of init_chdata, as start-up leaves it.
 void reset_model();
 
-// Every variable of this file, for the reset and for whole-model copies (radio/model_snapshot.h);
-// a new variable goes here too. LEND and RTOP are constants and cannot change. The strings are
-// listed apart because they are not ready before main, unlike the numbers.
-#define KT58_MODEL_VARIABLES(X) KT58_MODEL_NUMBERS(X) KT58_MODEL_STRINGS(X)
-#define KT58_MODEL_STRINGS(X) X(EDITNAME) X(START_CD)
-#define KT58_MODEL_NUMBERS(X)                                                                   \
-    X(CHDATA) X(BAND) X(PTT1) X(PTT2) X(PREEMP) X(DEEMP) X(EXTMCLV) X(EXTMDLV) X(ETXTIME)      \
-    X(PTT2DT) X(CWAIT) X(PTTWAIT) X(TRYCNT) X(MSTINT) X(SQFHI) X(SQFLW) X(SQTHI) X(SQTMD)     \
-    X(SQTLW) X(SQADJL) X(SQHSTL) X(TXPFHI) X(TXPFLW) X(TXPWR) X(TPLHI) X(TPLMD) X(TPLLW)      \
-    X(SERIAL) X(VERINFO) X(HEADER) X(RSV0002) X(RSV0003) X(RSV0004) X(RSV0005) X(RSV0012)    \
-    X(RSV0013) X(RSV0033) X(RSV0034) X(DEALER) X(FACTORY) X(COM_PORT) X(EDITID) X(SCROLL)    \
-    X(CMDX) X(CMDY) X(CLONEBUFF) X(CHGBUFF)
+// Calls f(name, part, variable) for every variable of the model, in the order of the list, the
+// variable as it is declared (an array stays an array).
+template <typename F> void for_each_model_variable(F&& f)
+{
+#define KT58_MODEL_VISIT(part, type, name, bound, ...) f(#name, ModelPart::part, ::name);
+    KT58_MODEL_VARIABLES(KT58_MODEL_VISIT)
+#undef KT58_MODEL_VISIT
+}

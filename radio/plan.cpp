@@ -27,9 +27,9 @@ PlanMergeResult plan_merge(const std::uint8_t* plan, const std::uint8_t* radio, 
         restore_model(before);
         return r;
     }
-#define KT58_TAKE_OWN(name) model_snapshot_detail::copy(::name, own.name);
-    KT58_RADIO_OWN_VARIABLES(KT58_TAKE_OWN)
-#undef KT58_TAKE_OWN
+    for_each_model_variable(own, [](const char*, ModelPart part, auto& var, const auto& kept) {
+        if (plan_side(part) == PlanSide::radio) copy_model_variable(var, kept);
+    });
     encode_clone(out, 1);
     return r;
 }

@@ -1,33 +1,38 @@
 // A channel plan written into a radio that has been calibrated on its own bench: the plan brings
 // the channels and the common data, the radio keeps what is its own (serial number, hardware
-// environment, TX power table). Every variable of the model is in exactly one of the three
-// groups below; the fleet programming and the plan comparison of --diff both take them from here.
+// environment, TX power table). The fleet programming and the plan comparison of --diff both take
+// the sides from here.
 #pragma once
 
 #include <cstdint>
 
 #include "radio/model.h"
 
-// What a channel plan carries: the sixteen channels and the common data. BAND goes with them,
-// though a radio is built for one band: a plan of the other band is refused, never merged.
-#define KT58_PLAN_VARIABLES(X)                                                                    \
-    X(CHDATA) X(BAND) X(PTT1) X(PTT2) X(PREEMP) X(DEEMP) X(EXTMCLV) X(EXTMDLV) X(ETXTIME)        \
-    X(PTT2DT) X(CWAIT) X(PTTWAIT) X(TRYCNT) X(MSTINT)
+// Where each part of the model (radio/model.h) comes from when a plan goes into a radio: the
+// plan brings the channels and the common data (BAND among them, though a radio is built for one
+// band: a plan of the other band is refused, never merged); the radio keeps what was set on its
+// bench, the hardware environment (squelch thresholds and frequencies, W/N adjust, hysteresis, TX
+// power frequencies), the TX power table (power levels and calibration columns) and its identity
+// (serial number, the ROM version it reports); the rest is no radio data: the image's fixed
+// constants, which every encoding writes the same, and the program's options and editor state
+// (the mode byte follows DEALER and FACTORY, the options of the command line, as F6 sends it).
+// Every variable has its part, so every variable is on exactly one side.
+enum class PlanSide : std::uint8_t { plan, radio, program };
 
-// The radio's own, set when it was calibrated: its serial number, the hardware environment
-// (squelch thresholds and frequencies, W/N adjust, hysteresis, TX power frequencies), the TX power
-// table (power levels and the calibration columns) and the ROM version it reports.
-#define KT58_RADIO_OWN_VARIABLES(X)                                                               \
-    X(SERIAL) X(SQFHI) X(SQFLW) X(SQTHI) X(SQTMD) X(SQTLW) X(SQADJL) X(SQHSTL) X(TXPFHI)         \
-    X(TXPFLW) X(TXPWR) X(TPLHI) X(TPLMD) X(TPLLW) X(VERINFO)
-
-// Neither: the image's fixed constants (every encoding writes the same), and the program's
-// options, editor state and buffers, which are not radio data. The mode byte follows DEALER and
-// FACTORY, the options of the command line, as F6 sends it.
-#define KT58_PROGRAM_VARIABLES(X)                                                                 \
-    X(HEADER) X(RSV0002) X(RSV0003) X(RSV0004) X(RSV0005) X(RSV0012) X(RSV0013) X(RSV0033)       \
-    X(RSV0034) X(DEALER) X(FACTORY) X(COM_PORT) X(EDITID) X(SCROLL) X(CMDX) X(CMDY) X(CLONEBUFF) \
-    X(CHGBUFF) X(EDITNAME) X(START_CD)
+constexpr PlanSide plan_side(ModelPart part)
+{
+    switch (part) {
+    case ModelPart::channels:
+    case ModelPart::common: return PlanSide::plan;
+    case ModelPart::environment:
+    case ModelPart::power:
+    case ModelPart::identity: return PlanSide::radio;
+    case ModelPart::fixed:
+    case ModelPart::options:
+    case ModelPart::editor: break;
+    }
+    return PlanSide::program;
+}
 
 enum class PlanMerge : std::uint8_t {
     ok,
@@ -42,8 +47,8 @@ struct PlanMergeResult {
 };
 
 // The radio form to write into a radio (CLONE_SIZE bytes into `out`, everything after checksum 1
-// zero): the plan variables from `plan` (a data file's image, file form), the radio's own from
-// `radio` (the radio form it answered with). Afterwards the model holds the merged data; on any
+// zero): the plan's side from `plan` (a data file's image, file form), the radio's from `radio`
+// (the radio form it answered with). Afterwards the model holds the merged data; on any
 // result but ok, the model is as it was and `out` untouched.
 PlanMergeResult plan_merge(const std::uint8_t* plan, const std::uint8_t* radio, std::uint8_t* out);
 

@@ -252,12 +252,7 @@ void encode_channel(std::uint8_t* blk, ChannelRecord& ch, int band)
 
 // ---- Decoder -------------------------------------------------------------------------------
 
-bool image_acceptable(const std::uint8_t* img, int radio_form)
-{
-    if (image_sum(img, 0, IMG_SUM1 - 1) != img[IMG_SUM1]) return false;
-    if (!radio_form && image_sum(img, IMG_SUM1 + 1, IMG_SUM2 - 1) != img[IMG_SUM2]) return false;
-    return img[HDR_HEADER] == HEADER;
-}
+bool image_acceptable(const std::uint8_t* img, int radio_form) { return image_fault(img, radio_form) == nullptr; }
 
 void decode_header(const std::uint8_t* img)
 {
@@ -340,6 +335,13 @@ int decode_clone(const std::uint8_t* buffer, int radio_form)
         }
     }
     return 0;
+}
+
+const char* image_fault(const std::uint8_t* img, int radio_form)
+{
+    if (image_sum(img, 0, IMG_SUM1 - 1) != img[IMG_SUM1]) return "checksum 1";
+    if (!radio_form && image_sum(img, IMG_SUM1 + 1, IMG_SUM2 - 1) != img[IMG_SUM2]) return "checksum 2";
+    return img[HDR_HEADER] == HEADER ? nullptr : "first byte";
 }
 
 std::uint8_t image_sum(const std::uint8_t* buffer, int first, int last)

@@ -79,5 +79,9 @@ void encode_clone(std::uint8_t* buffer, int radio_form);
 // nothing in the model has changed. radio_form non-zero looks at bytes 0 to 352 only.
 int decode_clone(const std::uint8_t* buffer, int radio_form);
 
+// The check decode_clone makes: nullptr for a sound image, else what is wrong ("checksum 1",
+// "checksum 2", "first byte"), the first fault in that order.
+const char* image_fault(const std::uint8_t* buffer, int radio_form);
+
 // The image's checksum rule: the low byte of the sum of bytes first to last, both included.
 std::uint8_t image_sum(const std::uint8_t* buffer, int first, int last);

@@ -1,11 +1,10 @@
-// The main screen's frames, the status values, framed boxes and the cursor shape.
+// The main screen's frames, framed boxes and the cursor shape.
 #include "screen/frames.h"
 
 #include <algorithm>
 #include <string>
 
 #include "platform/console.h"
-#include "radio/model.h"
 
 namespace {
 
@@ -107,31 +106,6 @@ void dsp_chframe(int half)
     put(1, 24, f.bottom_first);
     put_run(2, 24, D_H, CON_COLS - 2);
     put(CON_COLS, 24, f.bottom_last);
-}
-
-void cedit_box()
-{
-    dsp_com_frame();
-    dsp_chframe(EDITID);
-    con_set_attr(ATTR_REVERSE);
-    put_text(8, 1, "EEPROM DATA EDITOR <KT-58>");
-    put_text(57, 1, "KEY HELP");
-}
-
-void dsp_com_data(int blank)
-{
-    con_set_attr(ATTR_NORMAL);
-    if (blank) {
-        put_text(2, 3, "Edit:       " + std::string(12, ' '));
-        put_text(2, 4, "Serial No.: " + std::string(10, ' '));
-        put_text(26, 3, "Band:     " + std::string(4, ' '));
-        put_text(26, 4, "COM Port: " + std::string(4, ' '));
-        return;
-    }
-    put_text(2, 3, "Edit:       " + fit_name(EDITNAME, 12));
-    put_text(2, 4, "Serial No.: " + fit_name(SERIAL, 10));
-    put_text(26, 3, std::string("Band:     ") + (BAND ? "VHF" : "UHF"));
-    put_text(26, 4, "COM Port: COM" + std::to_string(COM_PORT + 1));
 }
 
 void dsp_box(int left, int top, int right, int bottom, int style, int divider)

@@ -10,10 +10,8 @@ constexpr std::uint8_t ATTR_REVERSE = 0x70;   // black on light grey
 constexpr std::uint8_t ATTR_BRIGHT = 0x0F;    // white on black
 constexpr std::uint8_t ATTR_BLINK = 0xF0;     // black on light grey, blinking
 
-void cedit_box();
 void dsp_com_frame();
 void dsp_chframe(int half);
-void dsp_com_data(int blank);
 void dsp_box(int left, int top, int right, int bottom, int style, int divider);
 void fix_rect(int& left, int& top, int& right, int& bottom);
 

@@ -6,7 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/fs.h"
-#include "radio/model.h"
+#include "platform/process.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
 #include "screen/saved.h"
@@ -33,7 +33,7 @@ bool is_page_break(const char* line) { return std::strcmp(line, ":page") == 0; }
 
 std::FILE* open_help_file()
 {
-    const std::string path = fs_search_path(START_CD, HELP_FILE_NAME);
+    const std::string path = fs_search_path(proc_start_dir(), HELP_FILE_NAME);
     return path.empty() ? nullptr : std::fopen(path.c_str(), "r");
 }
 

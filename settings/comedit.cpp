@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "link/pc98sys.h"
-#include "radio/dump.h"
 #include "screen/saved.h"
 #include "settings/editors.h"
 #include "settings/fields.h"

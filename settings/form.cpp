@@ -5,7 +5,6 @@
 
 #include "platform/console.h"
 #include "link/clone.h"
-#include "radio/dump.h"
 #include "radio/model.h"
 #include "radio/tables.h"
 #include "screen/frames.h"
@@ -13,6 +12,7 @@
 #include "screen/lineedit.h"
 #include "screen/saved.h"
 #include "screen/steps.h"
+#include "settings/hexdump.h"
 
 std::int16_t SENDREQ = 0;
 

@@ -2,6 +2,7 @@
 // of the command line around it, and --help and --version.
 #include "shell/batch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,13 +83,17 @@ const char* const HELP_HEAD =
     "  /F                            factory mode: dealer mode, plus the hardware\n"
     "                                  environment and TX power forms\n"
     "  /C                            use COM2 instead of COM1\n"
-    "Options may be written with / or -, in either case.\n"
+    "An option is \"/\" or \"-\" and one letter, in either case; other letters are\n"
+    "ignored. Any other argument is a file name, such as /home/me/site.ch.\n"
     "\n"
     "Commands, which need no terminal:\n";
 
 const char* const HELP_TAIL =
     "\n"
-    "An argument \"--\" ends the commands: what follows is a file name.\n"
+    "A file named \"-\" is standard input, or standard output where the file is\n"
+    "written (--import-csv CSV -: the data file from standard input to standard\n"
+    "output). An argument \"--\" ends the options and commands: what follows are file\n"
+    "names, as in kt58 -- -x.ch.\n"
     "\n"
     "Exit status: 0 on success, 1 on a failure, 2 on a wrong command line; --diff\n"
     "exits 0 when the files are equal, 1 when they differ and 2 on trouble.\n"
@@ -124,7 +129,11 @@ int run_help(const BatchCall& call)
 
 int run_version(const BatchCall& call)
 {
-    return batch_write_out(call, "kt58 (EEPROM DATA EDITOR <KT-58>) 1.11\n") ? 0 : 1;
+    return batch_write_out(call, "kt58 (EEPROM DATA EDITOR <KT-58>) 1.11\n"
+                                 "Copyright (c) 2026 the kt58 developers\n"
+                                 "License MIT: the MIT License <https://opensource.org/licenses/MIT>.\n")
+               ? 0
+               : 1;
 }
 
 }  // namespace
@@ -143,16 +152,18 @@ bool batch_refuse(const BatchCall& call, const std::string& file, const std::str
 
 bool batch_requested(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
+    const int end = end_of_options(argc, argv);   // after "--" only file names
+    for (int i = 1; i < end; ++i)
         if (std::strncmp(argv[i], "--", 2) == 0 && argv[i][2] != '\0') return true;
     return false;
 }
 
-int batch_main(int argc, char** argv, std::FILE* out, std::FILE* err)
+int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* err)
 {
     proc_hold_standard_streams();
     const BatchCommand* command = nullptr;
     BatchCall call;
+    call.in = in;
     call.out = out;
     call.err = err;
     bool only_operands = false;
@@ -209,5 +220,7 @@ int batch_main(int argc, char** argv, std::FILE* out, std::FILE* err)
         return usage_error(err, std::string("missing operand after '") + command->name + "' (" +
                                     command->name + " " + command->operands + ")");
     if (have > want) return usage_error(err, "extra operand '" + call.operands[want] + "'");
+    if (std::count(call.operands.begin(), call.operands.end(), "-") > 1)
+        return usage_error(err, "'-' named twice: standard input can be read once");
     return command->run(call);
 }

@@ -1,4 +1,4 @@
-// What a command of the batch table is given: its operands, its flags and the two streams.
+// What a command of the batch table is given: its operands, its flags and the three streams.
 #pragma once
 
 #include <cstdint>
@@ -13,14 +13,29 @@ struct BatchCall {
     bool plan = false;    // --plan
     std::vector<std::string> ports;   // every --port DEVICE, in order
     bool mode_given = false;   // /P or /F on the command line
+    std::FILE* in = stdin;
     std::FILE* out = stdout;
     std::FILE* err = stderr;
 };
+
+// "-" as a file operand: standard input where the file is read, standard output where it is
+// written, and both for an operand that is read and written.
+bool is_standard_stream(const std::string& name);
+// The file as messages name it: "standard input" or "standard output" for "-".
+std::string input_name(const std::string& path);
+std::string output_name(const std::string& path);
 
 // "kt58: FILE: reason" on err; the result is the failure status 1.
 int batch_fail(const BatchCall& call, const std::string& file, const std::string& reason);
 // The same for the steps that answer true or false: false.
 bool batch_refuse(const BatchCall& call, const std::string& file, const std::string& reason);
+
+// Before anything is read: false, with "kt58: OUT: is also the input", when the output (a file,
+// or "-") is one of the inputs (files or "-") under another name, a link or the same one.
+bool batch_distinct(const BatchCall& call, const std::vector<std::string>& inputs, const std::string& output);
+// Before anything is read: false when a data file is to go to standard output and that is a
+// terminal (402 binary bytes would only garble it).
+bool batch_binary_output(const BatchCall& call, const std::string& output);
 
 // Data files. Each reports its own failure on err and returns false.
 // The 402 bytes of a data file, not yet checked.
@@ -28,7 +43,8 @@ bool batch_read_image(const BatchCall& call, const std::string& path, std::uint8
 // Reads a data file into the model. With keep_mode and without /P or /F, the file's mode byte
 // sets DEALER and FACTORY, so that the file written back, or its dump, keeps it.
 bool batch_load(const BatchCall& call, const std::string& path, bool keep_mode);
-// Writes the model as a data file, replacing `path` in one step.
+// Writes the model as a data file, replacing `path` in one step; a file that holds these bytes
+// already is left untouched.
 bool batch_save(const BatchCall& call, const std::string& path);
 // The whole of a small text file.
 bool batch_read_text(const BatchCall& call, const std::string& path, std::string& text);
@@ -43,8 +59,8 @@ constexpr int RADIO_STORE_PAUSE_MS = 2000;
 std::string batch_port_name();
 // Why an exchange failed: the port that cannot be opened and why, or the link message.
 std::string batch_link_reason();
-// The radio's answer that fails checksum 1 or the header.
-extern const char* const RADIO_CORRUPT;
+// What is wrong with an answer of the radio (image_fault's words), as the radio commands say it.
+std::string batch_corrupt_answer(const char* fault);
 // The radio's answer to a read after a write against what was sent (radio forms): "" when it
 // holds what was sent, else the reason.
 std::string batch_verify_reason(const std::uint8_t* sent, const std::uint8_t* answer);

@@ -1,5 +1,6 @@
 // The commands on data files: reading one into the model, writing the model back atomically, the
 // channels as CSV both ways and the hex dump.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,7 @@ constexpr std::size_t TEXT_LIMIT = 1 << 20;
 // The file layer opens no device or pipe as a file: reading one may act on the device.
 const char* const NOT_PLAIN = "not a plain file (devices and pipes are not read)";
 const char* const CORRUPT = "the data is corrupt (a checksum or the header is wrong)";
+const char* const WRONG_SIZE = "not a data file: a data file is exactly 402 bytes, this one has ";
 
 // The file layer does not open a directory as a file and answers "not found", as the PC did;
 // a technician who named one is told what it is.
@@ -53,28 +55,81 @@ std::string write_reason(const std::string& path, FsError error)
     // A directory or a device stands where the file would go: it is never replaced.
     if (is_directory(path)) return "a directory: give the name of a file in it";
     if (fs_file_exists(path) && FsReadFile(path).length() < 0) return "not a plain file (devices and pipes are not written)";
-    return "cannot be written";
+    // Anything else in the system's words: a full disk, a quota, a failing disk.
+    return std::string("cannot be written: ") + std::strerror(fs_last_write_errno());
+}
+
+// Standard input up to limit + 1 bytes, so that the caller sees that it went on.
+bool read_standard_input(const BatchCall& call, std::string& text, std::size_t limit)
+{
+    text.clear();
+    char chunk[4096];
+    while (text.size() <= limit) {
+        std::size_t n = std::fread(chunk, 1, std::min(sizeof chunk, limit + 1 - text.size()), call.in);
+        text.append(chunk, n);
+        if (n == 0) break;
+    }
+    return !std::ferror(call.in) || batch_refuse(call, input_name("-"), std::string("cannot be read"));
 }
 
 }  // namespace
 
+bool is_standard_stream(const std::string& name) { return name == "-"; }
+
+std::string input_name(const std::string& path) { return is_standard_stream(path) ? "standard input" : path; }
+
+std::string output_name(const std::string& path) { return is_standard_stream(path) ? "standard output" : path; }
+
+bool batch_distinct(const BatchCall& call, const std::vector<std::string>& inputs, const std::string& output)
+{
+    auto identity = [&](const std::string& name, std::FILE* stream, FsFileId& id) {
+        return is_standard_stream(name) ? fs_stream_file_id(stream, id) : fs_file_id(name, id);
+    };
+    FsFileId written;
+    if (!identity(output, call.out, written)) return true;   // nothing there yet, or no plain file
+    for (const auto& input : inputs) {
+        FsFileId read;
+        if (!identity(input, call.in, read) || !(read == written)) continue;
+        // Written first, the input would be gone before it is read (or be read half written).
+        if (is_standard_stream(output)) return batch_refuse(call, output_name(output), "is also the input " + input_name(input));
+        return batch_refuse(call, output, "is also the input");
+    }
+    return true;
+}
+
+bool batch_binary_output(const BatchCall& call, const std::string& output)
+{
+    if (!is_standard_stream(output) || !proc_stream_is_terminal(call.out)) return true;
+    return batch_refuse(call, output_name(output), "a terminal: a data file is 402 binary bytes; redirect it to a file or a pipe");
+}
+
 bool batch_read_image(const BatchCall& call, const std::string& path, std::uint8_t* image)
 {
-    FsReadFile file(path);
-    if (file.error() != FsError::ok) return batch_refuse(call, path, open_reason(path, file.error()));
-    if (file.length() < 0) return batch_refuse(call, path, NOT_PLAIN);
-    if (file.length() != CLONE_SIZE)
-        return batch_refuse(call, path, "not a data file: a data file is exactly 402 bytes, this one has " +
-                                           std::to_string(file.length()));
-    if (file.read(image, CLONE_SIZE) != CLONE_SIZE) return batch_refuse(call, path, "cannot be read");
-    return true;
+    if (is_standard_stream(path)) {
+        std::string bytes;
+        if (!read_standard_input(call, bytes, CLONE_SIZE)) return false;
+        if (bytes.size() != CLONE_SIZE)
+            return batch_refuse(call, input_name(path), WRONG_SIZE + (bytes.size() > CLONE_SIZE ? "more" : std::to_string(bytes.size())));
+        std::memcpy(image, bytes.data(), CLONE_SIZE);
+        return true;
+    }
+    ImageReadDetail how;
+    switch (read_image_file(path, image, &how)) {
+    case ImageRead::ok: return true;
+    case ImageRead::cannot_open: return batch_refuse(call, path, open_reason(path, how.error));
+    case ImageRead::wrong_size: break;
+    }
+    if (how.length < 0) return batch_refuse(call, path, NOT_PLAIN);
+    if (how.length == CLONE_SIZE) return batch_refuse(call, path, "cannot be read");
+    return batch_refuse(call, path, WRONG_SIZE + std::to_string(how.length));
 }
 
 bool batch_load(const BatchCall& call, const std::string& path, bool keep_mode)
 {
     if (!batch_read_image(call, path, CLONEBUFF)) return false;
-    if (decode_clone(CLONEBUFF, 0)) return batch_refuse(call, path, CORRUPT);
-    EDITNAME = fs_base_name(path);   // as a load in the editor names it (the listing shows it)
+    if (decode_clone(CLONEBUFF, 0)) return batch_refuse(call, input_name(path), CORRUPT);
+    // As a load in the editor names it (the listing shows it).
+    EDITNAME = is_standard_stream(path) ? DEFAULT_NAME : fs_base_name(path);
     if (keep_mode && !call.mode_given) {
         DEALER = CLONEBUFF[HDR_MODE] == MODE_DEALER || CLONEBUFF[HDR_MODE] == MODE_FACTORY;
         FACTORY = CLONEBUFF[HDR_MODE] == MODE_FACTORY;
@@ -84,12 +139,22 @@ bool batch_load(const BatchCall& call, const std::string& path, bool keep_mode)
 
 bool batch_save(const BatchCall& call, const std::string& path)
 {
+    encode_clone(CLONEBUFF, 0);
+    if (is_standard_stream(path)) return batch_write_out(call, std::string(reinterpret_cast<const char*>(CLONEBUFF), CLONE_SIZE));
+    // A file that holds these bytes already keeps its inode and time: a backup, make or rsync
+    // sees no change where there is none.
+    std::uint8_t old[CLONE_SIZE];
+    if (read_image_file(path, old) == ImageRead::ok && std::memcmp(old, CLONEBUFF, CLONE_SIZE) == 0) return true;
     FsError error = write_image_file(path);
     return error == FsError::ok || batch_refuse(call, path, write_reason(path, error));
 }
 
 bool batch_read_text(const BatchCall& call, const std::string& path, std::string& text)
 {
+    if (is_standard_stream(path)) {
+        if (!read_standard_input(call, text, TEXT_LIMIT)) return false;
+        return text.size() <= TEXT_LIMIT || batch_refuse(call, input_name(path), "too large for a table of sixteen channels");
+    }
     FsReadFile file(path);
     if (file.error() != FsError::ok) return batch_refuse(call, path, open_reason(path, file.error()));
     if (file.length() < 0) return batch_refuse(call, path, NOT_PLAIN);
@@ -115,21 +180,28 @@ bool batch_write_out(const BatchCall& call, const std::string& text)
 
 int run_export_csv(const BatchCall& call)
 {
-    if (!batch_load(call, call.operands[0], false)) return 1;
+    const std::string& file = call.operands[0];
+    if (!batch_distinct(call, {file}, "-") || !batch_load(call, file, false)) return 1;
     return batch_write_out(call, csv_export_channels()) ? 0 : 1;
 }
 
 int run_import_csv(const BatchCall& call)
 {
     const std::string& csv = call.operands[0];
-    const std::string& file = call.operands[1];
+    const std::string& file = call.operands[1];   // read and written: "-" is standard input, then output
+    if (!batch_distinct(call, {csv}, file) || !batch_binary_output(call, file)) return 1;
     std::string text;
     if (!batch_load(call, file, true) || !batch_read_text(call, csv, text)) return 1;
+    // A pipe gives no length to check: a table that stops inside a row came from a writer that
+    // stopped, and its last cell may be cut short ("451.12" of "451.125").
+    if (is_standard_stream(csv) && !text.empty() && text.back() != '\n')
+        return batch_fail(call, input_name(csv), "line " + std::to_string(std::count(text.begin(), text.end(), '\n') + 1) +
+                                                     ": cut off inside the row (no line end after it)");
     CsvProblem problem;
     if (!csv_import_channels(text, problem)) {
         std::string where = "line " + std::to_string(problem.line);
         if (!problem.column.empty()) where += ", column " + problem.column;
-        return batch_fail(call, csv, where + ": " + problem.reason);
+        return batch_fail(call, input_name(csv), where + ": " + problem.reason);
     }
     return batch_save(call, file) ? 0 : 1;
 }
@@ -137,12 +209,13 @@ int run_import_csv(const BatchCall& call)
 int run_diff(const BatchCall& call)
 {
     // Trouble is 2 here: 1 means the files differ.
+    if (!batch_distinct(call, call.operands, "-")) return 2;
     std::uint8_t images[2][CLONE_SIZE];
     for (int k = 0; k < 2; ++k) {
         if (!batch_read_image(call, call.operands[k], images[k])) return 2;
         reset_model();
         if (decode_clone(images[k], 0)) {
-            batch_fail(call, call.operands[k], CORRUPT);
+            batch_fail(call, input_name(call.operands[k]), CORRUPT);
             return 2;
         }
     }
@@ -157,7 +230,10 @@ int run_diff(const BatchCall& call)
 
 int run_print(const BatchCall& call)
 {
-    if (!batch_load(call, call.operands[0], false)) return 1;
+    const std::string& file = call.operands[0];
+    // A printer that is a plain file is written too: appended to, as paper is.
+    if (!batch_distinct(call, {file}, call.output.empty() ? prn_target() : call.output) || !batch_load(call, file, false))
+        return 1;
     proc_ignore_sigpipe();   // a printer command that ends early is a failed print
     if (call.output.empty()) {
         const std::string target = prn_target();
@@ -165,11 +241,12 @@ int run_print(const BatchCall& call)
         if (print_listing(target) != 0) return batch_fail(call, target, "the printer failed while printing");
         return 0;
     }
-    // A file gets the whole listing or, on any failure, stays as it was.
     std::string listing;
     PrnStream* prn = prn_open_memory(listing);
     prn_listing(prn);
     prn_close(prn);
+    if (is_standard_stream(call.output)) return batch_write_out(call, listing) ? 0 : 1;
+    // A file gets the whole listing or, on any failure, stays as it was.
     FsError error = fs_write_atomic(call.output, listing.data(), listing.size());
     return error == FsError::ok ? 0 : batch_fail(call, call.output, write_reason(call.output, error));
 }

@@ -8,7 +8,8 @@
 
 int run_hexdump(const BatchCall& call)
 {
-    if (!batch_load(call, call.operands[0], true)) return 1;   // the file's own mode byte
+    const std::string& file = call.operands[0];
+    if (!batch_distinct(call, {file}, "-") || !batch_load(call, file, true)) return 1;   // the file's own mode byte
     encode_clone(CLONEBUFF, 1);   // the radio form, as the dump screen shows it
     DumpSums sums = dump_sums(CLONEBUFF);
     std::string text = dump_heading() + "\n";

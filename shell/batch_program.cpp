@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "channel/csv.h"
 #include "files/backup.h"
 #include "link/clone.h"
 #include "link/pc98sys.h"
@@ -58,7 +59,7 @@ struct LogEntry {
 FsError append_log(const std::string& log, const LogEntry& e)
 {
     std::string line = log_time();
-    for (const std::string* field : {&e.device, &e.serial, &e.plan, &e.sum, &e.result}) line += "\t" + shown_text(*field);
+    for (const std::string* field : {&e.device, &e.serial, &e.plan, &e.sum, &e.result}) line += "\t" + escaped_bytes(*field);
     return fs_append_line(log, line);
 }
 
@@ -169,10 +170,10 @@ std::string program_steps()
     std::memcpy(radio, CLONEBUFF, CLONE_RADIO_SIZE);
     JOB.backup = keep_radio_backup(radio);
     JOB.entry.serial = serial_of(radio);
-    say("serial", shown_text(JOB.entry.serial));
+    say("serial", escaped_bytes(JOB.entry.serial));
 
     const PlanMergeResult merged = plan_merge(JOB.plan, radio, CLONEBUFF);
-    if (merged.result == PlanMerge::radio_corrupt) return std::string(RADIO_CORRUPT) + ": nothing written";
+    if (merged.result == PlanMerge::radio_corrupt) return batch_corrupt_answer(image_fault(radio, 1)) + ": nothing written";
     if (merged.result == PlanMerge::other_band)
         return std::string("the radio is ") + band_name(merged.radio_band) + ", the plan " + band_name(merged.plan_band) +
                ": nothing written";
@@ -195,7 +196,7 @@ std::string program_steps()
     enter_step(CHECKING);
     if (!clone_read_exchange(on_bytes)) return link_trouble("reading back") + ": written, not verified";
     keep_radio_backup(CLONEBUFF);
-    if (decode_clone(CLONEBUFF, 1)) return std::string("reading back: ") + RADIO_CORRUPT;
+    if (const char* fault = image_fault(CLONEBUFF, 1)) return "reading back: " + batch_corrupt_answer(fault) + ": written, not verified";
     return batch_verify_reason(sent, CLONEBUFF);
 }
 

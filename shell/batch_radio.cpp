@@ -55,7 +55,7 @@ int link_failure(const BatchCall& call)
 
 }  // namespace
 
-const char* const RADIO_CORRUPT = "the received data is corrupt (a checksum or the header is wrong)";
+std::string batch_corrupt_answer(const char* fault) { return std::string("the radio's answer is corrupt: ") + fault; }
 
 std::string batch_port_name() { return serial_device_path(COM_PORT) + (COM_PORT ? " (COM2)" : " (COM1)"); }
 
@@ -79,13 +79,14 @@ std::string batch_verify_reason(const std::uint8_t* sent, const std::uint8_t* an
 
 int run_read_radio(const BatchCall& call)
 {
+    if (!batch_binary_output(call, call.operands[0])) return 1;
     start_progress("Reading");
     bool read = clone_read_exchange(show_progress);
     if (!read) return link_failure(call);
     rs232c_close_port();
     // Every radio read is kept, whatever becomes of it, as F5 keeps it.
     keep_radio_backup(CLONEBUFF);
-    if (decode_clone(CLONEBUFF, 1)) return batch_fail(call, batch_port_name(), RADIO_CORRUPT);
+    if (decode_clone(CLONEBUFF, 1)) return batch_fail(call, batch_port_name(), batch_corrupt_answer(image_fault(CLONEBUFF, 1)));
     return batch_save(call, call.operands[0]) ? 0 : 1;
 }
 
@@ -111,6 +112,8 @@ int run_write_radio(const BatchCall& call)
     if (!clone_read_exchange(show_progress)) return link_failure(call);
     rs232c_close_port();
     keep_radio_backup(CLONEBUFF);
+    // An answer damaged on the way says nothing about what the radio holds.
+    if (const char* fault = image_fault(CLONEBUFF, 1)) return batch_fail(call, in, "not verified: " + batch_corrupt_answer(fault));
     const std::string differs = batch_verify_reason(sent, CLONEBUFF);
     return differs.empty() ? 0 : batch_fail(call, in, differs);
 }

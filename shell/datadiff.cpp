@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "channel/columns.h"
+#include "channel/csv.h"
 #include "radio/model.h"
 #include "radio/plan.h"
 #include "radio/trans.h"
@@ -54,24 +55,6 @@ std::string byte_name(int offset)
     return t;
 }
 
-// Text from an image as a terminal may show it: the serial number is whatever bytes a file or a
-// radio holds, and a control sequence among them must not act on the technician's terminal.
-std::string printable(const std::string& text)
-{
-    std::string out;
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += ch;
-        } else {
-            char t[8];
-            std::snprintf(t, sizeof t, "\\x%02X", c);
-            out += t;
-        }
-    }
-    return out;
-}
-
 std::string hex(std::uint8_t b)
 {
     char t[4];
@@ -81,14 +64,13 @@ std::string hex(std::uint8_t b)
 
 }  // namespace
 
-std::string shown_text(const std::string& text) { return printable(text); }
-
 std::vector<DataField> data_fields()
 {
     std::vector<DataField> fields;
-    // In the order of the image: the header area the forms show, then the channels.
+    // In the order of the image: the header area the forms show, then the channels. The serial
+    // number is whatever bytes a file or a radio holds: none of them may act on the terminal.
     for (const Form* form : {&COMMON_FORM_DEF, &ENVIRO_FORM_DEF, &TXPLEVEL_FORM_DEF})
-        for (auto& f : form_field_texts(*form)) fields.push_back({f.name, printable(f.value)});
+        for (auto& f : form_field_texts(*form)) fields.push_back({f.name, escaped_bytes(f.value)});
     for (const auto& ch : CHDATA) {
         std::string channel = "channel " + two_digits(ch.chno);
         fields.push_back({channel, ch.erased ? "erased" : "in use"});

@@ -17,10 +17,6 @@ struct DataChange {
     std::string before, after;
 };
 
-// Text from an image as a terminal or a log may show it: every byte outside printable ASCII, and
-// "\", written as \xHH.
-std::string shown_text(const std::string& text);
-
 // The fields of the model as it stands.
 std::vector<DataField> data_fields();
 

@@ -8,7 +8,7 @@
 int main(int argc, char** argv)
 {
     // Commands run in scripts and pipes: decided before anything looks at a terminal.
-    if (batch_requested(argc, argv)) return batch_main(argc, argv, stdout, stderr);
+    if (batch_requested(argc, argv)) return batch_main(argc, argv, stdin, stdout, stderr);
     con_use_terminal();
     return kt58_main(argc, argv);
 }

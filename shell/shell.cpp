@@ -1,11 +1,13 @@
 // Start-up and shutdown around the channel editor loop.
 #include "shell/shell.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "channel/cedit.h"
+#include "channel/cframe.h"
 #include "files/backup.h"
 #include "files/disk.h"
 #include "files/rescue.h"
@@ -37,11 +39,15 @@ constexpr int TITLE_WAIT_SECONDS = 5;
 
 }  // namespace
 
+bool is_option(const char* arg)
+{
+    // Exactly one letter: "/home/me/site.ch", "/x.ch" and "-x.ch" are file names.
+    return (arg[0] == '/' || arg[0] == '-') && std::isalpha(static_cast<unsigned char>(arg[1])) && arg[2] == '\0';
+}
+
 bool apply_option(const char* arg)
 {
-    // "/" also starts every absolute path here: an argument with a second "/" is a file.
-    bool option = arg[0] == '-' || (arg[0] == '/' && !std::strchr(arg + 1, '/'));
-    if (!option) return false;
+    if (!is_option(arg)) return false;
     switch (arg[1]) {
     case 'P': case 'p': DEALER = 1; break;
     case 'F': case 'f': DEALER = 1, FACTORY = 1; break;
@@ -51,10 +57,23 @@ bool apply_option(const char* arg)
     return true;
 }
 
-void parse_options(int argc, char** argv)
+int end_of_options(int argc, char** argv)
 {
-    for (int i = argc - 1; i >= 1; --i)
-        if (!apply_option(argv[i])) EDITNAME = argv[i];
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--") == 0) return i;
+    return argc;
+}
+
+bool parse_options(int argc, char** argv)
+{
+    const int end = end_of_options(argc, argv);
+    bool standard_input = false;
+    for (int i = argc - 1; i >= 1; --i) {
+        if (i == end || (i < end && apply_option(argv[i]))) continue;
+        if (std::strcmp(argv[i], "-") == 0) standard_input = true;
+        else EDITNAME = argv[i];
+    }
+    return !standard_input;
 }
 
 void startup_title()
@@ -90,11 +109,13 @@ int kt58_main(int argc, char** argv)
         return 1;
     }
     EDITNAME = DEFAULT_NAME;
-    parse_options(argc, argv);
+    if (!parse_options(argc, argv)) {
+        std::fputs("kt58: -: standard input is the editor's keyboard; name a data file\n", stderr);
+        return 2;
+    }
 
     int saved_mode = con_get_video_mode();
     std::uint8_t saved_attr = con_get_attr();
-    START_CD = fs_getcwd();
     // Ctrl-C and Ctrl-Break arrive as plain characters in raw mode; the handlers keep signals
     // from ending the editor without giving the terminal back.
     proc_install_handlers();
@@ -119,7 +140,7 @@ int kt58_main(int argc, char** argv)
     cedit();
 
     rs232c_close_port();
-    fs_chdir(START_CD);
+    fs_chdir(proc_start_dir());
     // Keys still waiting would otherwise reach the shell once the terminal is given back.
     discard_keys();
     con_set_video_mode(saved_mode);

@@ -1,5 +1,6 @@
-// A private temporary directory for a test, removed with everything in it at the end; and a guard
-// that makes the working directory of the test current again (the file selector changes it).
+// A private temporary directory for a test, removed with everything in it at the end; a guard
+// that makes the working directory of the test current again (the file selector changes it), and
+// one that gives the program its start-up directory back.
 #pragma once
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/fs.h"
+#include "platform/process.h"
 
 struct TempDir {
     std::filesystem::path path;
@@ -59,6 +61,11 @@ struct TempDir {
 struct CwdGuard {
     std::string saved = fs_getcwd();
     ~CwdGuard() { fs_chdir(saved); }
+};
+
+struct StartDirGuard {
+    std::string saved = proc_start_dir();
+    ~StartDirGuard() { proc_set_start_dir(saved); }
 };
 
 inline bool running_as_root() { return geteuid() == 0; }

@@ -10,6 +10,7 @@
 #include "../headless.h"
 #include "channel/cdisp.h"
 #include "channel/cedit.h"
+#include "channel/cframe.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"

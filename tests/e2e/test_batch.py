@@ -13,13 +13,20 @@ from kt58tmux import Editor, run_tests  # noqa: E402
 from test_radio_link import RadioSim  # noqa: E402
 
 
-def kt58(binary, *args, cwd=None, env=None):
-    """(status, stdout, stderr) of the binary with no terminal: standard input from /dev/null, pipes
-    for the output and a new session, so there is no controlling terminal to open either."""
-    p = subprocess.run([os.path.abspath(binary), *args], cwd=cwd, stdin=subprocess.DEVNULL,
+def kt58(binary, *args, cwd=None, env=None, stdin=None):
+    """(status, stdout, stderr) of the binary with no terminal: standard input from /dev/null (or
+    the bytes given), pipes for the output and a new session, so there is no controlling terminal
+    to open either."""
+    p = subprocess.run([os.path.abspath(binary), *args], cwd=cwd, input=stdin,
+                       stdin=subprocess.DEVNULL if stdin is None else None,
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True,
                        env={**os.environ, "KT58_BACKUP_DIR": "", **(env or {})})
     return p.returncode, p.stdout, p.stderr
+
+
+VERSION = (b"kt58 (EEPROM DATA EDITOR <KT-58>) 1.11\n"
+           b"Copyright (c) 2026 the kt58 developers\n"
+           b"License MIT: the MIT License <https://opensource.org/licenses/MIT>.\n")
 
 
 def help_and_version_need_no_terminal(binary):
@@ -27,7 +34,7 @@ def help_and_version_need_no_terminal(binary):
     assert (status, err) == (0, b""), (status, err)
     assert out.startswith(b"Usage: kt58 [FILE] [/P] [/F] [/C]\n"), out
     status, out, err = kt58(binary, "--version")
-    assert (status, out, err) == (0, b"kt58 (EEPROM DATA EDITOR <KT-58>) 1.11\n", b"")
+    assert (status, out, err) == (0, VERSION, b"")
     status, out, err = kt58(binary, "--nonsense")
     assert (status, out) == (2, b"") and err.startswith(b"kt58: unrecognized option '--nonsense'\n"), err
 
@@ -108,6 +115,12 @@ def radio_write_verify_and_read(binary):
             status, out, err = kt58(binary, "--write-radio", site, "--verify", env=env)
             assert status == 1 and out == b"", (status, out)
             assert err.decode() == "kt58: %s: verify failed: the radio holds channel 01 sqlofst 1, written 0\n" % site, err
+        # An answer damaged on the line is not what the radio holds.
+        with RadioSim(binary, "--bad-checksum") as sim:
+            env = {"KT58_COM1": sim.tty, "KT58_LINK_TIMING": "tolerant"}
+            status, out, err = kt58(binary, "--write-radio", site, "--verify", env=env)
+            assert status == 1 and err.decode() == \
+                "kt58: %s: not verified: the radio's answer is corrupt: checksum 1\n" % site, err
         status, out, err = kt58(binary, "--read-radio", back, env={"KT58_COM1": os.path.join(tmp, "no-such-tty")})
         assert status == 1 and err.decode().startswith("kt58: %s (COM1): the serial port cannot be opened: " % os.path.join(tmp, "no-such-tty")), err
     finally:
@@ -150,7 +163,67 @@ def a_failure_on_a_terminal_is_one_line(binary):
         assert rows[0].startswith("kt58: /dev/kt58-no-such-port (COM1): the serial port cannot be opened"), rows[:3]
 
 
+def dash_is_standard_input_or_output(binary):
+    with tempfile.TemporaryDirectory(prefix="kt58-batch-") as tmp:
+        data = open(DEFAULT, "rb").read()
+        status, table, err = kt58(binary, "--export-csv", "-", stdin=data)
+        assert (status, err) == (0, b"") and table.startswith(b"chno,rxf,txf,"), err
+        edited = table.replace(b"01,450.00000,450.00000,", b"01,451.00000,451.00000,")
+        # The data file from standard input to standard output, the CSV from a file.
+        with open(os.path.join(tmp, "edited.csv"), "wb") as f:
+            f.write(edited)
+        status, new, err = kt58(binary, "--import-csv", os.path.join(tmp, "edited.csv"), "-", stdin=data)
+        assert (status, err, len(new)) == (0, b"", 402), err
+        # The CSV from standard input into a file.
+        site = os.path.join(tmp, "site.ch")
+        shutil.copy(DEFAULT, site)
+        assert kt58(binary, "--import-csv", "-", site, stdin=edited) == (0, b"", b"")
+        assert open(site, "rb").read() == new
+        status, out, err = kt58(binary, "--diff", "-", site, stdin=data)
+        assert status == 1 and out.decode().splitlines()[0] == "channel 01 rxf: 450.00000 -> 451.00000", out
+        status, out, err = kt58(binary, "--print", "-", "--output", "-", stdin=data)
+        assert status == 0 and out.startswith(b"\x1b@\x1bP---noname.ch---") and not os.path.exists("-"), out[:40]
+        # A writer that stopped in the middle of a row.
+        status, out, err = kt58(binary, "--import-csv", "-", site, stdin=edited[:200])
+        assert status == 1 and err == b"kt58: standard input: line 2: cut off inside the row (no line end after it)\n", err
+        assert open(site, "rb").read() == new
+
+
+def an_output_that_is_an_input_is_refused(binary):
+    with tempfile.TemporaryDirectory(prefix="kt58-batch-") as tmp:
+        site = os.path.join(tmp, "s.ch")
+        shutil.copy(DEFAULT, site)
+        os.symlink("s.ch", os.path.join(tmp, "link.ch"))
+        os.link(site, os.path.join(tmp, "hard.ch"))
+        for data, output in (("s.ch", "s.ch"), ("s.ch", "link.ch"), ("hard.ch", "s.ch")):
+            status, out, err = kt58(binary, "--print", data, "--output", output, cwd=tmp)
+            assert (status, out, err) == (1, b"", b"kt58: %s: is also the input\n" % output.encode()), err
+        assert open(site, "rb").read() == open(DEFAULT, "rb").read()
+
+
+def a_data_file_is_not_written_to_a_terminal(binary):
+    with Editor(binary, args=["--read-radio", "-"], env={"KT58_COM1": "/dev/kt58-no-such-port"}) as ed:
+        assert ed.exit_status() == 1
+        rows = ed.screen()
+        assert rows[0].startswith("kt58: standard output: a terminal: a data file is 402 binary bytes"), rows[:2]
+
+
+def the_editor_takes_the_commands_arguments(binary):
+    # "--" ends the options of the editor as well, and "-" is standard input: its keyboard.
+    with tempfile.TemporaryDirectory(prefix="kt58-batch-") as tmp:
+        shutil.copy(DEFAULT, os.path.join(tmp, "-x.ch"))
+        with Editor(binary, args=["--", "-x.ch"], cwd=tmp) as ed:
+            rows = ed.start_main_screen()
+            assert rows[2][1:25] == "Edit:       -x.ch       ", rows[2]
+            ed.press("F8", "y")
+            assert ed.exit_status() == 0
+        status, out, err = kt58(binary, "-")
+        assert (status, out, err) == (2, b"", b"kt58: -: standard input is the editor's keyboard; name a data file\n")
+
+
 if __name__ == "__main__":
     run_tests([help_and_version_need_no_terminal, a_command_in_a_terminal_leaves_it_alone, csv_round_trip_and_diff,
                radio_write_verify_and_read, progress_line_on_a_terminal, closed_standard_streams_keep_the_line_clean,
-               a_failure_on_a_terminal_is_one_line])
+               a_failure_on_a_terminal_is_one_line, dash_is_standard_input_or_output,
+               an_output_that_is_an_input_is_refused, a_data_file_is_not_written_to_a_terminal,
+               the_editor_takes_the_commands_arguments])

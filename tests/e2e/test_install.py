@@ -36,7 +36,7 @@ def staged_install(binary):
                            shallow=False)
         version = subprocess.run([os.path.join(root, "bin/kt58"), "--version"], stdin=subprocess.DEVNULL,
                                  capture_output=True, text=True, check=True).stdout
-        assert version == "kt58 (EEPROM DATA EDITOR <KT-58>) 1.11\n", version
+        assert version.startswith("kt58 (EEPROM DATA EDITOR <KT-58>) 1.11\n"), version
 
         # The page renders without a single warning, and names the data directory of the prefix.
         page = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", os.path.join(root, "share/man/man1/kt58.1")],

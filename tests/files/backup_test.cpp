@@ -52,7 +52,8 @@ TEST_F(Backup, DirectoryFromTheEnvironment)
         // The file selector changes the working directory; a relative one stays where it began.
         {"a relative KT58_BACKUP_DIR is in the start-up directory", "bk/x", "/s", "/h", "/start/bk/x"},
     };
-    START_CD = "/start";
+    const StartDirGuard start_dir;
+    proc_set_start_dir("/start");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EnvGuard backup("KT58_BACKUP_DIR", c.backup), state("XDG_STATE_HOME", c.state), home("HOME", c.home);

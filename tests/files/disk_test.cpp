@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "channel/cframe.h"
 #include "radio/model_snapshot.h"
 #include "file_fixture.h"
 

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         FileFlowTest::SetUp();
-        START_CD = dir.str();
+        proc_set_start_dir(dir.str());
         const char* home = std::getenv("HOME");
         saved_home = home ? home : "";
         setenv("HOME", home_dir.str().c_str(), 1);
@@ -30,6 +30,7 @@ protected:
         setenv("HOME", saved_home.c_str(), 1);
         FileFlowTest::TearDown();
     }
+    StartDirGuard start_dir;
 
     // The name the rescue takes now, as the file selector shows it.
     static std::string expected_name(const char* suffix)

@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 #include "radio/model.h"
 #include "screen/help.h"
 #include "screen/keys.h"
@@ -115,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(std::fclose(file) == 0);
 
     reset_model();
-    START_CD = temp_dir();
+    proc_set_start_dir(temp_dir());
     HELP_FILE_NAME = FILE_NAME;
     load_help_index();
     check_index(data, size);

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "../headless.h"
+#include "../temp_dir.h"
 #include "../radio/image_helpers.h"
+#include "channel/cframe.h"
 #include "radio/model_snapshot.h"
 #include "channel/cdisp.h"
 #include "channel/cedit.h"
@@ -173,7 +175,8 @@ TEST_F(CloneTest, PortIsOpenedWithTheLineSettingsAndLinesRaised)
 
 TEST_F(CloneTest, PromptKeysOfBothCommands)
 {
-    START_CD = std::string(KT58_TEST_DIR) + "/../screen";   // the real help file
+    const StartDirGuard start_dir;
+    proc_set_start_dir(std::string(KT58_TEST_DIR) + "/../screen");   // the real help file
     struct Case {
         const char* name;
         std::vector<std::uint16_t> keys;

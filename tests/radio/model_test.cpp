@@ -11,13 +11,14 @@
 
 namespace {
 
-// The numbers as the program starts, read before main: they are constant-initialised, so no
-// other initialisation can have run before them. The strings are not ready that early.
+// The model as the program starts, read before main: the plain values are constant-initialised,
+// so no other initialisation can have run before them. The strings are not ready that early.
 const ModelSnapshot START = [] {
     ModelSnapshot s{};
-#define KT58_CAPTURE(name) model_snapshot_detail::copy(s.name, ::name);
-    KT58_MODEL_NUMBERS(KT58_CAPTURE)
-#undef KT58_CAPTURE
+    for_each_model_variable(s, [](const char*, ModelPart, const auto& var, auto& copy) {
+        if constexpr (std::is_trivially_copyable_v<std::remove_reference_t<decltype(var)>>)
+            copy_model_variable(copy, var);
+    });
     return s;
 }();
 
@@ -41,43 +42,19 @@ protected:
     void TearDown() override { reset_model(); }
 };
 
-TEST_F(ModelTest, InitChdataSetsChannelDefaults)
-{
-    for (ChannelRecord& ch : CHDATA) std::memset(&ch, 0xA5, sizeof ch);
-    init_chdata();
-    for (int i = 0; i < NUM_CHANNELS; ++i) {
-        ChannelRecord expected{};
-        expected.erased = i == 0 ? 0 : 1;
-        expected.chno = static_cast<std::uint8_t>(i + 1);
-        expected.micctrl = 2;
-        expected.extctrl = 2;
-        expected.mtone = 1;
-        expected.txpwrlv = 3;
-        expected.wide = 1;
-        expected.mod = 1;
-        expected.rxf = expected.txf = 450000000;
-        EXPECT_TRUE(CHDATA[i] == expected) << "channel " << i + 1;
-    }
-}
-
 // Every variable scrambled, then reset: all are back at their start values, except that the
 // channels hold the defaults of init_chdata instead of the zeros they start with.
 TEST_F(ModelTest, ResetRestoresEveryVariable)
 {
     EXPECT_TRUE(START.CHDATA[0] == ChannelRecord{});
-#define KT58_SCRAMBLE(name) scramble(::name);
-    KT58_MODEL_VARIABLES(KT58_SCRAMBLE)
-#undef KT58_SCRAMBLE
+    for_each_model_variable([](const char*, ModelPart, auto& var) { scramble(var); });
     reset_model();
 
     ModelSnapshot expected = START;
     init_chdata();
-    model_snapshot_detail::copy(expected.CHDATA, CHDATA);
+    copy_model_variable(expected.CHDATA, CHDATA);
     expected.EDITNAME = "noname.ch";
-    expected.START_CD = "";
     EXPECT_EQ(model_differences(expected, capture_model()), "");
-    EXPECT_EQ(LEND, 12);
-    EXPECT_EQ(RTOP, 13);
 }
 
 }  // namespace

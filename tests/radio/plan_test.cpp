@@ -14,8 +14,6 @@
 
 namespace {
 
-using model_snapshot_detail::same;
-
 // A radio as calibrated on its bench and programmed for another site: every variable an image
 // carries differs from the plan's, except the band.
 void a_calibrated_radio()
@@ -76,21 +74,39 @@ protected:
     void TearDown() override { reset_model(); }
 };
 
-TEST_F(PlanMergeTest, EveryModelVariableIsInExactlyOneGroup)
+// Which side every variable is on, written out: a variable that is new to the model, or has moved
+// to another part, fails here until it is placed on purpose.
+TEST_F(PlanMergeTest, EveryModelVariableIsOnTheSideItBelongsTo)
 {
-    std::map<std::string, int> groups;
-#define KT58_IN_GROUP(name) ++groups[#name];
-    KT58_PLAN_VARIABLES(KT58_IN_GROUP)
-    KT58_RADIO_OWN_VARIABLES(KT58_IN_GROUP)
-    KT58_PROGRAM_VARIABLES(KT58_IN_GROUP)
-#undef KT58_IN_GROUP
-    std::vector<std::string> model;
-#define KT58_NAME(name) model.emplace_back(#name);
-    KT58_MODEL_VARIABLES(KT58_NAME)
-#undef KT58_NAME
-    for (const auto& name : model)
-        EXPECT_EQ(groups[name], 1) << name << ": every model variable belongs to exactly one group of radio/plan.h";
-    EXPECT_EQ(groups.size(), model.size()) << "a group names something that is not a model variable";
+    const std::map<std::string, PlanSide> expected = {
+        {"CHDATA", PlanSide::plan}, {"BAND", PlanSide::plan}, {"PTT1", PlanSide::plan}, {"PTT2", PlanSide::plan},
+        {"PREEMP", PlanSide::plan}, {"DEEMP", PlanSide::plan}, {"EXTMCLV", PlanSide::plan},
+        {"EXTMDLV", PlanSide::plan}, {"ETXTIME", PlanSide::plan}, {"PTT2DT", PlanSide::plan},
+        {"CWAIT", PlanSide::plan}, {"PTTWAIT", PlanSide::plan}, {"TRYCNT", PlanSide::plan}, {"MSTINT", PlanSide::plan},
+        {"SERIAL", PlanSide::radio}, {"VERINFO", PlanSide::radio}, {"SQFHI", PlanSide::radio},
+        {"SQFLW", PlanSide::radio}, {"SQTHI", PlanSide::radio}, {"SQTMD", PlanSide::radio},
+        {"SQTLW", PlanSide::radio}, {"SQADJL", PlanSide::radio}, {"SQHSTL", PlanSide::radio},
+        {"TXPFHI", PlanSide::radio}, {"TXPFLW", PlanSide::radio}, {"TXPWR", PlanSide::radio},
+        {"TPLHI", PlanSide::radio}, {"TPLMD", PlanSide::radio}, {"TPLLW", PlanSide::radio},
+        {"HEADER", PlanSide::program}, {"RSV0002", PlanSide::program}, {"RSV0003", PlanSide::program},
+        {"RSV0004", PlanSide::program}, {"RSV0005", PlanSide::program}, {"RSV0012", PlanSide::program},
+        {"RSV0013", PlanSide::program}, {"RSV0033", PlanSide::program}, {"RSV0034", PlanSide::program},
+        {"DEALER", PlanSide::program}, {"FACTORY", PlanSide::program}, {"COM_PORT", PlanSide::program},
+        {"EDITID", PlanSide::program}, {"SCROLL", PlanSide::program}, {"CMDX", PlanSide::program},
+        {"CMDY", PlanSide::program}, {"EDITNAME", PlanSide::program}, {"CLONEBUFF", PlanSide::program},
+        {"CHGBUFF", PlanSide::program},
+    };
+    std::size_t variables = 0;
+    for_each_model_variable([&](const char* name, ModelPart part, const auto&) {
+        ++variables;
+        const auto row = expected.find(name);
+        if (row == expected.end()) {
+            ADD_FAILURE() << name << " is on no side: put it in this table, from the plan, the radio or neither";
+            return;
+        }
+        EXPECT_EQ(plan_side(part), row->second) << name;
+    });
+    EXPECT_EQ(variables, expected.size()) << "the table names a variable the model no longer has";
 }
 
 TEST_F(PlanMergeTest, PlanVariablesFromThePlanOwnVariablesFromTheRadioTheRestUntouched)
@@ -109,23 +125,24 @@ TEST_F(PlanMergeTest, PlanVariablesFromThePlanOwnVariablesFromTheRadioTheRestUnt
     // different values, without which the row would prove nothing.
     struct Row {
         std::string name;
-        const char* from;
-        bool right, sides_differ;
+        PlanSide side;
+        bool from_plan, from_radio, untouched, sides_differ;
     };
     std::vector<Row> rows;
-#define KT58_ROW_PLAN(name) rows.push_back({#name, "the plan", same(after.name, plan.read.name), !same(plan.read.name, radio.read.name)});
-#define KT58_ROW_RADIO(name) rows.push_back({#name, "the radio", same(after.name, radio.read.name), !same(plan.read.name, radio.read.name)});
-#define KT58_ROW_PROGRAM(name) rows.push_back({#name, "before the merge", same(after.name, before.name), true});
-    KT58_PLAN_VARIABLES(KT58_ROW_PLAN)
-    KT58_RADIO_OWN_VARIABLES(KT58_ROW_RADIO)
-    KT58_PROGRAM_VARIABLES(KT58_ROW_PROGRAM)
-#undef KT58_ROW_PLAN
-#undef KT58_ROW_RADIO
-#undef KT58_ROW_PROGRAM
+#define KT58_ROW(part, type, name, ...)                                                                   \
+    rows.push_back({#name, plan_side(ModelPart::part), same_model_variable(after.name, plan.read.name),     \
+                    same_model_variable(after.name, radio.read.name), same_model_variable(after.name, before.name), \
+                    !same_model_variable(plan.read.name, radio.read.name)});
+    KT58_MODEL_VARIABLES(KT58_ROW)
+#undef KT58_ROW
     for (const Row& row : rows) {
-        EXPECT_TRUE(row.right) << row.name << " must come from " << row.from;
-        // The band of the two must agree; the plan's header constants and options are not data.
-        if (row.name != "BAND") {
+        switch (row.side) {
+        case PlanSide::plan: EXPECT_TRUE(row.from_plan) << row.name << " must come from the plan"; break;
+        case PlanSide::radio: EXPECT_TRUE(row.from_radio) << row.name << " must come from the radio"; break;
+        case PlanSide::program: EXPECT_TRUE(row.untouched) << row.name << " must stay as it was"; break;
+        }
+        // The band of the two must agree; the program's variables are no part of either image.
+        if (row.side != PlanSide::program && row.name != "BAND") {
             EXPECT_TRUE(row.sides_differ) << row.name << ": the fixture holds the same on both sides";
         }
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../temp_dir.h"
+#include "channel/cframe.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "radio/model.h"
@@ -39,7 +40,7 @@ protected:
         reset_model();
         clear_help_index();
         kbd_script_begin();
-        START_CD = KT58_TEST_DIR "/screen";
+        proc_set_start_dir(KT58_TEST_DIR "/screen");
         HELP_FILE_NAME = "help_fixture.hlp";
     }
 
@@ -51,6 +52,8 @@ protected:
         reset_model();
         con_reset();
     }
+
+    StartDirGuard start_dir;
 };
 
 // ---- read_help_line -------------------------------------------------------------------------
@@ -124,7 +127,7 @@ TEST_F(HelpTest, SectionsBeyondTheIndexAreStillFound)
     std::string text;
     for (int i = 0; i < 70; ++i) text += ":s" + std::to_string(i) + "\ntext of " + std::to_string(i) + "\n";
     dir.write("many.hlp", text);
-    START_CD = dir.path.string();
+    proc_set_start_dir(dir.path.string());
     HELP_FILE_NAME = "many.hlp";
 
     load_help_index();
@@ -282,7 +285,7 @@ TEST_F(HelpTest, MissingFileExplainsWhereToPutIt)
 // that would wrap in the 62-column window.
 TEST_F(HelpTest, ShippedFileHasASectionForEveryHelpKey)
 {
-    START_CD = KT58_TEST_DIR "/../screen";
+    proc_set_start_dir(KT58_TEST_DIR "/../screen");
     HELP_FILE_NAME = "KT58.HLP";
     load_help_index();
     const char* const keys[] = {

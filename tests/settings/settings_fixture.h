@@ -11,6 +11,7 @@
 
 #include "../headless.h"
 #include "../link/fake_radio.h"
+#include "channel/cframe.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "screen/frames.h"

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -41,25 +44,22 @@ TEST_F(BatchData, AWriteErrorOnStandardOutputIsAFailure)
     std::string file = data_file("site.ch");
     CHDATA[0].rxf = 451000000;
     std::string other = data_file("other.ch");
+    spit(path("site.csv"), "chno,rxf\r\n01,452\r\n");
     struct Case { std::vector<std::string> args; int status; };
     const Case cases[] = {
         {{"--export-csv", file}, 1}, {{"--hexdump", file}, 1}, {{"--diff", file, other}, 2},
+        {{"--print", file, "--output", "-"}, 1}, {{"--import-csv", path("site.csv"), "-"}, 1},
         {{"--help"}, 1}, {{"--version"}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
-        std::vector<char*> argv{const_cast<char*>("kt58")};
-        for (const auto& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
         std::FILE* full = std::fopen("/dev/full", "w");
-        ASSERT_NE(full, nullptr);
-        char* text = nullptr;
-        std::size_t size = 0;
-        std::FILE* messages = open_memstream(&text, &size);
-        EXPECT_EQ(batch_main(static_cast<int>(argv.size()), argv.data(), full, messages), c.status);
+        std::FILE* in = std::fopen(file.c_str(), "rb");   // the data file of the import
+        ASSERT_TRUE(full && in);
+        EXPECT_EQ(run_on(c.args, in, full), c.status);
         std::fclose(full);
-        std::fclose(messages);
-        EXPECT_EQ(std::string(text, size), "kt58: standard output: write error: No space left on device\n");
-        std::free(text);
+        std::fclose(in);
+        EXPECT_EQ(err, "kt58: standard output: write error: No space left on device\n");
     }
 }
 
@@ -170,11 +170,11 @@ TEST_F(BatchData, AFailedImportLeavesTheFileAsItWas)
         {{"--import-csv", path("none.csv"), file}, "kt58: " + path("none.csv") + ": no such file\n", nullptr},
         {{"--import-csv", path("good.csv"), path("short.ch")},
          "kt58: " + path("short.ch") + ": not a data file: a data file is exactly 402 bytes, this one has 10\n", nullptr},
-        {{"--import-csv", path("good.csv"), file}, "kt58: " + file + ": cannot be written\n",
+        {{"--import-csv", path("good.csv"), file}, "kt58: " + file + ": cannot be written: Input/output error\n",
          [] { fs_fail_next(FsOp::fsync, EIO); }},
         {{"--import-csv", path("good.csv"), file},
          "kt58: " + file + ": permission denied: the file or the directory is write-protected\n",
-         [] { fs_fail_next(FsOp::open, EACCES, 2); }},
+         [] { fs_fail_next(FsOp::open, EACCES, 3); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
@@ -256,6 +256,136 @@ TEST_F(BatchData, PrintWritesTheListingToTheFileOrThePrinter)
     EXPECT_EQ(run({"--print", path("none.ch"), "--output", path("never.prn")}), 1);
     EXPECT_EQ(err, "kt58: " + path("none.ch") + ": no such file\n");
     EXPECT_FALSE(fs_file_exists(path("never.prn")));
+}
+
+// "-" wherever a file is read or written: standard input, standard output, and both for the
+// data file of the import.
+TEST_F(BatchData, ADashIsStandardInputOrOutput)
+{
+    std::string file = data_file("site.ch");
+    const std::string bytes = slurp(file);
+    CHDATA[0].rxf = CHDATA[0].txf = 451000000;
+    std::string changed = data_file("changed.ch");
+    const std::string csv = "chno,rxf,txf\r\n01,451,451\r\n";
+    spit(path("site.csv"), csv);
+    ASSERT_EQ(run({"--hexdump", file}), 0);
+    const std::string dump = out;
+    ASSERT_EQ(run({"--export-csv", file}), 0);
+    const std::string table = out;
+    spit(path("noname.ch"), bytes);   // the name the listing gives standard input, as the editor's default
+    ASSERT_EQ(run({"--print", path("noname.ch"), "--output", path("site.prn")}), 0);
+    const std::string listing = slurp(path("site.prn"));
+
+    struct Case { std::vector<std::string> args; std::string input; int status; std::string out; };
+    const Case cases[] = {
+        {{"--hexdump", "-"}, bytes, 0, dump},
+        {{"--export-csv", "-"}, bytes, 0, table},
+        {{"--diff", "-", file}, bytes, 0, ""},
+        {{"--diff", changed, "-"}, bytes, 1, "channel 01 rxf: 451.00000 -> 450.00000\nchannel 01 txf: 451.00000 -> 450.00000\n"},
+        {{"--print", "-", "--output", "-"}, bytes, 0, listing},
+        {{"--import-csv", path("site.csv"), "-"}, bytes, 0, slurp(changed)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        EXPECT_EQ(run(c.args, c.input), c.status);
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(out, c.out);
+    }
+    EXPECT_EQ(run({"--import-csv", "-", file}, csv), 0) << err;
+    EXPECT_EQ(out + err, "");
+    EXPECT_EQ(slurp(file), slurp(changed));
+
+    // A pipe carries no length: a table cut inside a row is refused, not read as a shorter value.
+    EXPECT_EQ(run({"--import-csv", "-", changed}, "chno,rxf\r\n01,451.12"), 1);
+    EXPECT_EQ(err, "kt58: standard input: line 2: cut off inside the row (no line end after it)\n");
+    EXPECT_EQ(run({"--hexdump", "-"}, bytes + "x"), 1);
+    EXPECT_EQ(err, "kt58: standard input: not a data file: a data file is exactly 402 bytes, this one has more\n");
+    for (const std::vector<std::string>& twice : {std::vector<std::string>{"--diff", "-", "-"}, {"--import-csv", "-", "-"}}) {
+        EXPECT_EQ(run(twice, bytes), 2);
+        EXPECT_EQ(err, "kt58: '-' named twice: standard input can be read once\nTry 'kt58 --help' for more information.\n");
+    }
+}
+
+// Through a symbolic link, a hard link or the same name, an output that is one of the inputs
+// would be gone, or half written, before it is read.
+TEST_F(BatchData, AnOutputThatIsAnInputIsRefusedAndNothingIsWritten)
+{
+    std::string file = data_file("s.ch");
+    std::string csv = path("s.csv");
+    spit(csv, "chno,rxf\r\n01,451\r\n");
+    ASSERT_EQ(symlink("s.ch", path("link.ch").c_str()), 0);
+    ASSERT_EQ(link(file.c_str(), path("hard.ch").c_str()), 0);
+    ASSERT_EQ(symlink("s.csv", path("link.csv").c_str()), 0);
+    ASSERT_EQ(link(csv.c_str(), path("hard.csv").c_str()), 0);
+    const std::string data = slurp(file), table = slurp(csv);
+    struct Case { std::vector<std::string> args; std::string output; };
+    const Case cases[] = {
+        {{"--print", file, "--output", file}, file},
+        {{"--print", file, "--output", path("link.ch")}, path("link.ch")},
+        {{"--print", path("hard.ch"), "--output", file}, file},
+        {{"--import-csv", csv, path("hard.csv")}, path("hard.csv")},
+        {{"--import-csv", path("link.csv"), csv}, csv},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args.back());
+        EXPECT_EQ(run(c.args), 1);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "kt58: " + c.output + ": is also the input\n");
+    }
+    setenv("KT58_PRN", path("link.ch").c_str(), 1);   // a printer that is a file is appended to
+    EXPECT_EQ(run({"--print", path("hard.ch")}), 1);
+    unsetenv("KT58_PRN");
+    EXPECT_EQ(err, "kt58: " + path("link.ch") + ": is also the input\n");
+
+    // Standard output appending to the input, standard input read from the output.
+    std::FILE* appending = std::fopen(file.c_str(), "ab");
+    EXPECT_EQ(run_on({"--hexdump", path("link.ch")}, stdin, appending), 1);
+    std::fclose(appending);
+    EXPECT_EQ(err, "kt58: standard output: is also the input " + path("link.ch") + "\n");
+    std::FILE* reading = std::fopen(file.c_str(), "rb");
+    EXPECT_EQ(run_on({"--print", "-", "--output", path("hard.ch")}, reading, stdout), 1);
+    std::fclose(reading);
+    EXPECT_EQ(err, "kt58: " + path("hard.ch") + ": is also the input\n");
+
+    EXPECT_EQ(slurp(file), data);
+    EXPECT_EQ(slurp(csv), table);
+}
+
+TEST_F(BatchData, AWriteThatChangesNothingLeavesTheFileUntouched)
+{
+    CHDATA[0].rxf = 451000000;
+    std::string file = data_file("site.ch");
+    ASSERT_EQ(run({"--export-csv", file}), 0);
+    spit(path("site.csv"), out);
+    struct stat before{}, after{};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    EXPECT_EQ(run({"--import-csv", path("site.csv"), file}), 0) << err;
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+// The reason of a failed save as the system gives it, not only that the file cannot be written.
+TEST_F(BatchData, AFailedSaveSaysWhyInTheSystemsWords)
+{
+    std::string file = data_file("site.ch");
+    const std::string before = slurp(file);
+    spit(path("new.csv"), "chno,rxf\r\n01,451\r\n");
+    struct Case { FsOp op; int error; const char* words; };
+    const Case cases[] = {
+        {FsOp::write, ENOSPC, "No space left on device"},
+        {FsOp::write, EDQUOT, "Disk quota exceeded"},
+        {FsOp::fsync, EIO, "Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        fs_fail_next(c.op, c.error);
+        EXPECT_EQ(run({"--import-csv", path("new.csv"), file}), 1);
+        fs_clear_faults();
+        EXPECT_EQ(err, "kt58: " + file + ": cannot be written: " + c.words + "\n");
+        EXPECT_EQ(slurp(file), before);
+    }
 }
 
 }  // namespace

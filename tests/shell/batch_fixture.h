@@ -22,23 +22,36 @@ protected:
     std::string out, err;
 
     // The exit status of `kt58 args...`, started as a new process starts, from the model's start
-    // values; out and err hold what it wrote.
-    int run(const std::vector<std::string>& args)
+    // values, with `input` on standard input; out and err hold what it wrote.
+    int run(const std::vector<std::string>& args, const std::string& input = "")
+    {
+        std::FILE* in = std::tmpfile();
+        EXPECT_NE(in, nullptr);
+        std::fwrite(input.data(), 1, input.size(), in);
+        std::rewind(in);
+        char* out_buf = nullptr;
+        std::size_t out_len = 0;
+        std::FILE* o = open_memstream(&out_buf, &out_len);
+        int status = run_on(args, in, o);
+        std::fclose(in);
+        std::fclose(o);
+        out.assign(out_buf, out_len);
+        std::free(out_buf);
+        return status;
+    }
+
+    // The same on the given standard input and output; err holds the messages.
+    int run_on(const std::vector<std::string>& args, std::FILE* in, std::FILE* o)
     {
         reset_model();
         std::vector<char*> argv{const_cast<char*>("kt58")};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        char* out_buf = nullptr;
         char* err_buf = nullptr;
-        std::size_t out_len = 0, err_len = 0;
-        std::FILE* o = open_memstream(&out_buf, &out_len);
+        std::size_t err_len = 0;
         std::FILE* e = open_memstream(&err_buf, &err_len);
-        int status = batch_main(static_cast<int>(argv.size()), argv.data(), o, e);
-        std::fclose(o);
+        int status = batch_main(static_cast<int>(argv.size()), argv.data(), in, o, e);
         std::fclose(e);
-        out.assign(out_buf, out_len);
         err.assign(err_buf, err_len);
-        std::free(out_buf);
         std::free(err_buf);
         return status;
     }

@@ -2,6 +2,8 @@
 // file they write, --verify with a radio that keeps a byte wrong, and the link failures.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +92,18 @@ TEST_F(BatchRadio, VerifyNamesTheFirstFieldTheRadioHoldsWrong)
     EXPECT_EQ(radio.sim.requests, 1);
 }
 
+TEST_F(BatchRadio, AReadBackDamagedOnTheWayIsNotTakenForTheRadiosData)
+{
+    std::string file = data_file("site.ch");
+    for (bool header : {false, true}) {
+        radio.reset();
+        (header ? radio.sim.faults.bad_header : radio.sim.faults.bad_checksum) = true;
+        EXPECT_EQ(run({"--write-radio", file, "--verify"}), 1);
+        EXPECT_EQ(err, "kt58: " + file + ": not verified: the radio's answer is corrupt: " +
+                           (header ? "first byte" : "checksum 1") + "\n");
+    }
+}
+
 TEST_F(BatchRadio, ReadSavesTheRadioAsADataFile)
 {
     a_programmed_model();
@@ -111,6 +125,16 @@ TEST_F(BatchRadio, ReadSavesTheRadioAsADataFile)
     int files = 0;
     for (const auto& e : kept) files += e.attr & FS_ATTR_DIRECTORY ? 0 : 1;
     EXPECT_EQ(files, 1);
+
+    // The same data again leaves the file as it was, inode and time; "-" is standard output.
+    struct stat before{}, after{};
+    ASSERT_EQ(stat(path("read.ch").c_str(), &before), 0);
+    EXPECT_EQ(run({"--read-radio", path("read.ch")}), 0) << err;
+    ASSERT_EQ(stat(path("read.ch").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(run({"--read-radio", "-"}), 0) << err;
+    EXPECT_EQ(out, bytes);
 }
 
 TEST_F(BatchRadio, LinkFailuresNameThePortAndWriteNothing)
@@ -140,7 +164,7 @@ TEST_F(BatchRadio, LinkFailuresNameThePortAndWriteNothing)
     radio.reset();
     radio.sim.faults.bad_checksum = true;
     EXPECT_EQ(run({"--read-radio", path("out.ch")}), 1);
-    EXPECT_EQ(err, "kt58: /dev/fake-com1 (COM1): the received data is corrupt (a checksum or the header is wrong)\n");
+    EXPECT_EQ(err, "kt58: /dev/fake-com1 (COM1): the radio's answer is corrupt: checksum 1\n");
     EXPECT_FALSE(fs_file_exists(path("out.ch")));
 }
 

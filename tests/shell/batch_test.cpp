@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "radio/model.h"
+#include "shell/shell.h"
 #include "tests/shell/batch_fixture.h"
 
 namespace {
@@ -19,7 +21,8 @@ TEST(Batch, RequestedOnlyByADoubleDashWord)
     const Case cases[] = {
         {{}, false},
         {{"radio.ch", "/P", "-c"}, false},
-        {{"--"}, false},                  // the editor ignores it like any other option
+        {{"--"}, false},                  // ends the options of the editor
+        {{"--", "--help"}, false},        // a file named "--help" for the editor
         {{"radio.ch", "--help"}, true},
         {{"--export-csv", "radio.ch"}, true},
     };
@@ -70,8 +73,92 @@ TEST_F(BatchTest, HelpListsEveryCommandAndExitsZero)
 TEST_F(BatchTest, HelpAndVersionActWhereTheyStand)
 {
     EXPECT_EQ(run({"--version", "--frobnicate"}), 0);
-    EXPECT_EQ(out, "kt58 (EEPROM DATA EDITOR <KT-58>) 1.11\n");
+    EXPECT_EQ(out.substr(0, out.find('\n') + 1), "kt58 (EEPROM DATA EDITOR <KT-58>) 1.11\n");
     EXPECT_EQ(run({"--frobnicate", "--help"}), 2);   // as with getopt, in order
+}
+
+TEST_F(BatchTest, VersionNamesTheCopyrightAndTheLicenceOfTheLicenseFile)
+{
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_EQ(out, "kt58 (EEPROM DATA EDITOR <KT-58>) 1.11\n"
+                   "Copyright (c) 2026 the kt58 developers\n"
+                   "License MIT: the MIT License <https://opensource.org/licenses/MIT>.\n");
+    std::ifstream file(KT58_TEST_DIR "/../LICENSE");
+    std::string title, blank, copyright;
+    std::getline(file, title);
+    std::getline(file, blank);
+    std::getline(file, copyright);
+    EXPECT_EQ(title, "MIT License");
+    EXPECT_EQ(copyright, "Copyright (c) 2026 the kt58 developers");
+}
+
+// One rule for the editor and every command: "/" or "-" and exactly one letter is an option,
+// everything else (after "--" everything) a file name, and "-" standard input.
+TEST_F(BatchTest, OneArgumentRuleForTheEditorAndEveryCommand)
+{
+    const std::string long_path =
+        "/tmp/a/very/long/directory/name/that/goes/on/and/on/for/more/than/eighty/characters/radio.ch";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* file;   // what the editor loads and a command reads; nullptr none, "-" standard input
+        std::int16_t dealer, factory, com_port;
+        const char* second = nullptr;   // a second file: the editor takes the first, a command refuses
+    };
+    const Case cases[] = {
+        {"no arguments", {}, nullptr, 0, 0, 0},
+        {"dealer", {"/P"}, nullptr, 1, 0, 0},
+        {"factory in lower case is dealer too", {"-f"}, nullptr, 1, 1, 0},
+        {"com2 with a hyphen", {"-c"}, nullptr, 0, 0, 1},
+        {"other letters are ignored, not file names", {"/x", "-Q"}, nullptr, 0, 0, 0},
+        {"an absolute path is a file", {"/home/x.ch", "-P"}, "/home/x.ch", 1, 0, 0},
+        {"so is one in the root", {"/x.ch"}, "/x.ch", 0, 0, 0},
+        {"an option is one letter, more is a file name", {"/Pxyz"}, "/Pxyz", 0, 0, 0},
+        {"a name that begins with a hyphen", {"-x.ch"}, "-x.ch", 0, 0, 0},
+        {"after -- an option is a file name", {"--", "/P"}, "/P", 0, 0, 0},
+        {"before -- an option is one", {"/C", "--", "-x"}, "-x", 0, 0, 1},
+        {"- is standard input", {"-"}, "-", 0, 0, 0},
+        {"also after --", {"--", "-"}, "-", 0, 0, 0},
+        {"a long path is kept whole", {long_path}, long_path.c_str(), 0, 0, 0},
+        {"the first file name wins", {"a.ch", "/P", "b.ch"}, "a.ch", 1, 0, 0, "b.ch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_model();
+        EDITNAME = DEFAULT_NAME;
+        std::vector<char*> argv{const_cast<char*>("kt58")};
+        for (const auto& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+        const bool standard_input = c.file && std::string(c.file) == "-";
+        EXPECT_EQ(batch_requested(static_cast<int>(argv.size()), argv.data()), false);
+        EXPECT_EQ(parse_options(static_cast<int>(argv.size()), argv.data()), !standard_input);
+        if (!standard_input) {
+            EXPECT_EQ(EDITNAME, c.file ? c.file : DEFAULT_NAME);
+        }
+        EXPECT_EQ(DEALER * 10 + FACTORY, c.dealer * 10 + c.factory);
+        EXPECT_EQ(COM_PORT, c.com_port);
+
+        for (const std::string command : {"--hexdump", "--export-csv", "--print", "--write-radio"}) {
+            SCOPED_TRACE(command);
+            std::vector<std::string> args{command};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const int status = run(args);
+            EXPECT_EQ(DEALER * 10 + FACTORY, c.dealer * 10 + c.factory);
+            EXPECT_EQ(COM_PORT, c.com_port);
+            if (!c.file) {
+                EXPECT_EQ(status, 2);
+                EXPECT_EQ(err.rfind("kt58: missing operand after '" + command + "'", 0), 0u) << err;
+            } else if (c.second) {
+                EXPECT_EQ(status, 2);
+                EXPECT_EQ(err.rfind(std::string("kt58: extra operand '") + c.second + "'\n", 0), 0u) << err;
+            } else if (standard_input) {
+                EXPECT_EQ(status, 1);
+                EXPECT_EQ(err, "kt58: standard input: not a data file: a data file is exactly 402 bytes, this one has 0\n");
+            } else {
+                EXPECT_EQ(status, 1);
+                EXPECT_EQ(err, std::string("kt58: ") + c.file + ": no such file\n");
+            }
+        }
+    }
 }
 
 TEST_F(BatchTest, ADoubleDashEndsTheCommandsAndFlags)

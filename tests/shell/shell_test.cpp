@@ -1,4 +1,4 @@
-// Options and the start-up title box.
+// The start-up title box (the options are in the argument table of batch_test, with the commands).
 #include "shell/shell.h"
 
 #include <gtest/gtest.h>
@@ -16,41 +16,6 @@
 namespace {
 
 class Shell : public HeadlessTest {};
-
-struct OptionCase {
-    const char* name;
-    std::vector<const char*> args;
-    std::int16_t dealer, factory, com_port;
-    const char* editname;
-};
-
-TEST_F(Shell, OptionsAndFileName)
-{
-    const OptionCase cases[] = {
-        {"no arguments", {}, 0, 0, 0, "noname.ch"},
-        {"dealer", {"/P"}, 1, 0, 0, "noname.ch"},
-        {"factory in lower case is dealer too", {"/f"}, 1, 1, 0, "noname.ch"},
-        {"com2 with a hyphen", {"-c"}, 0, 0, 1, "noname.ch"},
-        {"other letters are ignored, not file names", {"/x", "-Q"}, 0, 0, 0, "noname.ch"},
-        {"first file name wins", {"a.ch", "/P", "b.ch"}, 1, 0, 0, "a.ch"},
-        {"further characters of an option are ignored", {"/Pxyz"}, 1, 0, 0, "noname.ch"},
-        {"an absolute path is a file, not an option", {"/home/tech/radio.ch", "-P"}, 1, 0, 0, "/home/tech/radio.ch"},
-        {"a long path is kept whole", {"/tmp/a/very/long/directory/name/that/goes/on/and/on/for/more/than/eighty/characters/radio.ch"},
-         0, 0, 0, "/tmp/a/very/long/directory/name/that/goes/on/and/on/for/more/than/eighty/characters/radio.ch"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        reset_model();
-        EDITNAME = "noname.ch";
-        std::vector<char*> argv{const_cast<char*>("kt58")};
-        for (auto a : c.args) argv.push_back(const_cast<char*>(a));
-        parse_options(static_cast<int>(argv.size()), argv.data());
-        EXPECT_EQ(DEALER, c.dealer);
-        EXPECT_EQ(FACTORY, c.factory);
-        EXPECT_EQ(COM_PORT, c.com_port);
-        EXPECT_EQ(EDITNAME, c.editname);
-    }
-}
 
 TEST_F(Shell, TitleBoxCentredAndEndedByAKey)
 {

@@ -23,9 +23,11 @@
 
 #include "channel/cdisp.h"
 #include "channel/cedit.h"
+#include "channel/cframe.h"
 #include "platform/console.h"
 #include "platform/fs.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 #include "platform/serial.h"
 #include "radio/freq.h"
 #include "radio/model.h"
@@ -426,8 +428,8 @@ SoakResult run_soak(std::uint32_t seed, long keys)
             // Each session is a new run of the program, as start-up leaves it; the help file is
             // found beside the program (the build directory) as the start-up directory has none.
             reset_model();
-            START_CD = directory.path();
-            fs_chdir(START_CD);
+            proc_set_start_dir(directory.path());
+            fs_chdir(proc_start_dir());
             directory.new_session();
             set_mode(session);
             con_window(1, 1, CON_COLS, CON_ROWS);
