@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "channel/csv.h"
 #include "files/backup.h"
+#include "files/image_file.h"
 #include "link/clone.h"
 #include "link/pc98sys.h"
 #include "platform/clock.h"
@@ -40,16 +40,6 @@ std::string log_path()
     return state.empty() ? "" : state + "/programming.log";
 }
 
-std::string log_time()
-{
-    const auto t = static_cast<std::time_t>(clock_seconds());
-    std::tm local{};
-    localtime_r(&t, &local);
-    char stamp[40];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S%z", &local);
-    return stamp;
-}
-
 // One line per port, its fields apart by tabs: time, device, serial number, plan, the checksum of
 // the image sent, the result. Nothing from outside can add a tab or a line of its own.
 struct LogEntry {
@@ -58,7 +48,7 @@ struct LogEntry {
 
 FsError append_log(const std::string& log, const LogEntry& e)
 {
-    std::string line = log_time();
+    std::string line = local_time_text("%Y-%m-%dT%H:%M:%S%z");
     for (const std::string* field : {&e.device, &e.serial, &e.plan, &e.sum, &e.result}) line += "\t" + escaped_bytes(*field);
     return fs_append_line(log, line);
 }
