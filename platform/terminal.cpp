@@ -36,6 +36,9 @@ bool CAN_BLINK = false;
 bool TOO_SMALL = false;
 ShapeControl SHAPE_CONTROL = ShapeControl::none;
 bool SHAPE_SENT = false;   // a shape sequence went out and must be undone on leaving
+// Clears the terminal and homes the cursor on leaving, where no alternate screen hides what the
+// editor showed (the Linux console, a VT220); empty where one does.
+char CLEAR_ON_LEAVE[32];
 
 // What the terminal shows, to send only changed cells; `SHOWN_VALID` false forces a full redraw.
 ConCell SHOWN[CON_ROWS][CON_COLS];
@@ -180,9 +183,24 @@ void append_cap(std::string& seq, const char* name, const char* fallback)
     seq += cap ? cap : fallback;
 }
 
+// Home and clear to the end of the screen rather than `clear`, which on some entries (linux,
+// xterm) also wipes the scroll-back the user had before the editor started.
+void prepare_clear_on_leave()
+{
+    std::string seq;
+    if (!has_string_cap("smcup")) {
+        const char* home = string_cap("home");
+        const char* to_end = string_cap("ed");
+        if (home && to_end) seq = std::string(home) + to_end;
+        else append_cap(seq, "clear", "\033[H\033[J");
+    }
+    if (seq.size() >= sizeof CLEAR_ON_LEAVE) seq = "\033[H\033[J";
+    std::memcpy(CLEAR_ON_LEAVE, seq.c_str(), seq.size() + 1);
+}
+
 // CAN first: it ends an escape sequence curses may have been cut off in the middle of. Then
 // the attributes, the cursor's shape and visibility, the keypad and the alternate screen, as
-// endwin leaves them.
+// endwin leaves them, and the clear of a terminal without an alternate screen.
 void prepare_restore_sequence()
 {
     std::string seq = "\030";
@@ -191,7 +209,8 @@ void prepare_restore_sequence()
     append_cap(seq, "cnorm", "\033[?25h");
     append_cap(seq, "rmkx", "");
     append_cap(seq, "rmcup", "");
-    if (seq.size() >= sizeof RESTORE_SEQ) seq = "\030\033[m\033[?25h";
+    seq += CLEAR_ON_LEAVE;
+    if (seq.size() >= sizeof RESTORE_SEQ) seq = std::string("\030\033[m\033[?25h") + CLEAR_ON_LEAVE;
     std::memcpy(RESTORE_SEQ, seq.c_str(), seq.size() + 1);
 }
 
@@ -207,6 +226,9 @@ ShapeControl shape_control()
 
 void register_raw_keys()
 {
+    // A mouse report is read whole by the key decoder and dropped. Left bound to its kmous
+    // prefix, curses would hand over KEY_MOUSE and the rest of the report as typed characters.
+    if (const char* mouse = string_cap("kmous")) define_key(mouse, 0);
     for (std::size_t i = 0; i < TERM_RAW_KEY_COUNT; ++i) {
         define_key(TERM_RAW_KEYS[i].seq, 0);   // drops terminfo's binding of the sequence
         define_key(TERM_RAW_KEYS[i].seq, TERM_RAW_KEY_BASE + static_cast<int>(i));
@@ -286,6 +308,7 @@ bool enter_held()
     CAN_BLINK = has_string_cap("blink");
     SHAPE_CONTROL = shape_control();
     register_raw_keys();
+    prepare_clear_on_leave();
     prepare_restore_sequence();
     RESTORE_ARMED = 1;
     ACTIVE = true;
@@ -305,6 +328,7 @@ void leave_held()
     reset_shape();
     curs_set(1);
     endwin();
+    write_raw(CLEAR_ON_LEAVE);
 }
 
 }  // namespace

@@ -125,6 +125,12 @@ std::uint16_t term_decode_key(int first, TermInput& in)
         ++len;   // a sequence too long for the table is still read to its end
     };
     int c = in.next(true);
+    // An X10 mouse report, ESC [ M, carries its button and position as three raw bytes, which
+    // would otherwise arrive as typed characters.
+    if (intro == '[' && c == 'M') {
+        for (int i = 0; i < 3 && in.next(true) >= 0; ++i) {}
+        return 0;
+    }
     // The Linux console's F1-F5 are ESC [ [ and a letter.
     if (intro == '[' && c == '[') {
         keep(c);

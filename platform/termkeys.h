@@ -21,7 +21,8 @@ protected:
 // PC code of the key that begins with `first`, reading what follows it from `in`. An Esc that
 // begins a CSI (ESC [) or SS3 (ESC O) sequence the terminal's entry does not name takes the
 // sequence with it whole: a raw table key, or 0 for a sequence no table knows (a focus or mouse
-// report, a modified key), never Esc followed by letters. A lone Esc is the Esc key.
+// report of any encoding, a modified key), never Esc followed by letters. A lone Esc is the Esc
+// key.
 std::uint16_t term_decode_key(int first, TermInput& in);
 
 // PC code of one curses input code: a byte 0-255, a keypad code, or TERM_RAW_KEY_BASE + i for

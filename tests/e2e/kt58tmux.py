@@ -1,13 +1,15 @@
 """Runs the real editor binary in a private tmux server on an 80x25 pane and reads its screen."""
 
-import itertools
 import os
+import platform
 import shutil
 import subprocess
 import tempfile
 import time
 
-_SOCKETS = itertools.count()
+# System calls the editor's wait blocks in (poll, ppoll); its own wait watches the end-request
+# pipe and the terminal, curses' wait for the rest of an escape sequence the terminal alone.
+_POLL_CALLS = {"x86_64": {7, 271}, "aarch64": {73}}.get(platform.machine(), set())
 
 KEYS = {
     "F1": "F1", "F2": "F2", "F3": "F3", "F4": "F4", "F5": "F5", "F6": "F6", "F7": "F7", "F8": "F8",
@@ -21,12 +23,11 @@ class Editor:
         self.binary = os.path.abspath(binary)
         self.tmp = tempfile.mkdtemp(prefix="kt58-e2e-")
         self.cwd = cwd or self.tmp
-        self.socket = "kt58-%d-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000, next(_SOCKETS))
+        # The server's socket lives in the test's own directory and goes with it.
+        self.socket = os.path.join(self.tmp, "tmux.sock")
+        self._editor = None
         self.status_file = os.path.join(self.tmp, "status")
         self.stty_file = os.path.join(self.tmp, "stty")
-        conf = os.path.join(self.tmp, "tmux.conf")
-        with open(conf, "w") as f:
-            f.write("set -g status off\nset -g escape-time 0\nset -g remain-on-exit on\n")
         quoted = " ".join("'%s'" % a for a in [self.binary, *args])
         # The pane stays alive after the editor ends, so that tmux shows the terminal as the
         # editor left it (a dead pane is drawn by tmux itself); the tty's modes are noted first.
@@ -39,11 +40,16 @@ class Editor:
         environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="screen", KT58_BACKUP_DIR="",
                            HOME=self.home)
         environment.update(env or {})
+        # tmux gives its panes the TERM of default-terminal, whatever the environment says.
+        conf = os.path.join(self.tmp, "tmux.conf")
+        with open(conf, "w") as f:
+            f.write("set -g status off\nset -g escape-time 0\nset -g remain-on-exit on\n"
+                    "set -g default-terminal '%s'\n" % environment["TERM"])
         self._tmux("-f", conf, "new-session", "-d", "-x", str(size[0]), "-y", str(size[1]), "-s", "kt58",
                    "sh", "-c", command, env=environment)
 
     def _tmux(self, *args, env=None):
-        return subprocess.run(["tmux", "-L", self.socket, *args], check=True, env=env,
+        return subprocess.run(["tmux", "-S", self.socket, *args], check=True, env=env,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True).stdout
 
     def screen(self):
@@ -66,15 +72,15 @@ class Editor:
                     return rows
             elif rows[y - 1][x - 1:x - 1 + len(text)] == text:
                 return rows
-            time.sleep(0.05)
+            time.sleep(0.02)
         raise AssertionError("screen never showed %r at %s:\n%s" % (text, (x, y), "\n".join(self.screen())))
 
     def press(self, *keys):
         """One key at a time: the editor drops keys typed ahead of its command waits, as a
-        technician's PC did, so each key is given time to be taken."""
+        technician's PC did, so each key is sent once the editor has taken the one before and
+        is waiting again."""
         for key in keys:
-            self._tmux("send-keys", "-t", "kt58", KEYS.get(key, key))
-            time.sleep(0.12)
+            self._send(1, "send-keys", "-t", "kt58", KEYS.get(key, key))
 
     def attrs(self, y):
         """Row y (1-based) with its SGR escape sequences, for attribute checks."""
@@ -83,8 +89,48 @@ class Editor:
 
     def type(self, text):
         """Characters typed ahead: entries take them all in order."""
-        self._tmux("send-keys", "-t", "kt58", "-l", text)
-        time.sleep(0.12)
+        self._send(len(text.encode()), "send-keys", "-t", "kt58", "-l", text)
+
+    def send_bytes(self, data):
+        """Raw bytes, as a terminal sends them (a mouse report, say)."""
+        self._send(len(data), "send-keys", "-t", "kt58", "-H", *("%02x" % b for b in data))
+
+    def _send(self, size, *command):
+        pid = self._editor_process()
+        before = _bytes_read(pid) if pid is not None else None
+        self._tmux(*command)
+        if pid is not None and before is not None:
+            self._settle(pid, before + size)
+        else:
+            time.sleep(0.12)   # no view of the editor's process: give it time as a person would
+
+    def _editor_process(self):
+        if self._editor is None:
+            try:
+                self._editor = self.editor_pid()
+            except (subprocess.CalledProcessError, IndexError, ValueError):
+                return None
+        return self._editor
+
+    def _settle(self, pid, read_at_least, timeout=10.0):
+        """Waits until the editor has read `read_at_least` bytes in all and sits in its own wait
+        again (or has ended). Where the blocked call cannot be seen, the editor counts as waiting
+        once it has read nothing for longer than curses waits for the rest of a sequence."""
+        deadline = time.time() + timeout
+        quiet_since, last = time.time(), None
+        while time.time() < deadline:
+            read = _bytes_read(pid)
+            if read is None:
+                return   # the editor has ended
+            if read != last:
+                quiet_since, last = time.time(), read
+            if read >= read_at_least:
+                waiting = _in_own_wait(pid)
+                if waiting or (waiting is None and time.time() - quiet_since > 0.06):
+                    # tmux reads what the editor drew in its next turn.
+                    time.sleep(0.005)
+                    return
+            time.sleep(0.002)
 
     def start_main_screen(self):
         self.wait_for("Version 1.11")
@@ -118,13 +164,23 @@ class Editor:
         alternate, cursor = text.split()
         return alternate == "1", cursor == "1"
 
+    def cursor(self):
+        """(column, row) of the pane's cursor, both 0-based."""
+        x, y = self._tmux("display-message", "-p", "-t", "kt58", "#{cursor_x} #{cursor_y}").split()
+        return int(x), int(y)
+
     def pid(self):
         return int(self._tmux("display-message", "-p", "-t", "kt58", "#{pane_pid}").strip())
 
     def editor_pid(self):
-        """The editor's own process, a child of the pane's shell."""
-        out = subprocess.run(["pgrep", "-P", str(self.pid()), "-x", "kt58"], stdout=subprocess.PIPE, text=True).stdout
-        return int(out.split()[0])
+        """The editor's own process, a child of the pane's shell (kt58, or a copy of it under
+        another name)."""
+        for name in dict.fromkeys(("kt58", os.path.basename(self.binary)[:15])):
+            out = subprocess.run(["pgrep", "-P", str(self.pid()), "-x", name], stdout=subprocess.PIPE,
+                                 text=True).stdout
+            if out.split():
+                return int(out.split()[0])
+        raise ValueError("no editor process under the pane")
 
     def close_window(self):
         """Closes the pane as a user closing the terminal window would: its tty hangs up."""
@@ -135,7 +191,7 @@ class Editor:
             editor = self.editor_pid()
         except (subprocess.CalledProcessError, IndexError, ValueError):
             editor = None
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], stdout=subprocess.DEVNULL,
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         # The hang-up may make the editor write a rescue file: let it finish before the
         # directory goes.
@@ -156,6 +212,39 @@ class Editor:
 
     def __exit__(self, *exc):
         self.close()
+
+
+def _bytes_read(pid):
+    """Bytes the process has read so far, None once it has ended."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            if f.read().rsplit(")", 1)[1].split()[0] in ("Z", "X"):
+                return None
+        with open("/proc/%d/io" % pid) as f:
+            for line in f:
+                if line.startswith("rchar:"):
+                    return int(line.split()[1])
+    except (OSError, IndexError):
+        return None
+    return None
+
+
+def _in_own_wait(pid):
+    """True while the process blocks in poll() on more than one descriptor (the editor's wait
+    for input), False while it runs or blocks elsewhere, None when that cannot be seen."""
+    if not _POLL_CALLS:
+        return None
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            fields = f.read().split()
+    except OSError:
+        return None
+    if not fields or fields[0] == "running":
+        return False
+    try:
+        return int(fields[0]) in _POLL_CALLS and int(fields[2], 16) >= 2
+    except (ValueError, IndexError):
+        return False
 
 
 def run_tests(tests):

@@ -103,72 +103,72 @@ EndRun end_run(ProcEndHook hook, F body)
     return {status, drain(reports[0]), drain(errors[0])};
 }
 
-TEST(Process, EndingSignalIsNotedAndTheNextWaitEndsThroughTheHook)
-{
-    // The signal comes while the editor is busy; the pause after it notices at once.
-    const EndRun run = end_run(
-        [](int sig) {
-            report(sig == SIGTERM ? "hook SIGTERM" : "hook other");
-            return std::string("kt58: one line");
-        },
-        [] {
-            std::raise(SIGTERM);
-            report(" noted");
-            clock_pause_ms(20000);
-        });
-    ASSERT_TRUE(WIFSIGNALED(run.status));
-    EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
-    EXPECT_EQ(run.reports, " notedhook SIGTERM");
-    EXPECT_EQ(run.stderr_text, "kt58: one line\n");
-}
+// How an ending signal ends the editor: through the hook that keeps unsaved data, at once when
+// a second signal cuts into that hook or no hook is set, and not before the hook has finished
+// when the same window's hang-up comes again.
+struct EndCase {
+    const char* what;
+    ProcEndHook hook;
+    void (*body)();
+    int ends_with;              // the signal the process dies of
+    const char* reports;        // what the hook and the body reported, in order
+    const char* stderr_text;    // the hook's line, written before the end
+};
 
-TEST(Process, SecondSignalWhileTheHookRunsEndsAtOnce)
-{
-    const EndRun run = end_run(
-        [](int) {
-            report("hook");
-            std::raise(SIGTERM);
-            report(" hook went on");
-            return std::string("never written");
-        },
-        [] {
-            std::raise(SIGHUP);
-            clock_pause_ms(20000);
-        });
-    ASSERT_TRUE(WIFSIGNALED(run.status));
-    EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
-    EXPECT_EQ(run.reports, "hook");
-    EXPECT_EQ(run.stderr_text, "");
-}
+const EndCase END_CASES[] = {
+    {"signal while busy, noticed by the next wait",
+     [](int sig) {
+         report(sig == SIGTERM ? "hook SIGTERM" : "hook other");
+         return std::string("kt58: one line");
+     },
+     [] {
+         std::raise(SIGTERM);
+         report(" noted");
+         clock_pause_ms(20000);
+     },
+     SIGTERM, " notedhook SIGTERM", "kt58: one line\n"},
+    {"second signal while the hook runs",
+     [](int) {
+         report("hook");
+         std::raise(SIGTERM);
+         report(" hook went on");
+         return std::string("never written");
+     },
+     [] {
+         std::raise(SIGHUP);
+         clock_pause_ms(20000);
+     },
+     SIGTERM, "hook", ""},
+    {"more hang-ups of the same closing window",
+     [](int) {
+         report("hook");
+         std::raise(SIGHUP);
+         report(" finished");
+         return std::string("kt58: kept");
+     },
+     [] {
+         std::raise(SIGHUP);
+         clock_pause_ms(20000);
+     },
+     SIGHUP, "hook finished", "kt58: kept\n"},
+    {"no end hook",
+     nullptr,
+     [] {
+         std::raise(SIGTERM);
+         report("went on");
+     },
+     SIGTERM, "", ""},
+};
 
-TEST(Process, MoreHangUpsOfTheSameClosingWindowLetTheHookFinish)
+TEST(Process, EndingSignals)
 {
-    const EndRun run = end_run(
-        [](int) {
-            report("hook");
-            std::raise(SIGHUP);
-            report(" finished");
-            return std::string("kt58: kept");
-        },
-        [] {
-            std::raise(SIGHUP);
-            clock_pause_ms(20000);
-        });
-    ASSERT_TRUE(WIFSIGNALED(run.status));
-    EXPECT_EQ(WTERMSIG(run.status), SIGHUP);
-    EXPECT_EQ(run.reports, "hook finished");
-    EXPECT_EQ(run.stderr_text, "kt58: kept\n");
-}
-
-TEST(Process, WithoutAnEndHookTheSignalEndsAtOnce)
-{
-    const EndRun run = end_run(nullptr, [] {
-        std::raise(SIGTERM);
-        report("went on");
-    });
-    ASSERT_TRUE(WIFSIGNALED(run.status));
-    EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
-    EXPECT_EQ(run.reports, "");
+    for (const EndCase& c : END_CASES) {
+        const EndRun run = end_run(c.hook, c.body);
+        ASSERT_TRUE(WIFSIGNALED(run.status)) << c.what;
+        EXPECT_EQ(WTERMSIG(run.status), c.ends_with) << c.what;
+        EXPECT_EQ(run.reports, c.reports) << c.what;
+        EXPECT_EQ(run.stderr_text, c.stderr_text) << c.what;
+    }
 }
 
 TEST(Process, InterruptQuitStopAndBrokenPipeAreIgnored)

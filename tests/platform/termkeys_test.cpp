@@ -129,7 +129,12 @@ TEST(TermKeys, EscapeSequencesReadWhole)
         {"table sequence split by curses", "\033[11~", {F1}},
         {"Linux console F1", "\033[[A", {F1}},
         {"focus reports ignored", "\033[I4\033[O", {0x0534}},
-        {"SGR mouse report ignored", "\033[<0;12;5M5", {0x0635}},
+        {"SGR mouse press and release ignored", "\033[<0;12;5M\033[<0;12;5m5", {0x0635}},
+        {"urxvt mouse report ignored", "\033[32;12;5M5", {0x0635}},
+        // The button and position bytes look like a space and digits.
+        {"X10 mouse report ignored", "\033[M 45" "5", {0x0635}},
+        {"X10 mouse report past column 95", std::string("\033[M#\xC8\xFF") + "5", {0x0635}},
+        {"X10 mouse report cut short", "\033[M ", {}},
         {"modified cursor key ignored", "\033[1;5A\033O5P", {}},
         {"bracketed paste markers ignored", "\033[200~45\033[201~", {0x0534, 0x0635}},
         {"long sequence read to its end", "\033[" + std::string(40, '1') + "~4", {0x0534}},
