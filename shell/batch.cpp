@@ -44,6 +44,8 @@ const BatchCommand COMMANDS[] = {
     {"--program-radio", "PLAN", FLAG_PORTS, run_program_radio, "write the channels and common data of PLAN into\n"
                                                                "the radio at each DEVICE at once, each radio\n"
                                                                "keeping its serial number and calibration"},
+    {"--check-link", "", 0, run_check_link, "check the serial port, the interface box and\n"
+                                            "one read of the radio; nothing is written"},
     {"--help", "", 0, run_help, "display this help and exit"},
     {"--version", "", 0, run_version, "output version information and exit"},
 };
@@ -96,11 +98,15 @@ const char* const HELP_TAIL =
     "names, as in kt58 -- -x.ch.\n"
     "\n"
     "Exit status: 0 on success, 1 on a failure, 2 on a wrong command line; --diff\n"
-    "exits 0 when the files are equal, 1 when they differ and 2 on trouble.\n"
+    "exits 0 when the files are equal, 1 when they differ and 2 on trouble;\n"
+    "--check-link exits 0 when a radio answered with a good image.\n"
     "\n"
     "Environment:\n"
     "  KT58_COM1, KT58_COM2          serial devices (default /dev/ttyS0, /dev/ttyS1)\n"
-    "  KT58_LINK_TIMING=tolerant     relaxes the time limits of the radio exchanges\n"
+    "  KT58_LINK_TIMING              tolerant (the default) or exact. Exact keeps\n"
+    "                                  the radio's own time limits, which a USB\n"
+    "                                  adapter cannot meet: every write fails, and\n"
+    "                                  on any port some reads fail at random\n"
     "  KT58_PRN                      the printer: a device, a file or |command\n"
     "                                  (default /dev/lp0)\n"
     "  KT58_BACKUP_DIR               where radio reads are kept (empty: nowhere)\n"

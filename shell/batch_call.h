@@ -58,6 +58,8 @@ constexpr int RADIO_STORE_PAUSE_MS = 2000;
 // The port as the messages name it: "/dev/ttyS0 (COM1)".
 std::string batch_port_name();
 // Why an exchange failed: the port that cannot be opened and why, or the link message.
+// The line under a link failure that points to the port check: "try: kt58 --check-link".
+std::string batch_link_hint();
 std::string batch_link_reason();
 // What is wrong with an answer of the radio (image_fault's words), as the radio commands say it.
 std::string batch_corrupt_answer(const char* fault);
@@ -73,3 +75,11 @@ int run_print(const BatchCall& call);
 int run_read_radio(const BatchCall& call);
 int run_write_radio(const BatchCall& call);
 int run_program_radio(const BatchCall& call);
+int run_check_link(const BatchCall& call);
+
+// The progress line of the radio exchanges on standard error, shown only when it is a terminal:
+// "Reading 176 of 353 bytes", counted by radio_progress_show (a LinkProgress), ended by a line
+// feed before any message.
+void radio_progress_start(const char* what);
+void radio_progress_show(int done);
+void radio_progress_end();

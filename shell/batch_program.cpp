@@ -130,6 +130,7 @@ void on_bytes(int bytes)
 // The link message in words for the table: what failed, and how far it had come.
 std::string link_trouble(const char* doing)
 {
+    say("link", "");
     if (serial_open_error(COM_PORT)) return batch_link_reason();
     std::string text = std::string(doing) + ": ";
     if (JOB.bytes == 0) return text + "no answer from the radio or the interface box";
@@ -221,6 +222,7 @@ struct Port {
     std::string step = "waiting";
     int percent = 0;
     bool ended = false, ok = false, logged = false;
+    bool link_failed = false;        // the port check would tell more
     std::string result;
     std::int64_t start_ms = 0, end_ms = 0;
 };
@@ -253,7 +255,7 @@ std::string padded(const std::string& text, std::size_t width)
 class Fleet {
 public:
     Fleet(const BatchCall& call, std::vector<Port> ports, std::string log, std::string plan)
-        : call_(call), ports_(std::move(ports)), log_(std::move(log)), plan_(std::move(plan)),
+        : call_(call), named_(!call.ports.empty()), ports_(std::move(ports)), log_(std::move(log)), plan_(std::move(plan)),
           terminal_(status_lines_fit(call.out)), lines_(call.out, terminal_ ? static_cast<int>(ports_.size()) + 1 : 0)
     {
         for (const auto& p : ports_) device_width_ = std::max(device_width_, p.device.size());
@@ -279,6 +281,8 @@ public:
         if (f[0] == "serial" && f.size() == 2) {
             p.serial = f[1];
             announce(i, "serial number " + p.serial);
+        } else if (f[0] == "link") {
+            p.link_failed = true;
         } else if (f[0] == "sum" && f.size() == 2) {
             p.sum = f[1];
         } else if (f[0] == "step" && f.size() == 3) {
@@ -353,6 +357,8 @@ public:
             text += padded(p.device, device_width_) + "  " + padded(p.serial.empty() ? "-" : p.serial, serial_width) +
                     "  " + padded(p.result.substr(0, colon), RESULT_WIDTH) + "  " + seconds(p.end_ms - p.start_ms) + "\n";
             if (colon != std::string::npos) details += p.device + ": " + p.result + "\n";
+            // The port check tells what is wrong with the port, the adapter or the interface box.
+            if (p.link_failed) details += named_ ? "try: KT58_COM1=" + p.device + " kt58 --check-link\n" : batch_link_hint() + "\n";
         }
         if (!details.empty()) text += "\n" + details;
         std::fputs(text.c_str(), call_.out);
@@ -385,6 +391,7 @@ private:
     }
 
     const BatchCall& call_;
+    bool named_;   // the ports come from --port, not COM1 or COM2
     std::vector<Port> ports_;
     std::string log_, plan_;
     bool terminal_;

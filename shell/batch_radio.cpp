@@ -25,7 +25,9 @@ struct Progress {
 };
 Progress PROGRESS;
 
-void show_progress(int done)
+}  // namespace
+
+void radio_progress_show(int done)
 {
     if (!PROGRESS.shown || (done % 16 != 0 && done != CLONE_RADIO_SIZE)) return;
     std::fprintf(stderr, "\r%s %3d of %d bytes", PROGRESS.what, done, CLONE_RADIO_SIZE);
@@ -33,24 +35,29 @@ void show_progress(int done)
     if (done == CLONE_RADIO_SIZE) std::fputs("\n", stderr);
 }
 
-void start_progress(const char* what)
+void radio_progress_start(const char* what)
 {
     PROGRESS = {proc_stderr_is_terminal(), false, what};
 }
 
 // A progress line cut short by a failure ends before the message.
-void end_progress()
+void radio_progress_end()
 {
     if (PROGRESS.open_line) std::fputs("\n", stderr);
     PROGRESS = {};
 }
 
+namespace {
+
 int link_failure(const BatchCall& call)
 {
-    end_progress();
+    radio_progress_end();
     const std::string reason = batch_link_reason();
     rs232c_close_port();
-    return batch_fail(call, batch_port_name(), reason);
+    batch_fail(call, batch_port_name(), reason);
+    // The port check tells what is wrong with the port, the adapter or the interface box.
+    std::fprintf(call.err, "%s\n", batch_link_hint().c_str());
+    return 1;
 }
 
 }  // namespace
@@ -58,6 +65,8 @@ int link_failure(const BatchCall& call)
 std::string batch_corrupt_answer(const char* fault) { return std::string("the radio's answer is corrupt: ") + fault; }
 
 std::string batch_port_name() { return serial_device_path(COM_PORT) + (COM_PORT ? " (COM2)" : " (COM1)"); }
+
+std::string batch_link_hint() { return std::string("try: kt58 --check-link") + (COM_PORT ? " /C" : ""); }
 
 std::string batch_link_reason()
 {
@@ -80,8 +89,8 @@ std::string batch_verify_reason(const std::uint8_t* sent, const std::uint8_t* an
 int run_read_radio(const BatchCall& call)
 {
     if (!batch_binary_output(call, call.operands[0])) return 1;
-    start_progress("Reading");
-    bool read = clone_read_exchange(show_progress);
+    radio_progress_start("Reading");
+    bool read = clone_read_exchange(radio_progress_show);
     if (!read) return link_failure(call);
     rs232c_close_port();
     // Every radio read is kept, whatever becomes of it, as F5 keeps it.
@@ -99,8 +108,8 @@ int run_write_radio(const BatchCall& call)
     encode_clone(CLONEBUFF, 1);
     std::uint8_t sent[CLONE_SIZE];
     std::memcpy(sent, CLONEBUFF, sizeof sent);
-    start_progress("Sending");
-    if (!clone_write_exchange(true, show_progress)) return link_failure(call);
+    radio_progress_start("Sending");
+    if (!clone_write_exchange(true, radio_progress_show)) return link_failure(call);
     // Also without a read-back: F6 holds the port as long, so that nothing meets the radio
     // while it stores (the next command of a script, the control lines dropped at the end).
     clock_pause_ms(RADIO_STORE_PAUSE_MS);
@@ -108,8 +117,8 @@ int run_write_radio(const BatchCall& call)
         rs232c_close_port();
         return 0;
     }
-    start_progress("Reading back");
-    if (!clone_read_exchange(show_progress)) return link_failure(call);
+    radio_progress_start("Reading back");
+    if (!clone_read_exchange(radio_progress_show)) return link_failure(call);
     rs232c_close_port();
     keep_radio_backup(CLONEBUFF);
     // An answer damaged on the way says nothing about what the radio holds.

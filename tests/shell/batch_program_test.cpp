@@ -142,7 +142,8 @@ TEST_F(BatchProgram, ARadioThatStopsAnsweringMidWriteFailsWithItsBackupKept)
     m = log_fields(lines[1]);
     ASSERT_FALSE(m.empty()) << lines[1];
     EXPECT_EQ(m[5], "failed: the port is given twice");
-    EXPECT_NE(out.find("\n\n/dev/fake-a: " + failure + "\n/dev/fake-a: failed: the port is given twice\n"),
+    EXPECT_NE(out.find("\n\n/dev/fake-a: " + failure + "\ntry: KT58_COM1=/dev/fake-a kt58 --check-link\n"
+                       "/dev/fake-a: failed: the port is given twice\n"),
               std::string::npos) << out;
 }
 
