@@ -12,7 +12,9 @@ against:
 - the radio link's write and read time against the wire time, with tools/radiosim modelling the
   9600-baud line on a pseudo-terminal (bench/link_bench.cpp);
 - the file selector's listing of large directories (bench/filesel_bench.cpp, where Google
-  Benchmark is installed).
+  Benchmark is installed);
+- programming eight radios at once against one, and one port against its wire time
+  (bench/fleet_bench.py).
 
 Usage: bench.py BUILD_DIR (the editor is BUILD_DIR/kt58, the helper BUILD_DIR/kt58_bench)."""
 
@@ -27,6 +29,9 @@ import subprocess
 import sys
 import termios
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fleet_bench  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 # 9600 baud, 8 data bits, no parity, 2 stop bits: 11 bit times per byte.
@@ -178,6 +183,7 @@ def main():
 
     link_figures(build)
     file_selector_figures(build)
+    fleet_bench.print_figures(build)
 
 
 STARTUP_RUNS = 100

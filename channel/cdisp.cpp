@@ -10,14 +10,18 @@ namespace {
 
 constexpr std::uint8_t DOT = 0xF9;   // code page 437 small centred dot: the field does not apply
 
-const char* const TITLES[2][2] = {
-    {"                            Decoders   Encoders   ZEPO   DCS  DDec   Sql Encry",
-     " Ch  Rx Freq.   Tx Freq.   CTCSS DCS  CTCSS DCS  mod Int Type Type  Ofst ption"},
-    {"          MOD   MBL  Tx  Trunk Cour MBL  MIC EXT.R Pri   Master Master/Slave  ",
-     " Ch  W/N  In    Moni Pwr -ing  Blip MIC Ctrl Ctrl  Timer  Tone   Mode   DCS   "},
-};
-
 constexpr int RIGHT_SCROLL = 74;
+constexpr int TITLE_LEFT = 2;     // the title rows fill screen columns 2 to 79
+constexpr int TITLE_WIDTH = 78;
+
+bool in_half(int col) { return col == 0 || (EDITID == 1 ? col >= RTOP : col <= LEND); }
+
+void put_title(char* line, int col, const TitleText& title)
+{
+    const int at = grid_screen_column(col) + title.shift - TITLE_LEFT;
+    for (int k = 0; title.text[k] && at + k < TITLE_WIDTH; ++k)
+        if (at + k >= 0) line[at + k] = title.text[k];
+}
 
 void blank_run(int x, int y, int count)
 {
@@ -37,10 +41,19 @@ void dsp_title()
 {
     con_window(1, 1, CON_COLS, CON_ROWS);
     con_set_attr(ATTR_BRIGHT);
-    int half = EDITID == 1 ? 1 : 0;
+    char lines[2][TITLE_WIDTH + 1];
+    for (auto& line : lines) {
+        std::memset(line, ' ', TITLE_WIDTH);
+        line[TITLE_WIDTH] = '\0';
+    }
+    for (int col = 0; col < GRID_COLUMNS; ++col) {
+        if (!in_half(col)) continue;
+        put_title(lines[0], col, CH_COLUMNS[col].title.top);
+        put_title(lines[1], col, CH_COLUMNS[col].title.bottom);
+    }
     for (int line = 0; line < 2; ++line) {
-        con_gotoxy(2, 6 + line);
-        con_puts(TITLES[half][line]);
+        con_gotoxy(TITLE_LEFT, 6 + line);
+        con_puts(lines[line]);
     }
 }
 
@@ -57,9 +70,7 @@ void dsp_chdata(int col, int row, int highlight)
         std::memset(text, DOT, static_cast<std::size_t>(column.width));
     } else {
         if (column.repair) column.repair(ch);
-        char value[CELL_TEXT] = {};
-        column.dspfunc(ch, value);
-        std::memcpy(text, value, static_cast<std::size_t>(column.width));
+        column_text(col, ch, text);
     }
     con_gotoxy(grid_screen_column(col), GRID_TOP_ROW + row);
     con_puts(text);
@@ -68,12 +79,8 @@ void dsp_chdata(int col, int row, int highlight)
 void dsp_chline(int row)
 {
     if (row < 0 || row >= NUM_CHANNELS) return;
-    if (EDITID == 1) {
-        dsp_chdata(0, row, 0);
-        for (int col = RTOP; col < GRID_COLUMNS; ++col) dsp_chdata(col, row, 0);
-    } else {
-        for (int col = 0; col <= LEND; ++col) dsp_chdata(col, row, 0);
-    }
+    for (int col = 0; col < GRID_COLUMNS; ++col)
+        if (in_half(col)) dsp_chdata(col, row, 0);
 }
 
 void dsp_chall()

@@ -74,125 +74,20 @@ bool same_value(const std::string& shown, const std::string& cell)
 
 // ---- reading a cell back, column by column
 
-enum class Kind { chno, rx_freq, tx_freq, choice };
+// The candidates a cell may name: the column's values, and -1 (off) where it has a flag.
+int lowest_value(const GridColumn& column) { return column.flag ? -1 : column.lo; }
 
-// How a cell becomes a field value: the values lo to hi of `field` are tried through the
-// column's formatter; with `flag`, the candidate lo - 1 stands for the flag off.
-struct CsvRule {
-    Kind kind;
-    std::uint8_t ChannelRecord::*field;
-    int lo, hi;
-    std::uint8_t ChannelRecord::*flag;
-    // Stores candidate v (lo - 1 for "off"); false with a reason when the editor refuses it.
-    bool (*accept)(ChannelRecord& ch, int v, std::string& reason);
-    const char* expects;   // what a good cell holds, when the values are too many to list
-};
-
-// A side uses its tone or its code: the one set last wins.
-bool set_ctcss(ChannelRecord& ch, const SquelchSide& s, int v)
+std::string choices(int col, const ChannelRecord& ch)
 {
-    if (v < 0) {
-        ch.*s.ctcss = 0;
-        return true;
-    }
-    ch.*s.ctcss = 1;
-    ch.*s.tone = static_cast<std::uint8_t>(v);
-    ch.*s.dcs = 0;
-    return true;
-}
-
-bool set_dcs(ChannelRecord& ch, const SquelchSide& s, int v, std::string& reason)
-{
-    if (v < 0) {
-        if (zepo_keys(ch, s)) {
-            reason = "the ZEPO mode keeps the DCS code of this side on";
-            return false;
-        }
-        ch.*s.dcs = 0;
-        return true;
-    }
-    ch.*s.dcs = 1;
-    ch.*s.code = static_cast<std::uint8_t>(v);
-    ch.*s.ctcss = 0;
-    return true;
-}
-
-bool accept_cdec(ChannelRecord& ch, int v, std::string&) { return set_ctcss(ch, RX_SIDE, v); }
-bool accept_cenc(ChannelRecord& ch, int v, std::string&) { return set_ctcss(ch, TX_SIDE, v); }
-bool accept_ddec(ChannelRecord& ch, int v, std::string& reason) { return set_dcs(ch, RX_SIDE, v, reason); }
-bool accept_denc(ChannelRecord& ch, int v, std::string& reason) { return set_dcs(ch, TX_SIDE, v, reason); }
-
-bool accept_zepomode(ChannelRecord& ch, int v, std::string&)
-{
-    set_zepomode(ch, static_cast<std::uint8_t>(v));
-    return true;
-}
-
-bool accept_mstslv(ChannelRecord& ch, int v, std::string&)
-{
-    set_mstslv(ch, static_cast<std::uint8_t>(v));
-    return true;
-}
-
-using R = ChannelRecord;
-const CsvRule RULES[GRID_COLUMNS] = {
-    {Kind::chno, nullptr, 0, 0, nullptr, nullptr, nullptr},
-    {Kind::rx_freq, nullptr, 0, 0, nullptr, nullptr, nullptr},
-    {Kind::tx_freq, nullptr, 0, 0, nullptr, nullptr, nullptr},
-    {Kind::choice, &R::cdec_tone, 0, CTC_COUNT - 1, &R::cdec, accept_cdec, "off or a CTCSS tone of the list (67.0 to 254.1)"},
-    {Kind::choice, &R::ddec_code, 0, DCS_COUNT - 1, &R::ddec, accept_ddec, "off or a DCS code of the list (023 to 754)"},
-    {Kind::choice, &R::cenc_tone, 0, CTC_COUNT - 1, &R::cenc, accept_cenc, "off or a CTCSS tone of the list (67.0 to 254.1)"},
-    {Kind::choice, &R::denc_code, 0, DCS_COUNT - 1, &R::denc, accept_denc, "off or a DCS code of the list (023 to 754)"},
-    {Kind::choice, &R::zepomode, 0, 3, nullptr, accept_zepomode, nullptr},
-    {Kind::choice, &R::zepoint, 0, 1, nullptr, nullptr, nullptr},
-    {Kind::choice, &R::dcstype, 0, 1, nullptr, nullptr, nullptr},
-    {Kind::choice, &R::ddectype, 0, 1, nullptr, nullptr, nullptr},
-    {Kind::choice, &R::sqlofst, 0, 255, nullptr, nullptr, "a number from 0 to 255"},
-    {Kind::choice, &R::encrypt, 0, 1, nullptr, nullptr, nullptr},
-    {Kind::choice, &R::wide, 0, 1, nullptr, nullptr, nullptr},
-    {Kind::choice, &R::mod, 0, 1, nullptr, nullptr, nullptr},
-    {Kind::choice, &R::mblmon, 0, 1, nullptr, nullptr, nullptr},
-    {Kind::choice, &R::txpwrlv, 0, 3, nullptr, nullptr, nullptr},
-    {Kind::choice, &R::trunk, 0, 1, nullptr, nullptr, nullptr},
-    {Kind::choice, &R::cblip, 0, 1, nullptr, nullptr, nullptr},
-    {Kind::choice, &R::mblmic, 0, 1, nullptr, nullptr, nullptr},
-    {Kind::choice, &R::micctrl, 1, 3, nullptr, nullptr, nullptr},
-    {Kind::choice, &R::extctrl, 0, 2, nullptr, nullptr, nullptr},
-    {Kind::choice, &R::pritmr, 0, 12, nullptr, nullptr, nullptr},
-    {Kind::choice, &R::mtone, 0, 1, nullptr, nullptr, nullptr},
-    {Kind::choice, &R::mstslv, 0, 2, nullptr, accept_mstslv, nullptr},
-    {Kind::choice, &R::msdcs, 0, DCS_COUNT - 1, nullptr, nullptr, "a DCS code of the list (023 to 754)"},
-};
-
-// The modes first, so that what applies is settled before the fields they govern are read.
-constexpr int APPLY_ORDER[GRID_COLUMNS - 1] = {1, 2, 7, 24, 3, 4, 5, 6, 8, 9, 10, 11, 12,
-                                              13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25};
-
-ChannelRecord with_candidate(const ChannelRecord& ch, const CsvRule& rule, int v)
-{
-    ChannelRecord c = ch;
-    if (rule.flag) c.*rule.flag = v >= rule.lo ? 1 : 0;
-    if (v >= rule.lo) c.*rule.field = static_cast<std::uint8_t>(v);
-    return c;
-}
-
-std::string choices(int col, const ChannelRecord& ch, const CsvRule& rule)
-{
-    if (rule.expects) return rule.expects;
+    const GridColumn& column = CH_COLUMNS[col];
+    if (column.expects) return column.expects;
     std::string list;
-    for (int v = rule.lo; v <= rule.hi; ++v) {
-        std::string t = column_value(col, with_candidate(ch, rule, v));
+    for (int v = column.lo; v <= column.hi; ++v) {
+        std::string t = column_value(col, column_with(col, ch, v));
         if (list.find(t) != std::string::npos) continue;   // two power levels may show alike
         list += (list.empty() ? "" : ", ") + t;
     }
     return "one of " + list;
-}
-
-std::string mhz(std::int32_t f)
-{
-    char t[16];
-    std::snprintf(t, sizeof t, "%03ld.%05ld", static_cast<long>(f / 1000000), static_cast<long>(f % 1000000 / 10));
-    return t;
 }
 
 // MHz to 10 Hz, as the frequency entry takes it: up to three whole digits, up to five after the
@@ -210,35 +105,40 @@ bool parse_mhz(const std::string& s, std::int32_t& f)
     return true;
 }
 
-bool apply_freq(ChannelRecord& ch, bool rx, const std::string& cell, std::string& reason)
+// The column value a cell names: a frequency as typed, or the value whose text on this channel
+// the cell holds.
+bool cell_value(int col, const ChannelRecord& ch, const std::string& cell, std::int32_t& value, std::string& reason)
 {
-    std::int32_t f = 0;
-    if (!parse_mhz(cell, f)) {
+    const GridColumn& column = CH_COLUMNS[col];
+    if (column.frequency) {
+        if (parse_mhz(cell, value)) return true;
         reason = "not a frequency in MHz (such as 450.01250)";
         return false;
     }
-    if (f < FQMIN[BAND] || f > FQMAX[BAND]) {
-        reason = std::string(rx ? "RX" : "TX") + " Frequency is not valid: the " + (BAND ? "VHF" : "UHF") +
-                 " band is " + mhz(FQMIN[BAND]) + " to " + mhz(FQMAX[BAND]) + " MHz";
-        return false;
-    }
-    std::int32_t snapped = set_freq_ref(f);
-    if (rx) ch.rxf = ch.txf = snapped;   // the transmit frequency follows, as in the grid
-    else ch.txf = snapped;
-    return true;
-}
-
-bool apply_choice(int col, ChannelRecord& ch, const std::string& cell, std::string& reason)
-{
-    const CsvRule& rule = RULES[col];
-    for (int v = rule.flag ? rule.lo - 1 : rule.lo; v <= rule.hi; ++v) {
-        if (!same_value(column_value(col, with_candidate(ch, rule, v)), cell)) continue;
-        if (rule.accept) return rule.accept(ch, v, reason);
-        ch.*rule.field = static_cast<std::uint8_t>(v);
+    for (int v = lowest_value(column); v <= column.hi; ++v) {
+        if (!same_value(column_value(col, column_with(col, ch, v)), cell)) continue;
+        value = v;
         return true;
     }
-    reason = csv_shown(cell) + " is not " + choices(col, ch, rule);
+    reason = csv_shown(cell) + " is not " + choices(col, ch);
     return false;
+}
+
+// What the column's rule refusing a cell means for the technician.
+std::string refusal_reason(int col, const ChannelRecord& ch, Refusal refusal, const std::string& cell)
+{
+    const GridColumn& column = CH_COLUMNS[col];
+    switch (refusal) {
+    case Refusal::OUT_OF_BAND: {
+        std::string refused = column.refused;   // the editor's message, which ends with a point
+        refused.pop_back();
+        return refused + ": the " + (BAND ? "VHF" : "UHF") + " band is " + mhz_text(FQMIN[BAND]) + " to " +
+               mhz_text(FQMAX[BAND]) + " MHz";
+    }
+    case Refusal::ZEPO_KEEPS_DCS: return "the ZEPO mode keeps the DCS code of this side on";
+    case Refusal::NOT_APPLICABLE: return csv_shown(cell) + ": the field does not apply to this channel's modes";
+    default: return csv_shown(cell) + " is not " + choices(col, ch);
+    }
 }
 
 // ---- the rows
@@ -327,14 +227,15 @@ bool apply_row(const CsvRecord& record, const Header& header, ChannelRecord& ch,
 
     // What each applied cell set, as the grid then showed it: a later cell must not undo it.
     std::string set_text[GRID_COLUMNS];
-    for (int col : APPLY_ORDER) {
+    for (int col : import_order()) {
         if (!changed[col] || cells[col].empty()) continue;
         const std::string& cell = cells[col];
-        if (!column_applies(col, ch)) return fail(col, csv_shown(cell) + ": the field does not apply to this channel's modes");
+        if (!column_applies(col, ch)) return fail(col, refusal_reason(col, ch, Refusal::NOT_APPLICABLE, cell));
         std::string reason;
-        bool ok = RULES[col].kind == Kind::choice ? apply_choice(col, ch, cell, reason)
-                                                  : apply_freq(ch, RULES[col].kind == Kind::rx_freq, cell, reason);
-        if (!ok) return fail(col, reason);
+        std::int32_t value = 0;
+        if (!cell_value(col, ch, cell, value, reason)) return fail(col, reason);
+        Refusal refusal = column_set(col, ch, value);
+        if (refusal != Refusal::NONE) return fail(col, refusal_reason(col, ch, refusal, cell));
         set_text[col] = column_value(col, ch);
     }
     for (int col = 1; col < GRID_COLUMNS; ++col) {

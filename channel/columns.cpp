@@ -1,4 +1,4 @@
-// The grid's column table and the formatters of its cells.
+// The grid's column table, the texts of its values and the access to a column's value.
 #include "channel/columns.h"
 
 #include <cstdio>
@@ -6,61 +6,30 @@
 
 #include "channel/editors.h"
 #include "radio/chrules.h"
+#include "radio/freq.h"
 #include "radio/tables.h"
 
 namespace {
 
-// Writes exactly `width` characters of `value` and the NUL.
-void copy(char* text, const char* value, int width)
+// Writes `value` and blanks up to `width` characters, then the NUL.
+void pad(char* text, const char* value, int width)
 {
-    std::memcpy(text, value, static_cast<std::size_t>(width));
+    std::size_t n = strnlen(value, static_cast<std::size_t>(width));
+    std::memcpy(text, value, n);
+    std::memset(text + n, ' ', static_cast<std::size_t>(width) - n);
     text[width] = '\0';
 }
-
-// Frequencies show as MHz to 10 Hz; the last hertz digit is never shown.
-void freq_text(std::int32_t f, char* text)
-{
-    std::snprintf(text, CELL_TEXT, "%03ld.%05ld", static_cast<long>(f / 1000000), static_cast<long>(f % 1000000 / 10));
-}
-
-void onoff_text(std::uint8_t flag, char* text) { copy(text, ONOFF_STR[flag & 1], 3); }
 
 using Ch = const ChannelRecord&;
 
 void v_chno(Ch ch, char* t) { std::snprintf(t, CELL_TEXT, "%02d", ch.chno % 100); }
-void v_rxf(Ch ch, char* t) { freq_text(ch.rxf, t); }
-void v_txf(Ch ch, char* t) { freq_text(ch.txf, t); }
-void v_cdec(Ch ch, char* t) { copy(t, ch.cdec ? CTC_STR[ch.cdec_tone % CTC_COUNT] : "off  ", 5); }
-void v_ddec(Ch ch, char* t) { copy(t, ch.ddec ? DCS_STR[ch.ddec_code % DCS_COUNT] : "off", 3); }
-void v_cenc(Ch ch, char* t) { copy(t, ch.cenc ? CTC_STR[ch.cenc_tone % CTC_COUNT] : "off  ", 5); }
-void v_denc(Ch ch, char* t) { copy(t, ch.denc ? DCS_STR[ch.denc_code % DCS_COUNT] : "off", 3); }
-
-void v_zepomode(Ch ch, char* t)
-{
-    static const char* const TEXT[4] = {"off", "rx ", "tx ", "trx"};
-    copy(t, ch.zepomode <= ZEPO_TRX ? TEXT[ch.zepomode] : "off", 3);
-}
-
-void v_zepoint(Ch ch, char* t) { copy(t, ch.zepoint ? "25" : "55", 2); }
-void v_dcstype(Ch ch, char* t) { copy(t, ch.dcstype ? " B " : " A ", 3); }
-void v_ddectype(Ch ch, char* t) { copy(t, ch.ddectype ? "Auto " : "Fixed", 5); }
 void v_sqlofst(Ch ch, char* t) { std::snprintf(t, CELL_TEXT, "%3d", ch.sqlofst); }
-void v_encrypt(Ch ch, char* t) { onoff_text(ch.encrypt, t); }
-void v_wide(Ch ch, char* t) { copy(t, ch.wide ? " W " : " N ", 3); }
-void v_mod(Ch ch, char* t) { copy(t, ch.mod ? "Mix " : "Mono", 4); }
-void v_mblmon(Ch ch, char* t) { onoff_text(ch.mblmon, t); }
 
 void v_txpwrlv(Ch ch, char* t)
 {
     int power = TXPWR[txpwr_level(ch)];
     std::snprintf(t, CELL_TEXT, "%01d.%01d", power / 10 % 10, power % 10);
 }
-
-void v_trunk(Ch ch, char* t) { onoff_text(ch.trunk, t); }
-void v_cblip(Ch ch, char* t) { onoff_text(ch.cblip, t); }
-void v_mblmic(Ch ch, char* t) { onoff_text(ch.mblmic, t); }
-void v_micctrl(Ch ch, char* t) { copy(t, ch.micctrl == 3 ? "both" : ch.micctrl == 2 ? "Int " : "Ext ", 4); }
-void v_extctrl(Ch ch, char* t) { copy(t, ch.extctrl == 2 ? "on " : ch.extctrl == 1 ? "rx " : "off", 3); }
 
 // Quarter seconds: bits 2-3 are the seconds, bits 0-1 the quarters.
 void v_pritmr(Ch ch, char* t) { std::snprintf(t, CELL_TEXT, "%01d.%02d", (ch.pritmr >> 2) & 3, (ch.pritmr & 3) * 25); }
@@ -71,89 +40,229 @@ void v_mtone(Ch ch, char* t)
     std::snprintf(t, CELL_TEXT, "%4d.%01d", tone / 10 % 10000, tone % 10);
 }
 
-void v_mstslv(Ch ch, char* t)
+// The listing prints the receive frequency's MHz blank-filled, the transmit frequency's as the grid.
+void p_rxf(Ch ch, char* t) { std::snprintf(t, CELL_TEXT, "%s", mhz_text(ch.rxf, ' ').c_str()); }
+
+void p_txpwrlv(Ch ch, char* t)
 {
-    copy(t, ch.mstslv == MSTSLV_MORVA ? "MORVA" : ch.mstslv == MSTSLV_LKTN ? "LkTn " : "off  ", 5);
+    int power = TXPWR[txpwr_level(ch)];
+    std::snprintf(t, CELL_TEXT, "%01d.%01d", power / 10, power % 10);
 }
 
-void v_msdcs(Ch ch, char* t) { copy(t, DCS_STR[ch.msdcs % DCS_COUNT], 3); }
+// The listing prints a side's stored CTCSS tone even where ZEPO has taken the side over.
+bool prints_stored(Ch) { return true; }
+
+const char* const ZEPOMODE_TEXT[] = {"off", "rx ", "tx ", "trx"};
+const char* const ZEPOINT_TEXT[] = {"55", "25"};
+const char* const DCSTYPE_TEXT[] = {" A ", " B "};
+const char* const DDECTYPE_TEXT[] = {"Fixed", "Auto "};
+const char* const WIDE_TEXT[] = {" N ", " W "};
+const char* const MOD_TEXT[] = {"Mono", "Mix "};
+const char* const MICCTRL_TEXT[] = {"Ext ", "Int ", "both"};
+const char* const EXTCTRL_TEXT[] = {"off", "rx ", "on "};
+const char* const MSTSLV_TEXT[] = {"off  ", "MORVA", "LkTn "};
+
+// ---- The rules of the columns whose value does more than store itself
+
+Refusal r_rxf(ChannelRecord& ch, std::int32_t hz) { return set_rx_freq(ch, hz, BAND); }
+Refusal r_txf(ChannelRecord& ch, std::int32_t hz) { return set_tx_freq(ch, hz, BAND); }
+
+template <const SquelchSide& SIDE>
+Refusal r_tone(ChannelRecord& ch, std::int32_t v)
+{
+    return v < 0 ? switch_ctcss(ch, SIDE, 0) : choose_tone(ch, SIDE, static_cast<std::uint8_t>(v));
+}
+
+template <const SquelchSide& SIDE>
+Refusal r_code(ChannelRecord& ch, std::int32_t v)
+{
+    return v < 0 ? switch_dcs(ch, SIDE, 0) : choose_code(ch, SIDE, static_cast<std::uint8_t>(v));
+}
+
+Refusal r_zepomode(ChannelRecord& ch, std::int32_t v)
+{
+    set_zepomode(ch, static_cast<std::uint8_t>(v));
+    return Refusal::NONE;
+}
+
+Refusal r_mstslv(ChannelRecord& ch, std::int32_t v)
+{
+    set_mstslv(ch, static_cast<std::uint8_t>(v));
+    return Refusal::NONE;
+}
 
 constexpr KeyHelp KEYHELP_FREQ = {"~[SPACE]~ Erase/Restore Channel", "~0...9~ Input Frequency",
                                   "~[.]~ Enter 100kHz Digit..."};
 constexpr KeyHelp KEYHELP_FIRST_FREQ = {"", "~0...9~ Input Frequency", "~[.]~ Enter 100kHz Digit..."};
 
+// The listing's headings where they are not the grid's titles.
+constexpr ColumnTitle HEADING_ENCRYPT = {{"Encry", -1}, {"Ption", -1}};
+constexpr ColumnTitle HEADING_MICCTRL = {{"MIC", 0}, {"CTRL", 0}};
+
+constexpr const char* CTC_EXPECTS = "off or a CTCSS tone of the list (67.0 to 254.1)";
+constexpr const char* DCS_EXPECTS = "off or a DCS code of the list (023 to 754)";
+
+using R = ChannelRecord;
+
 }  // namespace
 
 // clang-format off
 constexpr GridColumn CH_COLUMNS[GRID_COLUMNS] = {
-    // key       position width erased      applies          formatter    repair          help key               editor
-    //   key help, key help on channel 1
-    {"chno",        3,  2, "--",        nullptr,         v_chno,      nullptr,        "chedit_chno",         edit_chno,
-        {"~[SPACE]~ Erase/Restore Channel", "", ""}, &KEYHELP_BLANK},
-    {"rxf",         7,  9, "---.-----", nullptr,         v_rxf,       nullptr,        "chedit_rxf",          edit_rxf,
-        KEYHELP_FREQ, &KEYHELP_FIRST_FREQ},
-    {"txf",        18,  9, "---.-----", nullptr,         v_txf,       nullptr,        "chedit_txf",          edit_txf,
-        KEYHELP_FREQ, &KEYHELP_FIRST_FREQ},
-    {"cdec",       29,  5, "---.-",     cdec_applies,    v_cdec,      nullptr,        "chedit_cdec",         edit_cdec,
-        {"~[SPACE]~ CTCSS Decoder ON/OFF", "~0...9~ ~[.]~ Input Frequency", "~[Enter]~ Display Tone List"}, nullptr},
-    {"ddec",       35,  3, "---",       own_dcs_applies, v_ddec,      nullptr,        "chedit_ddec",         edit_ddec,
-        {"~[SPACE]~ DCS Decoder ON/OFF", "~0...7~ Input Code", "~[Enter]~ Display Code List"}, nullptr},
-    {"cenc",       40,  5, "---.-",     cenc_applies,    v_cenc,      nullptr,        "chedit_cenc",         edit_cenc,
-        {"~[SPACE]~ CTCSS Encoder ON/OFF", "~0...9~, ~[.]~ Input Frequency", "~[Enter]~ Display Tone List"}, nullptr},
-    {"denc",       46,  3, "---",       own_dcs_applies, v_denc,      nullptr,        "chedit_denc",         edit_denc,
-        {"~[SPACE]~ DCS Encoder ON/OFF", "~0...7~ Input Code", "~[Enter]~ Display Code List"}, nullptr},
-    {"zepomode",   51,  3, "---",       nullptr,         v_zepomode,  nullptr,        "chedit_zepomode",     edit_zepomode,
-        {"~[SPACE]~ Select ZEPO Mode", "", ""}, nullptr},
-    {"zepoint",    55,  2, "--",        zepoint_applies, v_zepoint,   nullptr,        "chedit_zepoint",      edit_zepoint,
-        {"~[SPACE]~ Toggle ZEPO Tx Interval", "        25sec/55sec", ""}, nullptr},
-    {"dcstype",    59,  3, "---",       nullptr,         v_dcstype,   nullptr,        "chedit_dcstype",      edit_dcstype,
-        {"~[SPACE]~ Toggle DCS Type A/B", "", ""}, nullptr},
-    {"ddectype",   64,  5, "-----",     nullptr,         v_ddectype,  nullptr,        "chedit_ddectype",     edit_ddectype,
-        {"~[SPACE]~ Toggle DCS Dec Type", "        Auto/Fixed", ""}, nullptr},
-    {"sqlofst",    71,  3, "---",       nullptr,         v_sqlofst,   nullptr,        "chedit_sqlofst",      edit_sqlofst,
-        {"~[SPACE]~ Increment Level", "~[BS]~ Decrement Level", "~0...9~ Input Level"}, nullptr},
-    {"encrypt",    76,  3, "---",       nullptr,         v_encrypt,   nullptr,        "chedit_encrypt",      edit_encrypt,
-        {"~[SPACE]~ Toggle Encryption ON/OFF", "", ""}, nullptr},
-    {"wide",       81,  3, "---",       nullptr,         v_wide,      nullptr,        "chedit_wide",         edit_wide,
-        {"~[SPACE]~ Toggle FM mode Wide/Narrow", "", ""}, nullptr},
-    {"mod",        86,  4, "----",      nullptr,         v_mod,       nullptr,        "chedit_mod",          edit_mod,
-        {"~[SPACE]~ Toggle MOD input Mix/Mono", "", ""}, nullptr},
-    {"mblmon",     92,  3, "---",       nullptr,         v_mblmon,    nullptr,        "chedit_mblmon",       edit_mblmon,
-        {"~[SPACE]~ Toggle MBL Monitor ON/OFF", "", ""}, nullptr},
-    {"txpwrlv",    97,  3, "---",       nullptr,         v_txpwrlv,   repair_txpwrlv, "chedit_txpwrlv",      edit_txpwrlv,
-        {"~[SPACE]~, ~[BS]~ Select Tx Power.", "", ""}, nullptr},
-    {"trunk",     102,  3, "---",       nullptr,         v_trunk,     nullptr,        "chedit_trunk",        edit_trunk,
-        {"~[SPACE]~ Toggle Trunking ON/OFF", "", ""}, nullptr},
-    {"cblip",     107,  3, "---",       nullptr,         v_cblip,     nullptr,        "chedit_cblip",        edit_cblip,
-        {"~[SPACE]~ Toggle Courtesy Blip ON/OFF", "", ""}, nullptr},
-    {"mblmic",    112,  3, "---",       nullptr,         v_mblmic,    nullptr,        "chedit_mblmic",       edit_mblmic,
-        {"~[SPACE]~ Toggle MBL Mic ON/OFF", "", ""}, nullptr},
-    {"micctrl",   117,  4, "----",      nullptr,         v_micctrl,   nullptr,        "chedit_micctrl",      edit_micctrl,
-        {"~[SPACE]~ Toggle Mic Control", "        External/Internal/Both", ""}, nullptr},
-    {"extctrl",   122,  3, "---",       nullptr,         v_extctrl,   nullptr,        "chedit_extctrl",      edit_extctrl,
-        {"~[SPACE]~ Select Ext.Radio Control", "", ""}, nullptr},
-    {"pritmr",    127,  4, "-.--",      nullptr,         v_pritmr,    nullptr,        "chedit_pritmr",       edit_pritmr,
-        {"~[SPACE]~, ~[BS]~ Select Priority Timer", "", ""}, nullptr},
-    {"mtone",     133,  6, "----.-",    mtone_applies,   v_mtone,     nullptr,        "chedit_mtone",        edit_mtone,
-        {"~[SPACE]~ Select Master Tone", "", ""}, nullptr},
-    {"mstslv",    141,  5, "-----",     nullptr,         v_mstslv,    nullptr,        "chedit_mstslv",       edit_mstslv,
-        {"~[SPACE]~ Select Master/Slave mode", "", ""}, nullptr},
-    {"msdcs",     148,  3, "---",       msdcs_applies,   v_msdcs,     nullptr,        "chedit_msdcs",        edit_msdcs,
-        {"~0...7~ Input Code", "~[Enter]~ Display Code List", ""}, nullptr},
+    {.key = "chno", .title = {{"", 0}, {"Ch", 0}}, .position = 3, .width = 2, .erased_text = "--",
+     .format = v_chno,
+     .editfunc = edit_chno, .helpkey = "chedit_chno",
+     .keyhelp = {"~[SPACE]~ Erase/Restore Channel", "", ""}, .keyhelp_first = &KEYHELP_BLANK,
+     .print = {.table = 1, .erased = "--  ", .gap = 2}},
+    {.key = "rxf", .title = {{"", 0}, {"Rx Freq.", 0}}, .position = 7, .width = 9, .erased_text = "---.-----",
+     .frequency = &R::rxf, .set = r_rxf, .refused = "RX Frequency is not valid.",
+     .editfunc = edit_freq, .helpkey = "chedit_rxf", .keyhelp = KEYHELP_FREQ, .keyhelp_first = &KEYHELP_FIRST_FREQ,
+     .print = {.table = 1, .erased = "---.-----  ", .gap = 2, .format = p_rxf}},
+    {.key = "txf", .title = {{"", 0}, {"Tx Freq.", 0}}, .position = 18, .width = 9, .erased_text = "---.-----",
+     .frequency = &R::txf, .set = r_txf, .refused = "TX Frequency is not valid.",
+     .editfunc = edit_freq, .helpkey = "chedit_txf", .keyhelp = KEYHELP_FREQ, .keyhelp_first = &KEYHELP_FIRST_FREQ,
+     .print = {.table = 1, .erased = "---.-----  ", .gap = 2}},
+    {.key = "cdec", .title = {{"Decoders", 1}, {"CTCSS", 0}}, .position = 29, .width = 5, .erased_text = "---.-",
+     .field = &R::cdec_tone, .flag = &R::cdec, .side = &RX_SIDE, .lo = 0, .hi = CTC_COUNT - 1, .texts = CTC_STR,
+     .other = OTHER_WRAP, .applies = cdec_applies, .set = r_tone<RX_SIDE>, .space = Step::TOGGLE,
+     .editfunc = edit_ctcss, .helpkey = "chedit_cdec",
+     .keyhelp = {"~[SPACE]~ CTCSS Decoder ON/OFF", "~0...9~ ~[.]~ Input Frequency", "~[Enter]~ Display Tone List"},
+     .print = {.table = 1, .erased = "---.- ", .gap = 1, .applies = prints_stored}, .expects = CTC_EXPECTS},
+    {.key = "ddec", .title = {{"", 0}, {"DCS", 0}}, .position = 35, .width = 3, .erased_text = "---",
+     .field = &R::ddec_code, .flag = &R::ddec, .side = &RX_SIDE, .lo = 0, .hi = DCS_COUNT - 1, .texts = DCS_STR,
+     .other = OTHER_WRAP, .applies = own_dcs_applies, .set = r_code<RX_SIDE>, .space = Step::TOGGLE,
+     .editfunc = edit_dcs, .helpkey = "chedit_ddec",
+     .keyhelp = {"~[SPACE]~ DCS Decoder ON/OFF", "~0...7~ Input Code", "~[Enter]~ Display Code List"},
+     .print = {.table = 1, .erased = "---  ", .gap = 2}, .expects = DCS_EXPECTS},
+    {.key = "cenc", .title = {{"Encoders", 1}, {"CTCSS", 0}}, .position = 40, .width = 5, .erased_text = "---.-",
+     .field = &R::cenc_tone, .flag = &R::cenc, .side = &TX_SIDE, .lo = 0, .hi = CTC_COUNT - 1, .texts = CTC_STR,
+     .other = OTHER_WRAP, .applies = cenc_applies, .set = r_tone<TX_SIDE>, .space = Step::TOGGLE,
+     .editfunc = edit_ctcss, .helpkey = "chedit_cenc",
+     .keyhelp = {"~[SPACE]~ CTCSS Encoder ON/OFF", "~0...9~, ~[.]~ Input Frequency", "~[Enter]~ Display Tone List"},
+     .print = {.table = 1, .erased = "---.- ", .gap = 1, .applies = prints_stored}, .expects = CTC_EXPECTS},
+    {.key = "denc", .title = {{"", 0}, {"DCS", 0}}, .position = 46, .width = 3, .erased_text = "---",
+     .field = &R::denc_code, .flag = &R::denc, .side = &TX_SIDE, .lo = 0, .hi = DCS_COUNT - 1, .texts = DCS_STR,
+     .other = OTHER_WRAP, .applies = own_dcs_applies, .set = r_code<TX_SIDE>, .space = Step::TOGGLE,
+     .editfunc = edit_dcs, .helpkey = "chedit_denc",
+     .keyhelp = {"~[SPACE]~ DCS Encoder ON/OFF", "~0...7~ Input Code", "~[Enter]~ Display Code List"},
+     .print = {.table = 1, .erased = "---  ", .gap = 2}, .expects = DCS_EXPECTS},
+    {.key = "zepomode", .title = {{"ZEPO", 1}, {"mod", 0}}, .position = 51, .width = 3, .erased_text = "---",
+     .field = &R::zepomode, .lo = 0, .hi = 3, .texts = ZEPOMODE_TEXT, .other = 0, .mode = true, .set = r_zepomode,
+     .space = Step::UP, .editfunc = edit_select, .helpkey = "chedit_zepomode",
+     .keyhelp = {"~[SPACE]~ Select ZEPO Mode", "", ""},
+     .print = {.table = 1, .erased = "--- ", .gap = 1, .other = 3}},
+    // The listing prints the interval where ZEPO keys the transmit side (bit 1), a narrower test
+    // than the grid's for modes above 3, which only an image can bring.
+    {.key = "zepoint", .title = {{"", 0}, {"Int", 0}}, .position = 55, .width = 2, .erased_text = "--",
+     .field = &R::zepoint, .lo = 0, .hi = 1, .texts = ZEPOINT_TEXT, .other = 1, .applies = zepoint_applies,
+     .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_zepoint",
+     .keyhelp = {"~[SPACE]~ Toggle ZEPO Tx Interval", "        25sec/55sec", ""},
+     .print = {.table = 1, .erased = "--  ", .gap = 2, .applies = zepo_tx}},
+    {.key = "dcstype", .title = {{"DCS", 0}, {"Type", 0}}, .position = 59, .width = 3, .erased_text = "---",
+     .field = &R::dcstype, .lo = 0, .hi = 1, .texts = DCSTYPE_TEXT, .other = 1,
+     .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_dcstype",
+     .keyhelp = {"~[SPACE]~ Toggle DCS Type A/B", "", ""},
+     .print = {.table = 1, .erased = "---  ", .gap = 2}},
+    {.key = "ddectype", .title = {{"DDec", 0}, {"Type", 0}}, .position = 64, .width = 5, .erased_text = "-----",
+     .field = &R::ddectype, .lo = 0, .hi = 1, .texts = DDECTYPE_TEXT, .other = 1,
+     .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_ddectype",
+     .keyhelp = {"~[SPACE]~ Toggle DCS Dec Type", "        Auto/Fixed", ""},
+     .print = {.table = 1, .erased = "-----  ", .gap = 2}},
+    {.key = "sqlofst", .title = {{"Sql", 0}, {"Ofst", -1}}, .position = 71, .width = 3, .erased_text = "---",
+     .field = &R::sqlofst, .lo = 0, .hi = 255, .format = v_sqlofst,
+     .space = Step::UP, .backspace = Step::DOWN, .editfunc = edit_sqlofst, .helpkey = "chedit_sqlofst",
+     .keyhelp = {"~[SPACE]~ Increment Level", "~[BS]~ Decrement Level", "~0...9~ Input Level"},
+     .print = {.table = 1, .erased = "---  ", .gap = 2}, .expects = "a number from 0 to 255"},
+    {.key = "encrypt", .title = {{"Encry", -1}, {"ption", -1}}, .position = 76, .width = 3, .erased_text = "---",
+     .field = &R::encrypt, .lo = 0, .hi = 1, .texts = ONOFF_STR, .other = OTHER_LOW_BIT,
+     .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_encrypt",
+     .keyhelp = {"~[SPACE]~ Toggle Encryption ON/OFF", "", ""},
+     .print = {.table = 1, .erased = "---", .gap = 0, .heading = &HEADING_ENCRYPT}},
+
+    {.key = "wide", .title = {{"", 0}, {"W/N", 0}}, .position = 81, .width = 3, .erased_text = "---",
+     .field = &R::wide, .lo = 0, .hi = 1, .texts = WIDE_TEXT, .other = 1,
+     .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_wide",
+     .keyhelp = {"~[SPACE]~ Toggle FM mode Wide/Narrow", "", ""},
+     .print = {.table = 2, .erased = "---  ", .gap = 2}},
+    {.key = "mod", .title = {{"MOD", 0}, {"In", 0}}, .position = 86, .width = 4, .erased_text = "----",
+     .field = &R::mod, .lo = 0, .hi = 1, .texts = MOD_TEXT, .other = 1,
+     .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_mod",
+     .keyhelp = {"~[SPACE]~ Toggle MOD input Mix/Mono", "", ""},
+     .print = {.table = 2, .erased = "---  ", .gap = 1}},
+    {.key = "mblmon", .title = {{"MBL", 0}, {"Moni", 0}}, .position = 92, .width = 3, .erased_text = "---",
+     .field = &R::mblmon, .lo = 0, .hi = 1, .texts = ONOFF_STR, .other = OTHER_LOW_BIT,
+     .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_mblmon",
+     .keyhelp = {"~[SPACE]~ Toggle MBL Monitor ON/OFF", "", ""},
+     .print = {.table = 2, .erased = "---  ", .gap = 2}},
+    // Level 0 is the strongest, so space steps the shown power up by stepping the index down.
+    {.key = "txpwrlv", .title = {{"Tx", 0}, {"Pwr", 0}}, .position = 97, .width = 3, .erased_text = "---",
+     .field = &R::txpwrlv, .lo = 0, .hi = 3, .format = v_txpwrlv, .repair = repair_txpwrlv,
+     .space = Step::DOWN, .backspace = Step::UP, .editfunc = edit_step, .helpkey = "chedit_txpwrlv",
+     .keyhelp = {"~[SPACE]~, ~[BS]~ Select Tx Power.", "", ""},
+     .print = {.table = 2, .erased = "-.-  ", .gap = 2, .format = p_txpwrlv}},
+    {.key = "trunk", .title = {{"Trunk", -1}, {"-ing", -1}}, .position = 102, .width = 3, .erased_text = "---",
+     .field = &R::trunk, .lo = 0, .hi = 1, .texts = ONOFF_STR, .other = OTHER_LOW_BIT,
+     .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_trunk",
+     .keyhelp = {"~[SPACE]~ Toggle Trunking ON/OFF", "", ""},
+     .print = {.table = 2, .erased = "---  ", .gap = 2}},
+    {.key = "cblip", .title = {{"Cour", 0}, {"Blip", 0}}, .position = 107, .width = 3, .erased_text = "---",
+     .field = &R::cblip, .lo = 0, .hi = 1, .texts = ONOFF_STR, .other = OTHER_LOW_BIT,
+     .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_cblip",
+     .keyhelp = {"~[SPACE]~ Toggle Courtesy Blip ON/OFF", "", ""},
+     .print = {.table = 2, .erased = "---  ", .gap = 2}},
+    {.key = "mblmic", .title = {{"MBL", 0}, {"MIC", 0}}, .position = 112, .width = 3, .erased_text = "---",
+     .field = &R::mblmic, .lo = 0, .hi = 1, .texts = ONOFF_STR, .other = OTHER_LOW_BIT,
+     .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_mblmic",
+     .keyhelp = {"~[SPACE]~ Toggle MBL Mic ON/OFF", "", ""},
+     .print = {.table = 2, .erased = "---  ", .gap = 2}},
+    {.key = "micctrl", .title = {{"MIC", 0}, {"Ctrl", -1}}, .position = 117, .width = 4, .erased_text = "----",
+     .field = &R::micctrl, .lo = 1, .hi = 3, .texts = MICCTRL_TEXT, .other = 1,
+     .space = Step::UP, .editfunc = edit_step, .helpkey = "chedit_micctrl",
+     .keyhelp = {"~[SPACE]~ Toggle Mic Control", "        External/Internal/Both", ""},
+     .print = {.table = 2, .erased = "----  ", .gap = 2, .heading = &HEADING_MICCTRL}},
+    {.key = "extctrl", .title = {{"EXT.R", -1}, {"Ctrl", -1}}, .position = 122, .width = 3, .erased_text = "---",
+     .field = &R::extctrl, .lo = 0, .hi = 2, .texts = EXTCTRL_TEXT, .other = 0,
+     .space = Step::UP, .editfunc = edit_step, .helpkey = "chedit_extctrl",
+     .keyhelp = {"~[SPACE]~ Select Ext.Radio Control", "", ""},
+     .print = {.table = 2, .erased = "---  ", .gap = 2, .other = 2}},
+    {.key = "pritmr", .title = {{"Pri", 0}, {"Timer", 0}}, .position = 127, .width = 4, .erased_text = "-.--",
+     .field = &R::pritmr, .lo = 0, .hi = 12, .format = v_pritmr,
+     .space = Step::UP, .backspace = Step::DOWN, .editfunc = edit_step, .helpkey = "chedit_pritmr",
+     .keyhelp = {"~[SPACE]~, ~[BS]~ Select Priority Timer", "", ""},
+     .print = {.table = 2, .erased = "-.--  ", .gap = 2}},
+    {.key = "mtone", .title = {{"Master", 0}, {"Tone", 1}}, .position = 133, .width = 6, .erased_text = "----.-",
+     .field = &R::mtone, .lo = 0, .hi = 1, .format = v_mtone, .applies = mtone_applies,
+     .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_mtone",
+     .keyhelp = {"~[SPACE]~ Select Master Tone", "", ""},
+     .print = {.table = 2, .erased = "----.-  ", .gap = 2}},
+    {.key = "mstslv", .title = {{"Master/Slave", -1}, {"Mode", 0}}, .position = 141, .width = 5, .erased_text = "-----",
+     .field = &R::mstslv, .lo = 0, .hi = 2, .texts = MSTSLV_TEXT, .other = 0, .mode = true, .set = r_mstslv,
+     .space = Step::UP, .editfunc = edit_select, .helpkey = "chedit_mstslv",
+     .keyhelp = {"~[SPACE]~ Select Master/Slave mode", "", ""},
+     .print = {.table = 2, .erased = "-----  ", .gap = 2}},
+    {.key = "msdcs", .title = {{"", 0}, {"DCS", 0}}, .position = 148, .width = 3, .erased_text = "---",
+     .field = &R::msdcs, .lo = 0, .hi = DCS_COUNT - 1, .texts = DCS_STR, .other = OTHER_WRAP,
+     .applies = msdcs_applies, .editfunc = edit_msdcs, .helpkey = "chedit_msdcs",
+     .keyhelp = {"~0...7~ Input Code", "~[Enter]~ Display Code List", ""},
+     .print = {.table = 2, .erased = "---    ", .gap = 0, .not_applicable = "\xf9\xf9\xf9             "},
+     .expects = "a DCS code of the list (023 to 754)"},
 };
 // clang-format on
 
 namespace {
 
 // A row left out at the end would be zero-filled, a row out of place would break the order of
-// the positions; neither compiles.
+// the positions or the tables; neither compiles. (Whether each value has a text is a test: the
+// sanitizer build cannot compare the addresses of functions and tables at compile time.)
 constexpr bool rows_complete_and_in_order()
 {
     for (int col = 0; col < GRID_COLUMNS; ++col) {
         const GridColumn& c = CH_COLUMNS[col];
-        if (!c.key || !c.erased_text || !c.dspfunc || !c.helpkey) return false;
+        if (!c.key || !c.erased_text || !c.helpkey || !c.print.erased) return false;
+        if (c.hi < c.lo) return false;
         if (col > 0 && c.position <= CH_COLUMNS[col - 1].position) return false;
         if (c.width <= 0 || c.width >= CELL_TEXT) return false;
+        if (c.print.table < 1 || c.print.table > 2 || (col > 0 && c.print.table < CH_COLUMNS[col - 1].print.table))
+            return false;
     }
     return true;
 }
@@ -161,10 +270,51 @@ static_assert(rows_complete_and_in_order(), "CH_COLUMNS needs one complete row p
 
 }  // namespace
 
+const std::array<int, GRID_COLUMNS - 1>& import_order()
+{
+    static const std::array<int, GRID_COLUMNS - 1> order = [] {
+        std::array<int, GRID_COLUMNS - 1> o{};
+        std::size_t n = 0;
+        for (bool modes : {true, false})
+            for (int col = 1; col < GRID_COLUMNS; ++col)
+                if (CH_COLUMNS[col].mode == modes) o[n++] = col;
+        return o;
+    }();
+    return order;
+}
+
+void column_text(int col, const ChannelRecord& ch, char* text, int other)
+{
+    const GridColumn& c = CH_COLUMNS[col];
+    if (c.frequency) {
+        pad(text, mhz_text(ch.*c.frequency).c_str(), c.width);
+        return;
+    }
+    if (c.format) {
+        c.format(ch, text);
+        return;
+    }
+    if (c.flag && !(ch.*c.flag)) {
+        pad(text, "off", c.width);
+        return;
+    }
+    if (other == OTHER_AS_GRID) other = c.other;
+    const int v = ch.*c.field;
+    const int count = c.hi - c.lo + 1;
+    int index = v - c.lo;
+    if (other == OTHER_LOW_BIT)
+        index = v & 1;
+    else if (other == OTHER_WRAP)
+        index = v % count;
+    else if (v < c.lo || v > c.hi)
+        index = other - c.lo;
+    pad(text, c.texts[index], c.width);
+}
+
 std::string column_value(int col, const ChannelRecord& ch)
 {
     char text[CELL_TEXT] = {};
-    CH_COLUMNS[col].dspfunc(ch, text);
+    column_text(col, ch, text);
     std::string value(text, strnlen(text, static_cast<std::size_t>(CH_COLUMNS[col].width)));
     value.erase(0, value.find_first_not_of(' '));
     value.erase(value.find_last_not_of(' ') + 1);
@@ -172,3 +322,39 @@ std::string column_value(int col, const ChannelRecord& ch)
 }
 
 bool column_applies(int col, const ChannelRecord& ch) { return !CH_COLUMNS[col].applies || CH_COLUMNS[col].applies(ch); }
+
+std::int32_t column_get(int col, const ChannelRecord& ch)
+{
+    const GridColumn& c = CH_COLUMNS[col];
+    if (c.frequency) return ch.*c.frequency;
+    if (!c.field || (c.flag && !(ch.*c.flag))) return -1;
+    return ch.*c.field;
+}
+
+ChannelRecord column_with(int col, const ChannelRecord& ch, std::int32_t value)
+{
+    const GridColumn& c = CH_COLUMNS[col];
+    ChannelRecord with = ch;
+    if (c.frequency) {
+        with.*c.frequency = value;
+        return with;
+    }
+    if (!c.field) return with;
+    if (c.flag) with.*c.flag = value >= 0 ? 1 : 0;
+    if (value >= 0) with.*c.field = static_cast<std::uint8_t>(value);
+    return with;
+}
+
+Refusal column_set(int col, ChannelRecord& ch, std::int32_t value)
+{
+    const GridColumn& c = CH_COLUMNS[col];
+    if (!column_applies(col, ch)) return Refusal::NOT_APPLICABLE;
+    if (c.field) {
+        const int lowest = c.flag ? -1 : c.lo;   // -1: the flag off
+        if (value < lowest || value > c.hi) return Refusal::OUT_OF_RANGE;
+    }
+    if (c.set) return c.set(ch, value);
+    if (!c.field) return Refusal::OUT_OF_RANGE;   // the channel number: no editor sets it
+    ch.*c.field = static_cast<std::uint8_t>(value);
+    return Refusal::NONE;
+}

@@ -10,72 +10,94 @@ bool needs_quotes(std::string_view value)
     return value.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
+// The text being split: where it stands and on which line, and the first problem found.
+struct Reader {
+    std::string_view text;
+    std::size_t i = 0;
+    int line = 1;
+    CsvProblem problem = {};
+
+    bool done() const { return i >= text.size(); }
+    // A line ends with LF or CRLF; a lone CR is no line end.
+    bool at_line_end() const
+    {
+        return i < text.size() && (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'));
+    }
+    void skip_line_end()
+    {
+        i += text[i] == '\r' ? 2 : 1;
+        ++line;
+    }
+    bool fail(int at, const char* reason)
+    {
+        problem = {at, "", reason};
+        return false;
+    }
+};
+
+// A field in quotes: a doubled quote stands for one, line breaks are part of the field.
+bool read_quoted(Reader& r, std::string& field)
+{
+    const int start = r.line;
+    ++r.i;
+    for (;;) {
+        if (r.done()) return r.fail(start, "a quoted field is not closed");
+        char c = r.text[r.i++];
+        if (c == '"') {
+            if (r.done() || r.text[r.i] != '"') break;
+            ++r.i;
+        } else if (c == '\n') {
+            ++r.line;
+        }
+        field += c;
+    }
+    if (!r.done() && r.text[r.i] != ',' && !r.at_line_end()) return r.fail(r.line, "text after the closing quote of a field");
+    return true;
+}
+
+bool read_plain(Reader& r, std::string& field)
+{
+    while (!r.done() && r.text[r.i] != ',' && !r.at_line_end()) {
+        if (r.text[r.i] == '"') return r.fail(r.line, "a quote inside a field that does not start with one");
+        if (r.text[r.i] == '\r') return r.fail(r.line, "a carriage return without a line feed");
+        field += r.text[r.i++];
+    }
+    return true;
+}
+
+// The fields up to the end of the line (or of the text), and past the line end.
+bool read_record(Reader& r, CsvRecord& record)
+{
+    for (;;) {
+        std::string field;
+        bool read = !r.done() && r.text[r.i] == '"' ? read_quoted(r, field) : read_plain(r, field);
+        if (!read) return false;
+        record.fields.push_back(std::move(field));
+        if (!r.done() && r.text[r.i] == ',') {
+            ++r.i;
+            continue;
+        }
+        if (!r.done()) r.skip_line_end();
+        return true;
+    }
+}
+
 }  // namespace
 
 bool csv_parse(std::string_view text, std::vector<CsvRecord>& records, CsvProblem& problem)
 {
     records.clear();
-    std::size_t i = 0;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
-    int line = 1;
-    while (i < text.size()) {
-        if (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-            i += text[i] == '\r' ? 2 : 1;   // an empty line
-            ++line;
+    Reader r{text};
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") r.i = 3;
+    while (!r.done()) {
+        if (r.at_line_end()) {   // an empty line
+            r.skip_line_end();
             continue;
         }
-        CsvRecord record{line, {}};
-        for (;;) {   // one field per pass
-            std::string field;
-            if (i < text.size() && text[i] == '"') {
-                int start = line;
-                ++i;
-                for (;;) {
-                    if (i >= text.size()) {
-                        problem = {start, "", "a quoted field is not closed"};
-                        return false;
-                    }
-                    char c = text[i++];
-                    if (c == '"') {
-                        if (i < text.size() && text[i] == '"') {
-                            field += '"';
-                            ++i;
-                            continue;
-                        }
-                        break;
-                    }
-                    if (c == '\n') ++line;
-                    field += c;
-                }
-                if (i < text.size() && text[i] != ',' && text[i] != '\n' &&
-                    !(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-                    problem = {line, "", "text after the closing quote of a field"};
-                    return false;
-                }
-            } else {
-                while (i < text.size() && text[i] != ',' && text[i] != '\n' &&
-                       !(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-                    if (text[i] == '"') {
-                        problem = {line, "", "a quote inside a field that does not start with one"};
-                        return false;
-                    }
-                    if (text[i] == '\r') {
-                        problem = {line, "", "a carriage return without a line feed"};
-                        return false;
-                    }
-                    field += text[i++];
-                }
-            }
-            record.fields.push_back(std::move(field));
-            if (i < text.size() && text[i] == ',') {
-                ++i;
-                continue;
-            }
-            if (i < text.size()) {
-                i += text[i] == '\r' ? 2 : 1;
-                ++line;
-            }
-            break;
+        CsvRecord record{r.line, {}};
+        if (!read_record(r, record)) {
+            problem = r.problem;
+            return false;
         }
         records.push_back(std::move(record));
     }

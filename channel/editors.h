@@ -1,32 +1,15 @@
-// The column editors of the channel grid, one per column, each given the key the loop did not
-// handle itself; they work on the channel under the cursor (CMDY).
+// The column editors of the channel grid, each given the key the loop did not handle itself; they
+// work on the channel under the cursor (CMDY) and read the column under it (CMDX) from its row of
+// CH_COLUMNS. Each collects keys and draws, and hands the value to the column's rule.
 #pragma once
 
 #include <cstdint>
 
-void edit_chno(std::uint16_t key);
-void edit_rxf(std::uint16_t key);
-void edit_txf(std::uint16_t key);
-void edit_cdec(std::uint16_t key);
-void edit_ddec(std::uint16_t key);
-void edit_cenc(std::uint16_t key);
-void edit_denc(std::uint16_t key);
-void edit_msdcs(std::uint16_t key);
-void edit_zepomode(std::uint16_t key);
-void edit_zepoint(std::uint16_t key);
-void edit_dcstype(std::uint16_t key);
-void edit_ddectype(std::uint16_t key);
-void edit_sqlofst(std::uint16_t key);
-void edit_encrypt(std::uint16_t key);
-void edit_wide(std::uint16_t key);
-void edit_mod(std::uint16_t key);
-void edit_mblmon(std::uint16_t key);
-void edit_txpwrlv(std::uint16_t key);
-void edit_trunk(std::uint16_t key);
-void edit_cblip(std::uint16_t key);
-void edit_mblmic(std::uint16_t key);
-void edit_micctrl(std::uint16_t key);
-void edit_extctrl(std::uint16_t key);
-void edit_pritmr(std::uint16_t key);
-void edit_mtone(std::uint16_t key);
-void edit_mstslv(std::uint16_t key);
+void edit_chno(std::uint16_t key);      // erasing and restoring the channel
+void edit_freq(std::uint16_t key);      // a typed receive or transmit frequency
+void edit_ctcss(std::uint16_t key);     // a side's CTCSS tone, typed or from the list
+void edit_dcs(std::uint16_t key);       // a side's DCS code, typed or from the list
+void edit_msdcs(std::uint16_t key);     // the master/slave DCS code
+void edit_step(std::uint16_t key);      // a value stepped or toggled by SPACE and BS
+void edit_sqlofst(std::uint16_t key);   // stepped, or typed in three places
+void edit_select(std::uint16_t key);    // a value chosen by SPACE and confirmed with Enter

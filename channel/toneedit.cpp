@@ -95,67 +95,6 @@ int tenths(const char* text)
     return value;
 }
 
-// The setting edited last wins its side: a channel loaded with both on keeps both until then.
-void switch_off_partner(ChannelRecord& ch, std::uint8_t ChannelRecord::*edited,
-                        std::uint8_t ChannelRecord::*partner)
-{
-    if (ch.*edited == 1 && ch.*partner == 1) {
-        ch.*partner = 0;
-        dsp_chline(CMDY);
-    }
-}
-
-void edit_ctcss(const SquelchSide& side, std::uint16_t key)
-{
-    if (!key_is_space(key) && !key_is_point(key) && !key_is_digit(key) && key != KEY_ENTER) return;
-    ChannelRecord& ch = CHDATA[CMDY];
-    if (zepo_keys(ch, side)) {
-        restore_channel();
-        return;
-    }
-    if (key_is_space(key)) {
-        if (ch.erased) {
-            restore_channel();
-            return;
-        }
-        step_value(ch.*side.ctcss, Step::TOGGLE, 0, 1);
-    } else {
-        int tone = 0;
-        if (tone_select(CH_COLUMNS[CMDX].helpkey, tone, grid_screen_column(CMDX), GRID_TOP_ROW + CMDY, key,
-                        ch.*side.tone))
-            return;
-        ch.*side.ctcss = 1;
-        ch.*side.tone = static_cast<std::uint8_t>(tone);
-        restore_channel();
-    }
-    switch_off_partner(ch, side.ctcss, side.dcs);
-}
-
-void edit_dcs(const SquelchSide& side, std::uint16_t key)
-{
-    if (!key_is_space(key) && !key_is_octal(key) && key != KEY_ENTER) return;
-    ChannelRecord& ch = CHDATA[CMDY];
-    if (key_is_space(key)) {
-        if (ch.erased) {
-            restore_channel();
-            return;
-        }
-        // Under ZEPO the side's code stays on; only a new code may be chosen for it.
-        if (zepo_keys(ch, side) || !own_dcs_applies(ch)) return;
-        step_value(ch.*side.dcs, Step::TOGGLE, 0, 1);
-    } else {
-        if (!own_dcs_applies(ch)) return;
-        int code = 0;
-        if (code_select(CH_COLUMNS[CMDX].helpkey, code, grid_screen_column(CMDX), GRID_TOP_ROW + CMDY, key,
-                        ch.*side.code))
-            return;
-        ch.*side.dcs = 1;
-        ch.*side.code = static_cast<std::uint8_t>(code);
-        restore_channel();
-    }
-    switch_off_partner(ch, side.dcs, side.ctcss);
-}
-
 }  // namespace
 
 int tone_select(const char* help_key, int& result, int column, int row, std::uint16_t key, int current)
@@ -243,10 +182,53 @@ int list_select(const char* help_key, int left, int top, int current, int column
     }
 }
 
-void edit_cdec(std::uint16_t key) { edit_ctcss(RX_SIDE, key); }
-void edit_cenc(std::uint16_t key) { edit_ctcss(TX_SIDE, key); }
-void edit_ddec(std::uint16_t key) { edit_dcs(RX_SIDE, key); }
-void edit_denc(std::uint16_t key) { edit_dcs(TX_SIDE, key); }
+namespace {
+
+// The squelch columns: what the CTCSS and the DCS columns do differently.
+struct SquelchKind {
+    bool (*opens_chooser)(std::uint16_t key);   // the keys of a typed entry (Enter opens the list)
+    int (*choose)(const char* help_key, int& result, int column, int row, std::uint16_t key, int current);
+    Refusal (*switch_on_off)(ChannelRecord& ch, const SquelchSide& side, std::uint8_t on);
+    // Under ZEPO a side's CTCSS column does not apply and a key only restores an erased channel;
+    // under MORVA the DCS columns take no key of a live channel.
+    bool not_applicable_restores;
+};
+
+bool tone_key(std::uint16_t key) { return key_is_point(key) || key_is_digit(key); }
+
+const SquelchKind CTCSS_KIND = {tone_key, tone_select, switch_ctcss, true};
+const SquelchKind DCS_KIND = {key_is_octal, code_select, switch_dcs, false};
+
+void edit_squelch(const SquelchKind& kind, std::uint16_t key)
+{
+    if (!key_is_space(key) && !kind.opens_chooser(key) && key != KEY_ENTER) return;
+    const GridColumn& column = CH_COLUMNS[CMDX];
+    ChannelRecord& ch = CHDATA[CMDY];
+    if (kind.not_applicable_restores && !column_applies(CMDX, ch)) {
+        restore_channel();
+        return;
+    }
+    if (key_is_space(key)) {
+        if (ch.erased) {
+            restore_channel();
+            return;
+        }
+        std::uint8_t on = ch.*column.flag;
+        step_value(on, column.space, 0, 1);
+        kind.switch_on_off(ch, *column.side, on);   // DCS: refused under ZEPO, which keeps the code on
+        return;
+    }
+    if (!column_applies(CMDX, ch)) return;
+    int chosen = 0;
+    if (kind.choose(column.helpkey, chosen, grid_screen_column(CMDX), GRID_TOP_ROW + CMDY, key, ch.*column.field)) return;
+    restore_channel();
+    column_set(CMDX, ch, chosen);
+}
+
+}  // namespace
+
+void edit_ctcss(std::uint16_t key) { edit_squelch(CTCSS_KIND, key); }
+void edit_dcs(std::uint16_t key) { edit_squelch(DCS_KIND, key); }
 
 void edit_msdcs(std::uint16_t key)
 {
@@ -259,11 +241,11 @@ void edit_msdcs(std::uint16_t key)
             dsp_chline(CMDY);
         return;
     }
-    if (!msdcs_applies(ch)) return;
+    if (!column_applies(CMDX, ch)) return;
     int code = 0;
     if (code_select(CH_COLUMNS[CMDX].helpkey, code, grid_screen_column(CMDX), GRID_TOP_ROW + CMDY, key, ch.msdcs))
         return;
-    ch.msdcs = static_cast<std::uint8_t>(code);
+    column_set(CMDX, ch, code);
     restore_channel();
     dsp_chline(CMDY);
 }

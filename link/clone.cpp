@@ -74,14 +74,30 @@ bool prompt(const char* help_key)
     }
 }
 
-// Takes a byte left over from earlier traffic, if one is waiting.
-void drop_waiting_byte()
+// The radio goes on sending the answer to a read that was given up (at a time limit, or by a
+// program killed half way) for up to 0.4 s; the PC's one-byte receiver lost it, a Linux port
+// queues it. Everything waiting is dropped until the line has been quiet long enough, so that
+// the tail of an old answer is never taken for the new one.
+void settle_line()
 {
-    std::uint16_t ready = 0;
-    rs232c_len(ready);
-    if (ready) {
-        std::uint8_t byte;
-        rs232c_rx(byte);
+    const std::int64_t start = clock_now_ms();
+    std::int64_t quiet_since = start;
+    int quiet_ms = LINK_QUIET_MS;
+    for (;;) {
+        std::uint16_t ready = 0;
+        rs232c_len(ready);
+        const std::int64_t now = clock_now_ms();
+        if (ready) {
+            std::uint8_t stale;
+            rs232c_rx(stale);
+            quiet_since = now;
+            quiet_ms = LINK_QUIET_AFTER_TRAFFIC_MS;
+        } else if (now - quiet_since >= quiet_ms) {
+            return;
+        }
+        // A line that never goes quiet (noise, a radio that babbles) is left to the exchange.
+        if (now - start >= LINK_SETTLE_MS) return;
+        if (!ready) wait_input(WAIT_SERIAL, static_cast<int>(quiet_since + quiet_ms - now));
     }
 }
 
@@ -91,14 +107,10 @@ void drop_waiting_byte()
 bool clone_write_exchange(bool quiet, LinkProgress progress)
 {
     const LinkLimits limits = link_limits();
-    drop_waiting_byte();
     if (rs232c_init_on()) return false;
+    settle_line();
     std::uint16_t ready = 0;
     if (rs232c_len(ready)) return false;
-    if (ready) {
-        std::uint8_t stray;
-        rs232c_rx(stray);
-    }
     if (!quiet) con_puts(" Sending ...\r\n\r\n");
     std::uint32_t from = clock_ticks();
     for (int i = 0; i < CLONE_RADIO_SIZE; ++i) {
@@ -117,12 +129,13 @@ bool clone_read_exchange(LinkProgress progress)
 {
     const LinkLimits limits = link_limits();
     if (rs232c_init_on()) return false;
-    drop_waiting_byte();
+    settle_line();
     if (rs232c_tx(READ_REQUEST)) return false;
     if (!await_byte(clock_ticks(), limits.request_echo_expired)) return false;
     std::uint8_t echo;
     if (rs232c_rx(echo)) return false;
     const std::uint32_t from = clock_ticks();
+    if (progress) progress(0);
     con_puts("\r\n Reading...\r\n\r\n");
     for (int i = 0; i < CLONE_RADIO_SIZE; ++i) {
         if (!await_byte(from, limits.data_expired)) return false;
@@ -151,12 +164,23 @@ void load_received()
 
 }  // namespace
 
-LinkLimits link_limits()
+LinkTiming link_timing()
 {
     const char* timing = std::getenv("KT58_LINK_TIMING");
-    if (timing && std::strcmp(timing, "tolerant") == 0)
-        return {true, beyond_one_second, beyond_one_second, beyond_two_seconds};
-    return {false, beyond_one_second, beyond_first_tick, beyond_two_seconds};
+    return timing && std::strcmp(timing, "exact") == 0 ? LinkTiming::exact : LinkTiming::tolerant;
+}
+
+LinkLimits link_limits()
+{
+    if (link_timing() == LinkTiming::exact) return {false, beyond_one_second, beyond_first_tick, beyond_two_seconds};
+    return {true, beyond_one_second, beyond_one_second, beyond_two_seconds};
+}
+
+std::string link_timing_refusal()
+{
+    const char* timing = std::getenv("KT58_LINK_TIMING");
+    if (!timing || !*timing || std::strcmp(timing, "exact") == 0 || std::strcmp(timing, "tolerant") == 0) return "";
+    return std::string("KT58_LINK_TIMING=") + timing + " is not known: use exact or tolerant (the default)";
 }
 
 void send_clone(std::uint16_t quiet)

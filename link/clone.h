@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Writes the model into the radio. quiet 0: the transfer box with its prompt and texts (F6 of the
 // channel editor); non-zero: no box, no prompt, no texts, only a failure message and the final
@@ -19,12 +20,24 @@ void read_clone(std::uint16_t immediate);
 // of it. Empty by default.
 extern void (*RADIO_IMAGE_RECEIVED)(const std::uint8_t* image);
 
-// The byte exchanges alone, without box, prompt, message or pause (the dialogs above use them;
-// so do the batch commands and the benchmark). True when every byte went through. `progress`,
-// when given, hears the count of bytes sent or received after each one.
+// The byte exchanges alone, without box, prompt, message box or pause (the dialogs above use
+// them; so do the batch commands and the benchmark). They still write the dialog's " Sending ..."
+// (a write that is not quiet) and " Reading..." lines into the current output window, which the
+// commands without the screen never show. Before the first byte the line is settled: whatever is
+// waiting is dropped until the line stays quiet (LINK_QUIET_MS). True when every byte went
+// through. `progress`, when given, hears the count of bytes sent or received after each one; a
+// read also calls it with 0 once the request's echo is in.
 using LinkProgress = void (*)(int bytes);
 bool clone_write_exchange(bool quiet, LinkProgress progress = nullptr);   // CLONEBUFF's radio form into the radio
 bool clone_read_exchange(LinkProgress progress = nullptr);               // the radio's radio form into CLONEBUFF
+
+// The quiet that proves no old answer is still on its way: about nine byte times at 9600 baud on
+// a line that was quiet from the start; once old bytes came, 50 ms, longer than a USB adapter's
+// latency timer holds bytes back and than a radio ever pauses within an answer. The wait ends
+// after LINK_SETTLE_MS in any case, the time of a whole answer and that quiet.
+constexpr int LINK_QUIET_MS = 10;
+constexpr int LINK_QUIET_AFTER_TRAFFIC_MS = 50;
+constexpr int LINK_SETTLE_MS = 500;
 
 // The timing limits of the exchanges, in timer ticks at 18.2 per second. A wait fails when its
 // byte is not there and the ticks elapsed since its starting point pass the limit.
@@ -35,7 +48,13 @@ struct LinkLimits {
     bool (*data_expired)(std::uint32_t elapsed);   // counted from the request's echo
 };
 
-// KT58_LINK_TIMING=tolerant for real hardware (USB adapters, ports that hold received bytes
-// back): the write's limit runs from the previous echo and the request's echo gets 18.2 ticks.
-// Anything else keeps the exact limits.
+// Chosen by KT58_LINK_TIMING. `tolerant`, the default (also when unset or empty): the write's limit
+// runs from the previous echo and the request's echo gets 18.2 ticks, which USB adapters and
+// ports that hold received bytes back need. `exact`: the radio's own limits, tick for tick.
+enum class LinkTiming { tolerant, exact };
+// The timing in force; an unknown value (refused at start-up) counts as the default.
+LinkTiming link_timing();
 LinkLimits link_limits();
+// Empty when KT58_LINK_TIMING is unset, empty or one of the two names; else the one line that
+// tells the user so.
+std::string link_timing_refusal();

@@ -490,6 +490,24 @@ FsError fs_write_new(const std::string& path, const void* data, std::size_t size
     return write_whole(path, data, size, nullptr, true);
 }
 
+FsError fs_append_line(const std::string& path, const std::string& line)
+{
+    if (refused(path)) return last_error();
+    // Non-blocking: a FIFO nobody reads fails at once instead of holding the program.
+    const int fd = open_file(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) return last_error();
+    const std::string text = line + "\n";
+    ssize_t n = -1;
+    if (!injected(FsOp::write)) {
+        do n = ::write(fd, text.data(), text.size());
+        while (n < 0 && errno == EINTR);
+    }
+    int err = n < 0 ? errno : n != static_cast<ssize_t>(text.size()) ? ENOSPC : 0;
+    if (!err && !sync_file(fd) && errno != EINVAL) err = errno;   // EINVAL: a FIFO or a tty, which keep nothing
+    if (::close(fd) != 0 && !err && errno != EINTR) err = errno;
+    return fs_error_of(err);
+}
+
 int fs_last_write_errno() { return LAST_WRITE_ERRNO; }
 
 namespace {

@@ -111,6 +111,11 @@ FsError fs_write_atomic(const std::string& path, const void* data, std::size_t s
 // this one is written (that fails, and the other file stays).
 FsError fs_write_new(const std::string& path, const void* data, std::size_t size);
 
+// Appends `line` and a line feed to the file at path (created when missing) in one write with
+// O_APPEND, then flushes it to the disk: lines that several processes append at once never mix,
+// and a line reported written survives a power cut. A write cut short counts as failed (other).
+FsError fs_append_line(const std::string& path, const std::string& line);
+
 // The system's error number behind the last failed fs_write_atomic or fs_write_new (ENOSPC,
 // EDQUOT, EIO, ...), for a message that says why in the system's words.
 int fs_last_write_errno();

@@ -7,12 +7,15 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/wait.h"
@@ -40,11 +43,42 @@ speed_t speed_of(long baud)
     }
 }
 
+// Bits of c_cflag that the tests make a driver seem to refuse.
+tcflag_t FAULT_REFUSED_CFLAG = 0;
+
+// What configure asked for and the driver kept, setting by setting, in the words of a report.
+std::string refused_settings(const termios& want, const termios& got, long baud)
+{
+    const auto same = [](tcflag_t a, tcflag_t b, tcflag_t mask) { return (a & mask) == (b & mask); };
+    struct Check {
+        bool held;
+        std::string words;
+    };
+    const Check checks[] = {
+        {cfgetispeed(&want) == cfgetispeed(&got) && cfgetospeed(&want) == cfgetospeed(&got),
+         std::to_string(baud) + " baud"},
+        {same(want.c_cflag, got.c_cflag, CSIZE), "the data bits"},
+        {same(want.c_cflag, got.c_cflag, PARENB | PARODD), "the parity"},
+        {same(want.c_cflag, got.c_cflag, CSTOPB), want.c_cflag & CSTOPB ? "2 stop bits" : "1 stop bit"},
+        {same(want.c_cflag, got.c_cflag, CREAD | CLOCAL | CRTSCTS), "the receiver without flow control"},
+        {same(want.c_iflag, got.c_iflag, INPCK | PARMRK), "the marking of bytes received in error"},
+        {got.c_lflag == want.c_lflag && got.c_oflag == want.c_oflag && got.c_cc[VMIN] == want.c_cc[VMIN] &&
+             got.c_cc[VTIME] == want.c_cc[VTIME],
+         "raw bytes"},
+    };
+    std::string refused;
+    for (const Check& c : checks)
+        if (!c.held) refused += (refused.empty() ? "" : ", ") + c.words;
+    return refused;
+}
+
 class TtyDevice final : public SerialDevice {
 public:
-    explicit TtyDevice(int fd) : fd_(fd) {}
+    TtyDevice(int fd, const termios& found) : fd_(fd), found_(found) {}
     ~TtyDevice() override
     {
+        // The port is given back with the settings it had when it was opened.
+        tcsetattr(fd_, TCSANOW, &found_);
         // The exclusive flag stays on the tty while anyone else still has it open (a simulated
         // radio keeps its pseudo-terminal open): clear it, or the next open is refused.
         ioctl(fd_, TIOCNXCL);
@@ -70,6 +104,11 @@ public:
         cfsetispeed(&t, speed_of(baud));
         cfsetospeed(&t, speed_of(baud));
         if (tcsetattr(fd_, TCSANOW, &t) != 0) return errno;
+        // tcsetattr succeeds when the driver took any one of the settings: read them back.
+        termios got{};
+        if (tcgetattr(fd_, &got) != 0) return errno;
+        got.c_cflag &= ~FAULT_REFUSED_CFLAG;
+        refused_ = refused_settings(t, got, baud);
         // The PC's receiver held one byte at most, which every exchange drops before it starts;
         // the kernel's queue can hold thousands, all of them stale.
         tcflush(fd_, TCIFLUSH);
@@ -121,13 +160,27 @@ public:
     }
 
     int poll_fd() const override { return fd_; }
+    std::string refused() const override { return refused_; }
 
 private:
     int fd_;
+    termios found_;
+    std::string refused_;
 };
 
 std::unique_ptr<SerialDevice> open_tty(const std::string& path, int& error)
 {
+    // Only a character device can be a serial port: a file, a directory or a FIFO named by
+    // mistake is not even opened.
+    struct stat node{};
+    if (stat(path.c_str(), &node) != 0) {
+        error = errno;
+        return nullptr;
+    }
+    if (!S_ISCHR(node.st_mode)) {
+        error = ENOTTY;
+        return nullptr;
+    }
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
@@ -158,16 +211,39 @@ std::unique_ptr<SerialDevice> open_tty(const std::string& path, int& error)
         info.flags |= ASYNC_LOW_LATENCY;
         ioctl(fd, TIOCSSERIAL, &info);
     }
-    return std::make_unique<TtyDevice>(fd);
+    termios found{};
+    if (tcgetattr(fd, &found) != 0) {
+        error = errno;
+        ioctl(fd, TIOCNXCL);
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<TtyDevice>(fd, found);
 }
 
 // ---- The ports ----------------------------------------------------------------------------
+
+// The port's own clock for the times of bytes, in microseconds: the fake clock in tests.
+std::int64_t now_us()
+{
+    if (clock_is_fake()) return clock_now_ms() * 1000;
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
+}
+
+struct Received {
+    SerialByte byte;
+    std::int64_t at_us;   // when the read that brought it returned
+};
 
 struct Port {
     std::unique_ptr<SerialDevice> dev;   // null: closed, or gone
     int open_error = 0;
     SerialUnmarker unmarker;
-    std::deque<SerialByte> ahead;         // received, not yet taken
+    std::deque<Received> ahead;           // received, not yet taken
+    std::int64_t sent_us = 0;             // the last byte handed to the device
+    std::int64_t taken_us = 0;            // arrival of the last byte taken
     bool lineless = false;                // no modem lines: DSR counts as on
     bool uncounted = false;               // the driver keeps no overrun count
     std::uint32_t overruns = 0;
@@ -223,10 +299,11 @@ void fill(Port& p)
         return;
     }
     if (n == 0) return;
+    const std::int64_t at = now_us();
     for (long i = 0; i < n; ++i) {
         SerialByte out[2];
         int k = p.unmarker.feed(raw[i], out);
-        for (int j = 0; j < k; ++j) p.ahead.push_back(out[j]);
+        for (int j = 0; j < k; ++j) p.ahead.push_back({out[j], at});
     }
     if (!p.uncounted) {
         std::uint32_t count = 0;
@@ -236,7 +313,7 @@ void fill(Port& p)
             p.overruns = count, p.overrun_pending = true;
     }
     if (p.overrun_pending && !p.ahead.empty()) {
-        p.ahead.front().errors |= SER_OVERRUN;
+        p.ahead.front().byte.errors |= SER_OVERRUN;
         p.overrun_pending = false;
     }
 }
@@ -288,10 +365,11 @@ int SerialUnmarker::feed(std::uint8_t in, SerialByte out[2])
     }
 }
 
+const char* serial_device_variable(int port) { return port == 1 ? "KT58_COM2" : "KT58_COM1"; }
+
 std::string serial_device_path(int port)
 {
-    const char* name = port == 1 ? "KT58_COM2" : "KT58_COM1";
-    const char* value = std::getenv(name);
+    const char* value = std::getenv(serial_device_variable(port));
     if (value && *value) return value;
     return port == 1 ? "/dev/ttyS1" : "/dev/ttyS0";
 }
@@ -333,7 +411,7 @@ std::uint16_t serial_status(int port)
     fill(*p);
     if (!p->dev) return SER_TIMEOUT;
     std::uint16_t status = SER_TX_EMPTY | SER_TX_READY;
-    if (!p->ahead.empty()) status |= SER_DATA_READY | p->ahead.front().errors;
+    if (!p->ahead.empty()) status |= SER_DATA_READY | p->ahead.front().byte.errors;
     if (dsr_on(*p)) status |= SER_DSR;
     return p->dev ? status : SER_TIMEOUT;
 }
@@ -345,7 +423,10 @@ std::uint16_t serial_send(int port, std::uint8_t byte)
     const std::uint32_t t0 = clock_ticks();
     for (;;) {
         long n = p->dev->write(&byte, 1);
-        if (n == 1) return SER_TX_EMPTY | SER_TX_READY;
+        if (n == 1) {
+            p->sent_us = now_us();
+            return SER_TX_EMPTY | SER_TX_READY;
+        }
         if (n < 0 && errno != EAGAIN && errno != EINTR) {
             gone(*p);
             return SER_TIMEOUT;
@@ -373,7 +454,8 @@ std::uint16_t serial_receive(int port)
         wait_input(WAIT_SERIAL, clock_ms_to_next_tick());
         fill(*p);
     }
-    SerialByte b = p->ahead.front();
+    const SerialByte b = p->ahead.front().byte;
+    p->taken_us = p->ahead.front().at_us;
     p->ahead.pop_front();
     return static_cast<std::uint16_t>(b.errors | b.byte);
 }
@@ -429,3 +511,29 @@ bool serial_has_waiting(int port)
     Port* p = port_at(port);
     return p && !p->ahead.empty();
 }
+
+std::string serial_refused_settings(int port)
+{
+    Port* p = port_at(port);
+    return p && p->dev ? p->dev->refused() : std::string();
+}
+
+bool serial_lineless(int port)
+{
+    Port* p = port_at(port);
+    return p && p->dev && p->lineless;
+}
+
+std::int64_t serial_sent_us(int port)
+{
+    Port* p = port_at(port);
+    return p ? p->sent_us : 0;
+}
+
+std::int64_t serial_taken_arrival_us(int port)
+{
+    Port* p = port_at(port);
+    return p ? p->taken_us : 0;
+}
+
+void serial_fault_refuse_cflag(unsigned bits) { FAULT_REFUSED_CFLAG = static_cast<tcflag_t>(bits); }

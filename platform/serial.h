@@ -1,7 +1,9 @@
 // The PC serial services for COM1 and COM2 on a Linux tty: initialise with a parameter byte, send
 // a byte, receive a byte, read the line and modem status, and the modem control register's DTR
 // and RTS. Results are the PC's status words (line status in the high byte, modem status in the
-// low byte), so the link above keeps the radio's protocol as it was written. Only link/ uses this.
+// low byte), so the link above keeps the radio's protocol as it was written. The exchanges in
+// link/ use the services; the radio commands of shell/ ask only for the device's name, why it did
+// not open and, for --check-link, what the driver did with it and when bytes came.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +29,8 @@ constexpr std::uint8_t SER_MCR_RTS = 0x02;
 
 // Device of a port: KT58_COM1 (default /dev/ttyS0) for port 0, KT58_COM2 (/dev/ttyS1) for 1.
 std::string serial_device_path(int port);
+// The environment variable that names the port's device, "KT58_COM1" or "KT58_COM2".
+const char* serial_device_variable(int port);
 
 // Initialises the port with the PC parameter byte (bits 7-5 baud 110..9600, 4-3 parity, 2 two
 // stop bits, 1-0 data bits 5..8), opening the device first when it is not open or has gone.
@@ -52,8 +56,19 @@ std::uint16_t serial_receive(int port);
 // Releases the device (the modem lines drop as it closes). The next init opens it again.
 void serial_close(int port);
 
-// Errno of the last failed open of the port (0 after a good one), for diagnostics.
+// Errno of the last failed open of the port (0 after a good one), for diagnostics. A path that
+// is not a character device is never opened and reports ENOTTY.
 int serial_open_error(int port);
+
+// For diagnostics of the open port. The settings of the last init that the driver did not keep
+// (read back after setting them), in words: "" when all of them held.
+std::string serial_refused_settings(int port);
+// The device has no modem lines (a pseudo-terminal): DSR counts as on. Known after a status.
+bool serial_lineless(int port);
+// Microseconds on a monotonic clock (the fake clock in tests): when the last byte was handed to
+// the device, and when the last byte taken had come in from it.
+std::int64_t serial_sent_us(int port);
+std::int64_t serial_taken_arrival_us(int port);
 
 // ---- The device seam ----------------------------------------------------------------------
 
@@ -79,6 +94,8 @@ public:
     virtual int poll_fd() const { return -1; }
     // A stand-in: milliseconds until it next has something to deliver (-1: nothing planned).
     virtual long ms_to_next_event() const { return -1; }
+    // The settings of the last configure that the driver did not keep, in words ("" for none).
+    virtual std::string refused() const { return {}; }
 };
 
 // Opens the device at path; on failure returns nullptr with error set to the errno value.
@@ -90,6 +107,9 @@ void serial_use_opener(SerialOpener opener);
 // Fault hook: every open fails with this errno until it is set back to 0 (root opens any device
 // node whatever its mode, so refused permission is tested through here).
 void serial_fault_open(int error);
+// Fault hook: the driver seems to refuse these bits of the termios c_cflag (0: none), as some
+// USB adapters ignore two stop bits.
+void serial_fault_refuse_cflag(unsigned bits);
 
 // ---- For the platform's wait --------------------------------------------------------------
 

@@ -1,5 +1,7 @@
-// Snapping a frequency onto the channel raster.
+// Snapping a frequency onto the channel raster, and its text in MHz.
 #include "radio/freq.h"
+
+#include <cstdio>
 
 #include "radio/tables.h"
 
@@ -35,4 +37,12 @@ std::int32_t set_freq_ref(std::int32_t f)
     if (a == f || b == f) return f;
     // A tie goes to the 10 kHz point.
     return distance(b, f) < distance(a, f) ? b : a;
+}
+
+std::string mhz_text(std::int32_t f, char fill)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, fill == ' ' ? "%3ld.%05ld" : "%03ld.%05ld", static_cast<long>(f / 1000000),
+                  static_cast<long>(f % 1000000 / 10));
+    return text;
 }

@@ -100,7 +100,7 @@ bool batch_distinct(const BatchCall& call, const std::vector<std::string>& input
 bool batch_binary_output(const BatchCall& call, const std::string& output)
 {
     if (!is_standard_stream(output) || !proc_stream_is_terminal(call.out)) return true;
-    return batch_refuse(call, output_name(output), "a terminal: a data file is 402 binary bytes; redirect it to a file or a pipe");
+    return batch_refuse(call, output_name(output), "is a terminal, and a data file is binary");
 }
 
 bool batch_read_image(const BatchCall& call, const std::string& path, std::uint8_t* image)
@@ -220,8 +220,11 @@ int run_diff(const BatchCall& call)
         }
     }
     if (std::memcmp(images[0], images[1], CLONE_SIZE) == 0) return 0;
+    const std::vector<DataChange> changes =
+        call.plan ? plan_changes(images[0], images[1]) : image_changes(images[0], images[1], 0);
+    if (changes.empty()) return 0;
     std::string text;
-    for (const auto& c : image_changes(images[0], images[1], 0)) text += c.name + ": " + c.before + " -> " + c.after + "\n";
+    for (const auto& c : changes) text += c.name + ": " + c.before + " -> " + c.after + "\n";
     return batch_write_out(call, text) ? 1 : 2;
 }
 
@@ -231,8 +234,8 @@ int run_print(const BatchCall& call)
     // A printer that is a plain file is written too: appended to, as paper is.
     if (!batch_distinct(call, {file}, call.output.empty() ? prn_target() : call.output) || !batch_load(call, file, false))
         return 1;
-    proc_ignore_sigpipe();   // a printer command that ends early is a failed print
     if (call.output.empty()) {
+        proc_ignore_sigpipe();   // a printer command that ends early is a failed print
         const std::string target = prn_target();
         if (!printer_ready(prn_status(target))) return batch_fail(call, target, "the printer is not ready");
         if (print_listing(target) != 0) return batch_fail(call, target, "the printer failed while printing");

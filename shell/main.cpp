@@ -1,12 +1,19 @@
 // Entry point of the editor: a command from the shell, or the real terminal and then the shell.
 #include <cstdio>
+#include <string>
 
+#include "link/clone.h"
 #include "platform/console.h"
 #include "shell/batch.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv)
 {
+    // A misspelt timing is refused before anything starts rather than taken for either one.
+    if (const std::string refusal = link_timing_refusal(); !refusal.empty()) {
+        std::fprintf(stderr, "kt58: %s\n", refusal.c_str());
+        return 2;
+    }
     // Commands run in scripts and pipes: decided before anything looks at a terminal.
     if (batch_requested(argc, argv)) return batch_main(argc, argv, stdin, stdout, stderr);
     con_use_terminal();

@@ -43,8 +43,10 @@ const char* const USAGE =
     "  --line-rate        take as long as a 9600-baud 8N2 line: 1.146 ms a byte each way\n"
     "\n"
     "Faults:\n"
+    "  --silent           answer nothing at all, as a radio switched off\n"
     "  --echo-stop N      echo only the first N bytes\n"
-    "  --echo-delay MS    answer every echo MS milliseconds late\n"
+    "  --echo-delay MS    answer every echo MS milliseconds late, as a USB serial adapter\n"
+    "                     does (1 to 16 ms a round trip)\n"
     "  --no-request-echo  do not echo the read request\n"
     "  --late-echo MS     echo the read request MS milliseconds late\n"
     "  --late-data MS     start the answer MS milliseconds after the request's echo\n"
@@ -134,6 +136,7 @@ int parse(int argc, char** argv, Options& o)
         else if (arg == "--link") ok = take_text(o.link_path);
         else if (arg == "--rom-version") ok = value && version(value, o.radio.rom_version) && ++i;
         else if (arg == "--line-rate") o.radio.line_rate = true;
+        else if (arg == "--silent") f.echo_limit = 0, f.data_limit = 0;
         else if (arg == "--echo-stop") ok = take_number(f.echo_limit);
         else if (arg == "--echo-delay") ok = take_ms(f.echo_delay_ns);
         else if (arg == "--no-request-echo") f.request_echo = false;

@@ -18,6 +18,10 @@ TEST_F(ColumnTable, EveryRowIsComplete)
         EXPECT_NE(c.editfunc, nullptr);
         for (const char* line : c.keyhelp.line) EXPECT_NE(line, nullptr);
         EXPECT_EQ(std::strlen(c.erased_text), static_cast<std::size_t>(c.width));
+        // A value is a frequency, or a byte shown by its texts or its formatter, not both.
+        EXPECT_EQ((c.frequency ? 1 : 0) + (c.texts ? 1 : 0) + (c.format ? 1 : 0), 1);
+        EXPECT_TRUE(!c.texts || c.field);
+        EXPECT_EQ(c.flag != nullptr, c.side != nullptr);
     }
 }
 
@@ -55,11 +59,12 @@ TEST_F(ColumnTable, FormattersWriteExactlyTheCellWidth)
     typical.cdec = typical.ddec = typical.cenc = typical.denc = 1;
     typical.cdec_tone = 46, typical.ddec_code = 103, typical.sqlofst = 255, typical.pritmr = 12;
     for (const ChannelRecord& ch : {low, high, typical}) {
-        for (const GridColumn& c : CH_COLUMNS) {
+        for (int col = 0; col < GRID_COLUMNS; ++col) {
+            const GridColumn& c = CH_COLUMNS[col];
             SCOPED_TRACE(c.key);
             char text[CELL_TEXT];
             std::memset(text, '#', sizeof text);
-            c.dspfunc(ch, text);
+            column_text(col, ch, text);
             EXPECT_EQ(std::strlen(text), static_cast<std::size_t>(c.width)) << text;
         }
     }

@@ -205,7 +205,7 @@ def a_data_file_is_not_written_to_a_terminal(binary):
     with Editor(binary, args=["--read-radio", "-"], env={"KT58_COM1": "/dev/kt58-no-such-port"}) as ed:
         assert ed.exit_status() == 1
         rows = ed.screen()
-        assert rows[0].startswith("kt58: standard output: a terminal: a data file is 402 binary bytes"), rows[:2]
+        assert rows[0].rstrip() == "kt58: standard output: is a terminal, and a data file is binary", rows[:2]
 
 
 def the_editor_takes_the_commands_arguments(binary):

@@ -237,41 +237,57 @@ TEST_F(CloneTest, KeysTypedDuringAnExchangeAreDropped)
     EXPECT_EQ(scan_key(), 0);
 }
 
-TEST_F(CloneTest, WriteTimeLimitRunsFromTheStartOfTheWrite)
+// Every exchange first waits LINK_QUIET_MS for a quiet line, so its first byte goes out then,
+// in the first tick: tick 19 begins at 1043.6 ms, tick 37 at 2032.2 ms.
+constexpr std::int64_t Q = LINK_QUIET_MS;
+
+void use_timing(const char* timing)
 {
+    if (timing) setenv("KT58_LINK_TIMING", timing, 1); else unsetenv("KT58_LINK_TIMING");
+}
+
+TEST_F(CloneTest, WriteTimeLimitOfEachTiming)
+{
+    // Echo delays that make an echo arrive at the given time from the start of the test.
+    const auto last_echo_at = [](std::int64_t ms) {
+        return [ms](FakeRadio& r) {
+            r.on_receive = [&r, ms](long n) { if (n == 353) r.sim.faults.echo_delay_ns = (ms - Q) * 1'000'000; };
+        };
+    };
+    const auto echo_200_at = [](std::int64_t ms) {
+        return [ms](FakeRadio& r) {
+            r.on_receive = [&r, ms](long n) { r.sim.faults.echo_delay_ns = n == 200 ? (ms - Q) * 1'000'000 : 0; };
+        };
+    };
+    const auto every_echo_late = [](FakeRadio& r) { r.sim.faults.echo_delay_ns = 3'000'000; };
     struct Case {
         const char* name;
         std::function<void(FakeRadio&)> setup;
-        bool tolerant;
+        const char* timing;   // nullptr: unset, the default
         const char* result;
-        long bytes_sent;   // -1: all 353, -2: fewer
+        long bytes_sent;      // -1: all 353, -2: fewer
     };
     const Case cases[] = {
-        {"a radio that never echoes", [](FakeRadio& r) { r.sim.faults.echo_limit = 0; }, false, "link", 1},
-        {"echoes stop after 100 bytes", [](FakeRadio& r) { r.sim.faults.echo_limit = 100; }, false, "link", 101},
-        {"last echo at 1040 ms", [](FakeRadio& r) {
-             r.on_receive = [&r](long n) { if (n == 353) r.sim.faults.echo_delay_ns = 1040'000'000; };
-         }, false, "ok", -1},
-        {"last echo at 1050 ms", [](FakeRadio& r) {
-             r.on_receive = [&r](long n) { if (n == 353) r.sim.faults.echo_delay_ns = 1050'000'000; };
-         }, false, "link", -1},
-        {"every echo 3 ms late: 1.06 s in all", [](FakeRadio& r) { r.sim.faults.echo_delay_ns = 3'000'000; },
-         false, "link", -2},
-        {"tolerant: the same counts from each echo", [](FakeRadio& r) { r.sim.faults.echo_delay_ns = 3'000'000; },
-         true, "ok", -1},
-        {"tolerant: one echo 1040 ms late", [](FakeRadio& r) {
-             r.on_receive = [&r](long n) { r.sim.faults.echo_delay_ns = n == 200 ? 1040'000'000 : 0; };
-         }, true, "ok", -1},
-        {"tolerant: one echo 1050 ms late", [](FakeRadio& r) {
-             r.on_receive = [&r](long n) { r.sim.faults.echo_delay_ns = n == 200 ? 1050'000'000 : 0; };
-         }, true, "link", 200},
+        {"a radio that never echoes", [](FakeRadio& r) { r.sim.faults.echo_limit = 0; }, "exact", "link", 1},
+        {"echoes stop after 100 bytes", [](FakeRadio& r) { r.sim.faults.echo_limit = 100; }, "exact", "link", 101},
+        {"exact: last echo at 1040 ms", last_echo_at(1040), "exact", "ok", -1},
+        {"exact: last echo at 1050 ms", last_echo_at(1050), "exact", "link", -1},
+        {"exact: every echo 3 ms late, 1.06 s in all", every_echo_late, "exact", "link", -2},
+        {"tolerant: the same counts from each echo", every_echo_late, "tolerant", "ok", -1},
+        {"default: the same", every_echo_late, nullptr, "ok", -1},
+        {"tolerant: one echo at 1040 ms", echo_200_at(1040), "tolerant", "ok", -1},
+        {"tolerant: one echo at 1050 ms", echo_200_at(1050), "tolerant", "link", 200},
+        {"default: one echo at 1040 ms", echo_200_at(1040), nullptr, "ok", -1},
+        {"default: one echo at 1050 ms", echo_200_at(1050), nullptr, "link", 200},
+        {"empty is the default", echo_200_at(1040), "", "ok", -1},
+        {"exact: one echo at 1040 ms", echo_200_at(1040), "exact", "ok", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clock_use_fake(true);
         radio.reset();
         c.setup(radio);
-        if (c.tolerant) setenv("KT58_LINK_TIMING", "tolerant", 1); else unsetenv("KT58_LINK_TIMING");
+        use_timing(c.timing);
         EXPECT_EQ(quiet_write(), c.result);
         const long sent = static_cast<long>(radio.sim.received.size());
         if (c.bytes_sent == -2)
@@ -386,40 +402,46 @@ TEST_F(CloneTest, ReadWithUnsavedChangesAsksFirst)
     }
 }
 
-TEST_F(CloneTest, ReadRequestEchoHasOneTick)
+TEST_F(CloneTest, ReadRequestEchoLimitOfEachTiming)
 {
     struct Case {
         const char* name;
-        std::int64_t start_ms;       // fake time of the request
-        std::int64_t echo_delay_ms;
-        bool tolerant;
+        std::int64_t request_ms;   // when the request goes out
+        std::int64_t echo_ms;      // when its echo arrives
+        const char* timing;
         const char* result;
     };
     const Case cases[] = {
-        {"echo before the first tick boundary", 0, 54, false, "ok"},
-        {"echo after it", 0, 56, false, "link"},
-        {"request just before a boundary, echo 4 ms later", 50, 4, false, "ok"},
-        {"request just before a boundary, echo 6 ms later", 50, 6, false, "link"},
-        {"tolerant: 1040 ms", 0, 1040, true, "ok"},
-        {"tolerant: 1050 ms", 0, 1050, true, "link"},
+        {"exact: echo before the first tick boundary", Q, 54, "exact", "ok"},
+        {"exact: echo after it", Q, 56, "exact", "link"},
+        {"exact: request just before a boundary, echo 4 ms later", 50, 54, "exact", "ok"},
+        {"exact: request just before a boundary, echo 6 ms later", 50, 56, "exact", "link"},
+        {"tolerant: echo at 1040 ms", Q, 1040, "tolerant", "ok"},
+        {"tolerant: echo at 1050 ms", Q, 1050, "tolerant", "link"},
+        {"default: request just before a boundary, echo 6 ms later", 50, 56, nullptr, "ok"},
+        {"default: echo at 1040 ms", Q, 1040, nullptr, "ok"},
+        {"default: echo at 1050 ms", Q, 1050, nullptr, "link"},
     };
     const Image image = programmed_radio_form();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clock_use_fake(true);
-        clock_fake_advance_ms(c.start_ms);
+        clock_fake_advance_ms(c.request_ms - Q);
         reset_model();
         set_chg_buff();
         radio.reset();
         radio.answer_with(image.data());
-        radio.sim.faults.request_echo_delay_ns = c.echo_delay_ms * 1'000'000;
-        if (c.tolerant) setenv("KT58_LINK_TIMING", "tolerant", 1); else unsetenv("KT58_LINK_TIMING");
+        radio.sim.faults.request_echo_delay_ns = (c.echo_ms - c.request_ms) * 1'000'000;
+        std::int64_t sent_at = -1;
+        radio.on_receive = [&sent_at](long) { sent_at = clock_now_ms(); };
+        use_timing(c.timing);
         EXPECT_EQ(immediate_read(), c.result);
+        EXPECT_EQ(sent_at, c.request_ms);
         EXPECT_EQ(std::string(SERIAL) == "RS00000042", std::string(c.result) == "ok");
     }
 }
 
-TEST_F(CloneTest, ReadDataHasTwoSecondsFromTheEcho)
+TEST_F(CloneTest, ReadDataHasTwoSecondsFromTheEchoWithEitherTiming)
 {
     struct Case {
         const char* name;
@@ -427,36 +449,99 @@ TEST_F(CloneTest, ReadDataHasTwoSecondsFromTheEcho)
         const char* result;
     };
     const Case cases[] = {
-        {"data starts after 2030 ms", [](SimFaults& f) { f.data_delay_ns = 2030'000'000; }, "ok"},
-        {"data starts after 2040 ms", [](SimFaults& f) { f.data_delay_ns = 2040'000'000; }, "link"},
+        {"data starts at 2030 ms", [](SimFaults& f) { f.data_delay_ns = (2030 - Q) * 1'000'000; }, "ok"},
+        {"data starts at 2040 ms", [](SimFaults& f) { f.data_delay_ns = (2040 - Q) * 1'000'000; }, "link"},
         {"data stops half way", [](SimFaults& f) { f.data_limit = 176; }, "link"},
         {"no data at all", [](SimFaults& f) { f.data_limit = 0; }, "link"},
     };
     const Image image = programmed_radio_form();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        clock_use_fake(true);
-        reset_model();
-        set_chg_buff();
-        const ModelSnapshot before = capture_model();
-        radio.reset();
-        radio.answer_with(image.data());
-        c.setup(radio.sim.faults);
-        std::uint32_t failed_at = 0;
-        std::string seen = "ok";
-        kbd_script_check([&] {
-            failed_at = clock_ticks();
-            seen = screen_shows(LINK_MESSAGE) ? "link" : "other";
-        });
-        kbd_script_key(KEY_SPACE);
-        read_clone(1);
-        if (kbd_script_left() > 0) kbd_script_begin();
-        EXPECT_EQ(seen, c.result);
-        if (seen == "link") {
-            EXPECT_EQ(failed_at, 37u) << "more than 36.4 ticks after the echo";
-            EXPECT_EQ(model_changes(before), "");
+    for (const char* timing : {"exact", "tolerant"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(timing) + ": " + c.name);
+            use_timing(timing);
+            clock_use_fake(true);
+            reset_model();
+            set_chg_buff();
+            const ModelSnapshot before = capture_model();
+            radio.reset();
+            radio.answer_with(image.data());
+            c.setup(radio.sim.faults);
+            std::uint32_t failed_at = 0;
+            std::string seen = "ok";
+            kbd_script_check([&] {
+                failed_at = clock_ticks();
+                seen = screen_shows(LINK_MESSAGE) ? "link" : "other";
+            });
+            kbd_script_key(KEY_SPACE);
+            read_clone(1);
+            if (kbd_script_left() > 0) kbd_script_begin();
+            EXPECT_EQ(seen, c.result);
+            if (seen == "link") {
+                EXPECT_EQ(failed_at, 37u) << "more than 36.4 ticks after the echo";
+                EXPECT_EQ(model_changes(before), "");
+            }
         }
     }
+}
+
+TEST_F(CloneTest, AnOldAnswerStillArrivingIsDroppedBeforeTheExchange)
+{
+    // The tail of an answer to a read given up: a byte every 1.2 ms for 300 ms, then silence.
+    // The exchange starts LINK_QUIET_AFTER_TRAFFIC_MS after its last byte; a line that never
+    // goes quiet holds it back LINK_SETTLE_MS at most.
+    struct Case {
+        const char* name;
+        int tail_bytes;
+        std::int64_t first_byte_ms;   // when the exchange's first byte goes out
+    };
+    const Case cases[] = {
+        {"a quiet line", 0, Q},
+        {"the tail of an answer", 250, 299 + LINK_QUIET_AFTER_TRAFFIC_MS},
+        {"a line that never goes quiet", 5000, LINK_SETTLE_MS},
+    };
+    const Image image = programmed_radio_form();
+    for (bool write : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(write ? "write: " : "read: ") + c.name);
+            clock_use_fake(true);
+            radio.reset();
+            radio.answer_with(image.data());
+            for (int i = 0; i < c.tail_bytes; ++i) radio.sim.out.push_back({i * 1'200'000LL, 0x5A, -1});
+            std::int64_t first_at = -1;
+            radio.on_receive = [&first_at](long n) { if (n == 1) first_at = clock_now_ms(); };
+            const std::string result = write ? quiet_write() : immediate_read();
+            EXPECT_EQ(first_at, c.first_byte_ms);
+            if (c.tail_bytes < 1000) {
+                EXPECT_EQ(result, "ok");
+                EXPECT_TRUE(write || std::string(SERIAL) == "RS00000042");
+            }
+        }
+    }
+}
+
+TEST(LinkTiming, UnknownValuesAreRefusedWithOneLine)
+{
+    struct Case {
+        const char* value;   // nullptr: unset
+        LinkTiming timing;
+        bool refused;
+    };
+    const Case cases[] = {
+        {nullptr, LinkTiming::tolerant, false}, {"", LinkTiming::tolerant, false},
+        {"tolerant", LinkTiming::tolerant, false}, {"exact", LinkTiming::exact, false},
+        {"Exact", LinkTiming::tolerant, true}, {"fast", LinkTiming::tolerant, true},
+        {"exact ", LinkTiming::tolerant, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        use_timing(c.value);
+        EXPECT_EQ(link_timing(), c.timing);
+        const std::string refusal = link_timing_refusal();
+        EXPECT_EQ(refusal, c.refused ? "KT58_LINK_TIMING=" + std::string(c.value) +
+                                           " is not known: use exact or tolerant (the default)"
+                                     : "");
+    }
+    unsetenv("KT58_LINK_TIMING");
 }
 
 TEST_F(CloneTest, ReadFaultsLeaveTheModelUnchanged)

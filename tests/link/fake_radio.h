@@ -34,6 +34,7 @@ public:
     bool lineless = false;       // no modem lines at all (a pseudo-terminal): DSR counts as on
     long vanish_after = -1;      // EIO on everything once the PC has sent this many bytes
     bool tx_stuck = false;       // the transmitter never takes a byte
+    std::string refused;         // settings the driver does not keep, in words
     // Line errors on bytes the radio sends, by their index (the request's echo is 0, the first
     // data byte of the answer 1; during a write, echo i is index i): SER_FRAMING, SER_BREAK or
     // SER_OVERRUN.
@@ -78,6 +79,7 @@ public:
         lineless = false;
         vanish_after = -1;
         tx_stuck = false;
+        refused.clear();
         line_errors.clear();
         on_receive = nullptr;
         opens = configures = 0;
@@ -186,6 +188,8 @@ private:
             count = r_.overrun_count;
             return 0;
         }
+
+        std::string refused() const override { return r_.refused; }
 
         long ms_to_next_event() const override
         {

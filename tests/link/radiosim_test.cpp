@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,65 +30,9 @@
 #include "radio/model.h"
 #include "screen/keys.h"
 #include "tools/simradio.h"
-
-extern char** environ;
+#include "radiosim_process.h"
 
 namespace {
-
-std::vector<std::uint8_t> file_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// tools/radiosim in a temporary directory; the tty it prints becomes COM1.
-class RadioSim {
-public:
-    std::string dir, tty;
-
-    explicit RadioSim(std::vector<std::string> options)
-    {
-        char name[] = "/tmp/kt58-radiosim-XXXXXX";
-        dir = mkdtemp(name);
-        options.insert(options.begin(), {KT58_RADIOSIM, "--dump", dir + "/dump.bin", "--save", dir + "/saved.ch"});
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir + "/log.txt").c_str(), O_WRONLY | O_CREAT, 0644);
-        std::vector<char*> argv;
-        argv.reserve(options.size() + 1);
-        for (auto& o : options) argv.push_back(o.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, KT58_RADIOSIM, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n') tty += c;
-        close(out[0]);
-        setenv("KT58_COM1", tty.c_str(), 1);
-    }
-
-    ~RadioSim()
-    {
-        serial_close(0);
-        unsetenv("KT58_COM1");
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        for (const char* f : {"/dump.bin", "/saved.ch", "/log.txt"}) std::remove((dir + f).c_str());
-        rmdir(dir.c_str());
-    }
-
-    std::vector<std::uint8_t> dump() const { return file_bytes(dir + "/dump.bin"); }
-    std::vector<std::uint8_t> saved() const { return file_bytes(dir + "/saved.ch"); }
-
-private:
-    pid_t pid_ = -1;
-};
 
 bool screen_shows(const std::string& text)
 {
@@ -108,9 +53,7 @@ protected:
     {
         HeadlessTest::SetUp();
         clock_use_fake(false);   // the real tty, the real clock
-        // On the real clock a read request that goes out just before a tick boundary fails the
-        // exact one-tick limit now and then (the fake clock's tests pin that limit down).
-        setenv("KT58_LINK_TIMING", "tolerant", 1);
+        unsetenv("KT58_LINK_TIMING");
         set_chg_buff();
     }
 
@@ -210,13 +153,14 @@ TEST_F(RadioSimLink, ReadFaults)
         const char* timing;
     };
     const Case cases[] = {
-        {{"--no-request-echo"}, "link", "tolerant"},
+        {{"--no-request-echo"}, "link", ""},
         {{"--late-echo", "60"}, "link", "exact"},   // past the first tick boundary, wherever it falls
+        {{"--late-echo", "60"}, "ok", ""},
         {{"--late-echo", "60"}, "ok", "tolerant"},
-        {{"--data-stop", "176"}, "link", "tolerant"},
-        {{"--hangup-after", "1"}, "link", "tolerant"},
-        {{"--bad-checksum"}, "data", "tolerant"},
-        {{"--bad-header"}, "data", "tolerant"},
+        {{"--data-stop", "176"}, "link", ""},
+        {{"--hangup-after", "1"}, "link", ""},
+        {{"--bad-checksum"}, "data", ""},
+        {{"--bad-header"}, "data", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options[0] + " " + c.timing);
@@ -231,6 +175,89 @@ TEST_F(RadioSimLink, ReadFaults)
         std::copy(std::begin(before.CLONEBUFF), std::end(before.CLONEBUFF), after.CLONEBUFF);
         EXPECT_EQ(model_differences(before, after), "");
     }
+}
+
+TEST_F(RadioSimLink, AnAdaptersRoundTripFailsOnlyTheExactWrite)
+{
+    // 1 ms more per echo, the least a USB adapter adds: 353 round trips no longer fit in the
+    // second that exact timing gives the whole write.
+    RadioSim sim({"--line-rate", "--echo-delay", "1"});
+    CHDATA[4].erased = 0;
+    const Image expected = slice(encode_image(1), 0, CLONE_RADIO_SIZE);
+    encode_clone(CLONEBUFF, 1);
+    ASSERT_TRUE(clone_write_exchange(true));
+    EXPECT_EQ(dump_of(sim, CLONE_RADIO_SIZE), expected);
+    ASSERT_TRUE(sim.log_says("write 1: 353 bytes, checks hold"));
+
+    setenv("KT58_LINK_TIMING", "exact", 1);
+    EXPECT_EQ(run(send_clone), "link");
+    const std::size_t sent = dump_of(sim, 2 * CLONE_RADIO_SIZE).size() - CLONE_RADIO_SIZE;
+    EXPECT_GT(sent, 1u) << "it fails part way, at the second (sooner on a loaded machine)";
+    EXPECT_LT(sent, std::size_t(CLONE_RADIO_SIZE));
+}
+
+TEST_F(RadioSimLink, TwentyReadsInARowAtTheLineRateAllSucceed)
+{
+    RadioSim sim({"--line-rate", "--rom-version", "1.23"});
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        VERINFO = 0;
+        ASSERT_TRUE(clone_read_exchange());
+        EXPECT_EQ(decode_clone(CLONEBUFF, 1), 0);
+        EXPECT_EQ(VERINFO, 123);
+    }
+}
+
+TEST_F(RadioSimLink, AReadRetriedAtOnceAfterOneGivenUpGetsAWholeAnswer)
+{
+    // The radio goes on with its answer after the editor gave up: at the exact one-tick limit of
+    // the request's echo (the whole answer follows), or killed half way through the data.
+    RadioSim sim({"--line-rate", "--late-echo", "60", "--rom-version", "1.23"});
+    const auto a_whole_answer = [] {
+        VERINFO = 0;
+        return clone_read_exchange() && decode_clone(CLONEBUFF, 1) == 0 && VERINFO == 123;
+    };
+    setenv("KT58_LINK_TIMING", "exact", 1);
+    ASSERT_FALSE(clone_read_exchange());
+    unsetenv("KT58_LINK_TIMING");
+    EXPECT_TRUE(a_whole_answer());
+
+    serial_close(0);
+    const pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) _exit(clone_read_exchange() ? 0 : 1);
+    ASSERT_TRUE(sim.log_says("read request 3 answered"));
+    usleep(200'000);   // about half of the answer
+    kill(reader, SIGKILL);
+    int status = 0;
+    waitpid(reader, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the reader was to be killed half way";
+    EXPECT_TRUE(a_whole_answer());
+}
+
+TEST_F(RadioSimLink, APathThatIsNoSerialPortIsNeitherWrittenNorWaitedOn)
+{
+    char name[] = "/tmp/kt58-notaport-XXXXXX";
+    const std::string dir = mkdtemp(name);
+    const std::string file = dir + "/radio.ch", fifo = dir + "/fifo";
+    std::ofstream(file, std::ios::binary) << "customer data";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {file, dir, fifo, std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        setenv("KT58_COM1", path.c_str(), 1);
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(run(send_clone), "link");
+        EXPECT_EQ(run(read_clone), "link");
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+        EXPECT_EQ(serial_open_error(0), ENOTTY);
+        serial_close(0);
+    }
+    const std::vector<std::uint8_t> kept = file_bytes(file);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "customer data");
+    unsetenv("KT58_COM1");
+    std::remove(file.c_str());
+    std::remove(fifo.c_str());
+    rmdir(dir.c_str());
 }
 
 TEST_F(RadioSimLink, APortHeldByAnotherProgramIsAFailure)

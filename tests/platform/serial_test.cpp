@@ -80,6 +80,7 @@ protected:
     {
         serial_close(0);
         serial_fault_open(0);
+        serial_fault_refuse_cflag(0);
         unsetenv("KT58_COM1");
         if (master >= 0) close(master);
     }
@@ -155,6 +156,7 @@ TEST_F(PtyPort, RefusedOpensReportTimeOutWithoutDsr)
     const Case cases[] = {
         {"no such device", "/dev/kt58-no-such-tty", 0, ENOENT},
         {"not a serial device", "/dev/null", 0, ENOTTY},
+        {"a directory, never opened", "/tmp", 0, ENOTTY},
         {"permission denied", nullptr, EACCES, EACCES},
     };
     for (const Case& c : cases) {
@@ -167,6 +169,48 @@ TEST_F(PtyPort, RefusedOpensReportTimeOutWithoutDsr)
         EXPECT_EQ(serial_status(0), SER_TIMEOUT);
         serial_fault_open(0);
     }
+}
+
+TEST_F(PtyPort, ThePortIsGivenBackWithTheSettingsItHad)
+{
+    // Another program's settings: canonical input with echo, one stop bit, 38400 baud.
+    int other = open(slave.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(other, &before), 0);
+    before.c_lflag |= ICANON | ECHO;
+    before.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);
+    cfsetispeed(&before, B38400);
+    cfsetospeed(&before, B38400);
+    ASSERT_EQ(tcsetattr(other, TCSANOW, &before), 0);
+    ASSERT_EQ(tcgetattr(other, &before), 0);
+
+    ASSERT_EQ(serial_init(0, 0xE7) & SER_TIMEOUT, 0);
+    termios during{};
+    ASSERT_EQ(tcgetattr(other, &during), 0);
+    EXPECT_EQ(during.c_lflag, tcflag_t(0));
+    EXPECT_EQ(cfgetospeed(&during), speed_t(B9600));
+    EXPECT_EQ(serial_refused_settings(0), "");
+
+    serial_close(0);
+    termios after{};
+    ASSERT_EQ(tcgetattr(other, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(cfgetospeed(&after), speed_t(B38400));
+    close(other);
+}
+
+TEST_F(PtyPort, SettingsTheDriverDidNotKeepAreNamed)
+{
+    // Some USB adapters take two stop bits without a word and send one.
+    serial_fault_refuse_cflag(CSTOPB);
+    EXPECT_EQ(serial_init(0, 0xE7) & SER_TIMEOUT, 0) << "the port is still used";
+    EXPECT_EQ(serial_refused_settings(0), "2 stop bits");
+    serial_fault_refuse_cflag(CSTOPB | CLOCAL);
+    serial_init(0, 0xE7);
+    EXPECT_EQ(serial_refused_settings(0), "2 stop bits, the receiver without flow control");
 }
 
 TEST_F(PtyPort, APortHeldByAnotherProgramDoesNotOpen)

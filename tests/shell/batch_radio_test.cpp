@@ -158,9 +158,13 @@ TEST_F(BatchRadio, LinkFailuresNameThePortAndWriteNothing)
         c.fault(radio);
         EXPECT_EQ(run(c.args), 1);
         EXPECT_EQ(out, "");
-        EXPECT_EQ(err, "kt58: /dev/fake-com1 (COM1): " + c.reason + "\n");
+        EXPECT_EQ(err, "kt58: /dev/fake-com1 (COM1): " + c.reason + "\ntry: kt58 --check-link\n");
         EXPECT_FALSE(fs_file_exists(path("out.ch")));
     }
+    radio.reset();
+    radio.dsr = false;
+    EXPECT_EQ(run({"--read-radio", path("out.ch"), "/C"}), 1);
+    EXPECT_EQ(err, "kt58: /dev/fake-com2 (COM2): " + LINK_FAILURE + "\ntry: kt58 --check-link /C\n");
     radio.reset();
     radio.sim.faults.bad_checksum = true;
     EXPECT_EQ(run({"--read-radio", path("out.ch")}), 1);

@@ -1,0 +1,269 @@
+// kt58 --check-link: the first thing to run when a radio will not talk. One line each: which
+// device, what it is, whether it opens, whether the interface box is there, how one read goes and
+// what that means for the time limits. Nothing is sent but the read request.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/backup.h"
+#include "link/clone.h"
+#include "link/pc98sys.h"
+#include "platform/serial.h"
+#include "platform/serial_facts.h"
+#include "radio/model.h"
+#include "radio/trans.h"
+#include "shell/batch_call.h"
+
+namespace {
+
+// The time limits of exact timing: 18.2 ticks for a whole write, one tick of 54.9 ms for the echo
+// of the read request.
+constexpr double EXACT_WRITE_S = 1.0;
+constexpr double TICK_MS = 65536.0 * 1000.0 / 1193182.0;
+
+// What the read exchange showed, byte by byte.
+struct Measured {
+    int bytes = -1;              // -1: no echo of the request; else the data bytes received
+    std::int64_t echo_us = 0;    // the request's round trip
+    std::int64_t last_us = 0;    // arrival of the byte before
+    std::int64_t gap_sum_us = 0, gap_max_us = 0;
+    int gaps = 0;
+};
+Measured MEASURED;
+
+void measure(int done)
+{
+    radio_progress_show(done);
+    const std::int64_t at = serial_taken_arrival_us(COM_PORT);
+    if (done == 0) {
+        MEASURED.echo_us = at - serial_sent_us(COM_PORT);
+    } else {
+        const std::int64_t gap = at - MEASURED.last_us;
+        MEASURED.gap_sum_us += gap;
+        if (gap > MEASURED.gap_max_us) MEASURED.gap_max_us = gap;
+        ++MEASURED.gaps;
+    }
+    MEASURED.last_us = at;
+    MEASURED.bytes = done;
+}
+
+std::string ms(double us)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f ms", us / 1000.0);
+    return text;
+}
+
+class Report {
+public:
+    explicit Report(const BatchCall& call) : call_(call) {}
+    void line(const char* label, const std::string& text) const
+    {
+        std::fprintf(call_.out, "%-10s%s\n", (std::string(label) + ":").c_str(), text.c_str());
+        std::fflush(call_.out);
+    }
+
+private:
+    const BatchCall& call_;
+};
+
+std::string user_name()
+{
+    const char* user = std::getenv("USER");
+    return user && *user ? user : "$USER";
+}
+
+// The device line; false when the path is nothing a radio can be behind.
+bool report_device(const Report& r, const SerialFacts& f)
+{
+    switch (f.kind) {
+    case SerialKind::usb_adapter: {
+        std::string text = "USB serial adapter " + f.name;
+        if (!f.driver.empty()) text += ", driver " + f.driver;
+        if (f.latency_ms >= 0) text += ", latency timer " + std::to_string(f.latency_ms) + " ms";
+        r.line("device", text);
+        if (f.latency_ms > 1)
+            r.line("hint", "1 ms answers sooner: echo 1 | sudo tee /sys/bus/usb-serial/devices/" + f.name + "/latency_timer");
+        return true;
+    }
+    case SerialKind::onboard_uart: {
+        std::string text = "on-board UART " + f.name;
+        if (!f.driver.empty()) text += ", driver " + f.driver;
+        if (f.fifo_trigger < 0) text += ", receive FIFO trigger level not readable";
+        else text += ", receive FIFO trigger level " + std::to_string(f.fifo_trigger) + (f.fifo_trigger == 1 ? " byte" : " bytes");
+        r.line("device", text);
+        if (f.fifo_trigger > 1)
+            r.line("hint", "a level of 1 passes each byte on at once: echo 1 | sudo tee /sys/class/tty/" + f.name + "/rx_trig_bytes");
+        return true;
+    }
+    case SerialKind::pseudo_terminal:
+        r.line("device", "pseudo-terminal " + f.name + " (a simulated radio, or another program's terminal)");
+        return true;
+    case SerialKind::no_uart:
+        r.line("device", "on-board port " + f.name + ", but no UART answers at it: this machine has no such port");
+        return false;
+    case SerialKind::terminal:
+        r.line("device", "a terminal of this system (" + f.name + "), not a serial port");
+        return false;
+    case SerialKind::not_serial:
+        r.line("device", f.what + ", not a serial port");
+        return false;
+    case SerialKind::missing:
+        r.line("device", "nothing is there");
+        return false;
+    case SerialKind::unknown:
+        r.line("device", "cannot be looked at: " + f.what);
+        return false;
+    }
+    return false;
+}
+
+std::string devices_present()
+{
+    const std::vector<std::string> devices = serial_devices_present();
+    if (devices.empty()) return "none found (an adapter just plugged in shows in: dmesg | tail)";
+    std::string list;
+    for (const auto& d : devices) list += (list.empty() ? "" : ", ") + d;
+    return list;
+}
+
+// The open and lock, the settings and DSR; false when the read cannot go on.
+bool report_port(const Report& r, const SerialFacts& f, const std::string& path, const char* variable)
+{
+    if (f.kind == SerialKind::missing) {
+        r.line("open", "no such device; serial devices here: " + devices_present() + " (name one in " + variable + ")");
+        return false;
+    }
+    rs232c_init_on();
+    const int error = serial_open_error(COM_PORT);
+    if (error == EACCES || error == EPERM) {
+        r.line("open", "permission denied: " + path + " belongs to the group " + f.group + "; add yourself with: sudo usermod -aG " +
+                           f.group + " " + user_name() + ", then log in again");
+        return false;
+    }
+    if (error == EBUSY) {
+        r.line("open", "busy: another program holds it (fuser -v " + path + " names it)");
+        return false;
+    }
+    if (error == ENOENT) {
+        r.line("open", "no such device; serial devices here: " + devices_present());
+        return false;
+    }
+    if (error != 0) {
+        r.line("open", std::string("cannot be opened: ") + std::strerror(error));
+        return false;
+    }
+    r.line("open", "opened and locked for this program");
+    const std::string refused = serial_refused_settings(COM_PORT);
+    r.line("settings", refused.empty() ? "9600 baud, 8 data bits, no parity, 2 stop bits: all kept by the driver"
+                                       : "the driver did not keep " + refused + ": the radio may not understand this port");
+    const std::uint16_t status = serial_status(COM_PORT);
+    if (status & SER_TIMEOUT) {
+        r.line("modem", "the device stopped answering");
+        return false;
+    }
+    if (serial_lineless(COM_PORT)) {
+        r.line("modem", "no modem lines (a pseudo-terminal): DSR counts as on");
+    } else if (status & SER_DSR) {
+        r.line("modem", "DSR on: the interface box is connected and powered");
+    } else {
+        r.line("modem", "DSR off: the interface box is not connected or not powered, or the cable is wrong");
+        return false;
+    }
+    return true;
+}
+
+void report_read(const Report& r, const Measured& m, bool whole)
+{
+    const bool exact = link_timing() == LinkTiming::exact;
+    if (m.bytes < 0) {
+        r.line("read", exact ? "no echo of the read request before the next timer tick (exact timing allows 0 to 55 ms)"
+                             : "no echo of the read request within 1 s: the radio is off, or not connected to the "
+                               "interface box");
+        return;
+    }
+    std::string text = "request echoed after " + ms(static_cast<double>(m.echo_us)) + "; ";
+    text += std::to_string(m.bytes) + " of " + std::to_string(CLONE_RADIO_SIZE) + " bytes";
+    if (m.gaps > 0)
+        text += "; between bytes " + ms(static_cast<double>(m.gap_sum_us) / m.gaps) + " on average, " +
+                ms(static_cast<double>(m.gap_max_us)) + " at most";
+    if (!whole) text += m.bytes == 0 ? "; no data came" : "; then the answer stopped";
+    r.line("read", text);
+}
+
+// True when the image is good.
+bool report_image(const Report& r)
+{
+    const std::string kept = keep_radio_backup(CLONEBUFF);
+    const bool good = decode_clone(CLONEBUFF, 1) == 0;
+    if (good) {
+        r.line("image", "the sums hold");
+        char version[16];
+        std::snprintf(version, sizeof version, "%d.%02d", VERINFO / 100, VERINFO % 100);
+        r.line("radio", std::string("serial number ") + SERIAL + ", ROM version " + version);
+    } else {
+        r.line("image", "the sums do not hold: the data arrived damaged; nothing is loaded");
+    }
+    if (!kept.empty()) r.line("backup", "kept as " + kept);
+    else if (backup_dir().empty()) r.line("backup", "not kept: backups are off (KT58_BACKUP_DIR is empty)");
+    else r.line("backup", "could not be kept in " + backup_dir());
+    return good;
+}
+
+std::string fixed(double value, int decimals)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// The write's time on this port against exact timing's limit, and the timing in force.
+void report_timing(const Report& r, const Measured& m)
+{
+    const double round_trip_ms = static_cast<double>(m.echo_us) / 1000.0;
+    if (m.bytes >= 0) {
+        const double write_s = CLONE_RADIO_SIZE * round_trip_ms / 1000.0;
+        r.line("verdict", "a write takes about " + fixed(write_s, 2) + " s on this port (" + std::to_string(CLONE_RADIO_SIZE) +
+                              " round trips of " + fixed(round_trip_ms, 2) + " ms), " +
+                              (write_s < EXACT_WRITE_S ? "inside the 1.0 s that exact timing allows"
+                                                       : "more than the 1.0 s that exact timing allows"));
+    }
+    if (link_timing() == LinkTiming::tolerant) {
+        r.line("timing", "tolerant (the default): each echo may take up to 1 s, so a slow port does not fail");
+        return;
+    }
+    std::string text = "exact (KT58_LINK_TIMING=exact): a write must end 1.0 s after its start";
+    // The request's echo must come before the next tick: a read fails when the request goes out
+    // less than a round trip before one.
+    if (m.bytes >= 0) text += ", and about " + fixed(100.0 * round_trip_ms / TICK_MS, 0) + " % of reads fail at random here";
+    r.line("timing", text + "; unset it for tolerant timing");
+}
+
+}  // namespace
+
+int run_check_link(const BatchCall& call)
+{
+    const Report r(call);
+    const std::string path = serial_device_path(COM_PORT);
+    const char* variable = serial_device_variable(COM_PORT);
+    const char* named = std::getenv(variable);
+    r.line("port", path + (COM_PORT ? " (COM2, " : " (COM1, ") +
+                       (named && *named ? std::string("from ") + variable : std::string("the default")) + ")");
+    const SerialFacts facts = serial_facts(path);
+    const bool device = report_device(r, facts);
+    if ((!device && facts.kind != SerialKind::missing) || !report_port(r, facts, path, variable)) {
+        rs232c_close_port();
+        return 1;
+    }
+    MEASURED = {};
+    radio_progress_start("Reading");
+    const bool whole = clone_read_exchange(measure);
+    radio_progress_end();
+    rs232c_close_port();
+    report_read(r, MEASURED, whole);
+    const bool good = whole && report_image(r);
+    report_timing(r, MEASURED);
+    return good ? 0 : 1;
+}
