@@ -18,7 +18,7 @@ DEB_DIR   ?= .
 DEB_BUILD ?= $(BUILD)/deb
 # What an installation holds: the editor and the programs beside it, the manual pages and the
 # change log.
-INSTALLED := kt58 $(notdir $(basename $(wildcard tools/*.cpp))) manpage changelog
+INSTALLED := kt58 $(notdir $(basename $(wildcard tools/*.cpp))) manpage changelog_gz
 
 .PHONY: all build run test bench fuzz soak lint clean deps install deb
 
