@@ -483,8 +483,7 @@ private:
         std::string list;
         for (const ToneMode& m : TONE_MODES) {
             if (cross != (m.cross != nullptr)) continue;
-            const std::string text = cross ? m.cross : *m.tone ? m.tone : "empty";
-            if (list.find(text) == std::string::npos) list += (list.empty() ? "" : ", ") + text;
+            list += (list.empty() ? "" : ", ") + std::string(cross ? m.cross : *m.tone ? m.tone : "empty");
         }
         return cross ? list : list + ", Cross";
     }
