@@ -414,12 +414,16 @@ public:
                                      : refuse(TONE, csv_shown(tone) + " is not one of " + mode_list(false));
 
         // The squelch columns of a side the row's modes leave without them (ZEPO keys the side with
-        // its DCS code, MORVA replaces the channel's own codes) are not stated.
+        // its DCS code, MORVA replaces the channel's own codes) are not stated. The modes are
+        // applied as the row's statement applies them: only where they do not read back already.
         ChannelRecord modes = ch;
+        modes.erased = 0;
         for (int col : import_order()) {
+            const std::string& stated = s.row.cell[col];
             std::int32_t value = 0;
             std::string reason;
-            if (CH_COLUMNS[col].mode && s.row.given[col] && cell_value(col, modes, s.row.cell[col], value, reason))
+            if (CH_COLUMNS[col].mode && s.row.given[col] && !same_cell(exported_cell(col, modes), stated) &&
+                cell_value(col, modes, stated, value, reason))
                 column_set(col, modes, value);
         }
         auto state_side = [&](int from, const GridSide& side) {

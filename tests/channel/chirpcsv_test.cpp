@@ -318,6 +318,16 @@ TEST_F(ChirpCsv, ExportImportsBackUnchanged)
         ASSERT_TRUE(chirp_import_channels(csv, problem)) << problem.line << " " << problem.column << ": " << problem.reason;
         EXPECT_EQ(chirp_export_channels(), csv);
     }
+
+    // A channel only an image brings, ZEPO beside MORVA, reads back as it is too.
+    reset_model();
+    CHDATA[0].zepomode = 1;
+    CHDATA[0].ddec = 1;
+    CHDATA[0].mstslv = 1;
+    const ChannelRecord odd = CHDATA[0];
+    CsvProblem problem;
+    ASSERT_TRUE(chirp_import_channels(chirp_export_channels(), problem)) << problem.column << ": " << problem.reason;
+    EXPECT_EQ(CHDATA[0], odd);
 }
 
 }  // namespace
