@@ -249,11 +249,21 @@ def file_selector_figures(build):
         print("  not measured: filesel_bench needs Google Benchmark (Debian: libbenchmark-dev)")
         return
     out = subprocess.run([program, "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
+    read_dir, ls = {}, {}
     for b in json.loads(out)["benchmarks"]:
         name, files = b["name"].split("/")[:2]
         ms = b["real_time"] if b["time_unit"] == "ms" else b["real_time"] / 1e6
+        if "Ls1U" in name:
+            ls[files] = ms
+            continue
+        if "ReadDir" in name:
+            read_dir[files] = ms
         what = "read_dir" if "ReadDir" in name else "selector up to its first key"
         print("  %-28s %8.2f ms for %s files, %.2f us per file" % (what + ":", ms, files, ms * 1000 / int(files)))
+    for files, ms in ls.items():
+        if files in read_dir:
+            print("  %-28s %8.2f ms for %s files: read_dir takes %.1f times as long" % (
+                "ls -1U of the same:", ms, files, read_dir[files] / ms))
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@
 #include "radio/model.h"
 #include "radio/plan.h"
 #include "radio/trans.h"
+#include "screen/saved.h"
 #include "shell/batch_call.h"
 #include "shell/datadiff.h"
 
@@ -72,7 +73,7 @@ std::string batch_link_reason()
 {
     const int error = serial_open_error(COM_PORT);
     return error ? std::string("the serial port cannot be opened: ") + std::strerror(error)
-                 : "Problem detected with connection to Interface Box. Transfer aborted.";
+                 : LINK_FAILURE_MESSAGE;
 }
 
 std::string batch_verify_reason(const std::uint8_t* sent, const std::uint8_t* answer)

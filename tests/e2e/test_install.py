@@ -10,7 +10,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(__file__))
-from kt58tmux import run_tests  # noqa: E402
+from kt58tmux import Editor, run_tests  # noqa: E402
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 PREFIX = "/usr"   # the package's, so that both are made in one build
@@ -71,6 +71,14 @@ def check_staged(root):
                            capture_output=True, text=True).stdout
     for option in options_of(usage):
         assert option in text, option
+
+    # The staged editor finds its help file in ../share/kt58 from its own directory, as nothing is
+    # installed under PREFIX itself.
+    with Editor(os.path.join(root, "bin/kt58"), env={"PATH": "/usr/bin:/bin"}) as ed:
+        ed.start_main_screen()
+        ed.press("F1")
+        rows = ed.wait_for(" HELP.1 ", 12, 5)
+        assert not any("Not Found" in r for r in rows), "\n".join(rows)
 
 
 def check_package(binary, deb, tmp):
