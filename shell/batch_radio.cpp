@@ -1,5 +1,6 @@
 // The radio commands: the exchanges of F5 and F6 without the screen, with their limits, port and
 // backups, a progress line on standard error when someone watches it, and an exit status.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,7 +58,9 @@ int link_failure(const BatchCall& call)
 {
     radio_progress_end();
     int error = serial_open_error(COM_PORT);
-    std::string reason = error ? std::string("the serial port cannot be opened: ") + std::strerror(error)
+    // A file, a FIFO or another device named as the port is never opened: it is no serial port.
+    const std::string why = error == ENOTTY ? "it is not a serial device" : std::strerror(error);
+    std::string reason = error ? "the serial port cannot be opened: " + why
                                : "Problem detected with connection to Interface Box. Transfer aborted.";
     rs232c_close_port();
     batch_fail(call, port_name(), reason);
