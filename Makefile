@@ -1,6 +1,8 @@
 # The README's commands: make build, make run, make test; make fuzz, make lint and make bench
 # for the hardening work.
 BUILD := build
+# No "Entering directory" lines from the makes that CMake runs.
+MAKEFLAGS += --no-print-directory
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 ARGS  ?=
 # make install PREFIX=/usr DESTDIR=/tmp/stage: PREFIX is where the files will live (the editor
@@ -11,7 +13,14 @@ DESTDIR ?=
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS    ?= 1
 
-.PHONY: all build run test bench fuzz soak lint clean deps install
+# make deb: where the package is put, and the build directory of its own (for /usr) it is made in.
+DEB_DIR   ?= .
+DEB_BUILD ?= $(BUILD)/deb
+# What an installation holds: the editor and the programs beside it, the manual pages and the
+# change log.
+INSTALLED := kt58 $(notdir $(basename $(wildcard tools/*.cpp))) manpage changelog_gz
+
+.PHONY: all build run test bench fuzz soak lint clean deps install deb
 
 all: build
 
@@ -24,11 +33,26 @@ $(BUILD)/CMakeCache.txt: | deps
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
-	./$(BUILD)/kt58 $(ARGS)
+# Builds the targets named, quietly: the output goes to $(BUILD)/build.log and is shown whole
+# only when the build fails.
+quiet_build = @mkdir -p $(BUILD); \
+	if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
+	  echo "Configuring and building in $(BUILD) (the first time takes a while)..."; \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >$(BUILD)/build.log 2>&1 \
+	    || { cat $(BUILD)/build.log; exit 1; }; \
+	fi; \
+	cmake --build $(BUILD) -j$(JOBS) $(1) >$(BUILD)/build.log 2>&1 || { cat $(BUILD)/build.log; exit 1; }
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 300
+# Only what the editor needs, then the editor.
+run: | deps
+	$(call quiet_build,--target kt58)
+	@./$(BUILD)/kt58 $(ARGS)
+
+# On a terminal ctest shows one line that it updates; failures are shown in full, and its
+# summary comes last.
+test: | deps
+	$(call quiet_build)
+	@cd $(BUILD) && ctest --output-on-failure --progress -j$(JOBS) --timeout 300
 
 fuzz: build
 	tests/fuzz/fuzz.sh all $(BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
@@ -48,8 +72,20 @@ bench: build
 
 install: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(BUILD) -j$(JOBS) --target kt58 $(notdir $(basename $(wildcard tools/*.cpp)))
+	cmake --build $(BUILD) -j$(JOBS) --target $(INSTALLED)
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
+
+# The Debian package kt58_VERSION_ARCH.deb in DEB_DIR, for /usr; lintian checks it where it is
+# installed.
+deb: | deps
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(DEB_BUILD) -j$(JOBS) --target $(INSTALLED)
+	rm -f $(DEB_BUILD)/package/kt58_*.deb
+	cd $(DEB_BUILD) && cpack -G DEB -B $(abspath $(DEB_BUILD))/package
+	@mkdir -p $(DEB_DIR)
+	cp $(DEB_BUILD)/package/kt58_*.deb $(DEB_DIR)/
+	@if command -v lintian >/dev/null; then lintian $(DEB_BUILD)/package/kt58_*.deb; \
+	else echo "lintian is not installed: the package was not checked (sudo apt-get install lintian)"; fi
 
 clean:
 	rm -rf $(BUILD)

@@ -6,13 +6,16 @@ against:
   glyph, one cursor address per run, one attribute change per change; a terminal's repeat and
   erase sequences can beat that where a whole area changes, as when the grid switches halves);
 - idle CPU against wall time in the title box, at the grid and in a message box;
-- start-up time to the first screen;
+- start-up time and memory to the title box, against a bare curses program that draws one box
+  (bench/startup_box.c, built here with the system's C compiler);
 - encode and decode throughput, also against the time the serial line takes for one image;
 - the radio link's write and read time against the wire time, with tools/radiosim modelling the
   9600-baud line and a USB adapter's round trip on a pseudo-terminal, and the failures of 200 reads
   and 200 writes with each timing (bench/link_bench.cpp);
 - the file selector's listing of large directories (bench/filesel_bench.cpp, where Google
-  Benchmark is installed).
+  Benchmark is installed);
+- programming eight radios at once against one, and one port against its wire time
+  (bench/fleet_bench.py).
 
 Usage: bench.py BUILD_DIR (the editor is BUILD_DIR/kt58, the helper BUILD_DIR/kt58_bench)."""
 
@@ -27,6 +30,9 @@ import subprocess
 import sys
 import termios
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fleet_bench  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 # 9600 baud, 8 data bits, no parity, 2 stop bits: 11 bit times per byte.
@@ -95,12 +101,10 @@ def idle_cpu(pid, fd, seconds):
 def terminal_figures(binary):
     """Bytes and CPU of the real editor on a pseudo-terminal."""
     idle = 3.0
-    t0 = time.monotonic()
     pid, fd = start(binary)
     r = {}
     try:
         drain(fd, until=b"Version 1.11")
-        r["startup"] = time.monotonic() - t0
         drain(fd, quiet=0.3)
         r["title_cpu"] = idle_cpu(pid, fd, idle)
         os.write(fd, b" ")
@@ -170,8 +174,7 @@ def main():
         print("  %-28s %8.6f (%.4f s CPU over %.1f s)" % (name + ":", term[key] / term["idle"],
                                                           term[key], term["idle"]))
 
-    print("Start-up")
-    print("  time to the first screen:     %6.1f ms" % (term["startup"] * 1000))
+    startup_figures(binary)
 
     print("Clone image codec (images per second; against the serial line's time for one image)")
     wire = RADIO_IMAGE_BYTES * WIRE_SECONDS_PER_BYTE
@@ -181,6 +184,55 @@ def main():
 
     link_figures(build)
     file_selector_figures(build)
+    fleet_bench.print_figures(build)
+
+
+STARTUP_RUNS = 100
+
+
+def until_title(argv):
+    """Seconds from the start of `argv` on a pseudo-terminal to the title's last text, and its
+    peak resident memory in kB at that moment."""
+    t0 = time.perf_counter()
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.environ.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8", KT58_BACKUP_DIR="")
+        os.execv(argv[0], argv)
+    try:
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        drain(fd, until=b"Version 1.11")
+        seconds = time.perf_counter() - t0
+        with open("/proc/%d/status" % pid) as f:
+            peak = int(next(line for line in f if line.startswith("VmHWM:")).split()[1])
+    finally:
+        os.kill(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
+        os.close(fd)
+    return seconds, peak
+
+
+def startup_figures(binary):
+    """The editor's start-up against the bare box, run in turns so that both see the same load."""
+    import statistics
+    import tempfile
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "startup_box.c")
+    print("Start-up to the title box (median of %d on a pseudo-terminal)" % STARTUP_RUNS)
+    with tempfile.TemporaryDirectory() as tmp:
+        bare = os.path.join(tmp, "startup_box")
+        libs = subprocess.run(["pkg-config", "--libs", "ncursesw"], capture_output=True, text=True).stdout.split()
+        built = subprocess.run(["cc", "-O2", "-o", bare, source, *(libs or ["-lncursesw"])], capture_output=True, text=True)
+        if built.returncode != 0:
+            print("  not measured: the bare box did not build:\n" + built.stderr)
+            return
+        runs = {binary: [], bare: []}
+        for _ in range(STARTUP_RUNS):
+            for program in runs:
+                runs[program].append(until_title([program]))
+    med = {p: (statistics.median(t for t, _ in r), statistics.median(m for _, m in r)) for p, r in runs.items()}
+    (ed_s, ed_kb), (bare_s, bare_kb) = med[binary], med[bare]
+    print("  editor:                       %6.2f ms, %5.0f kB peak resident" % (ed_s * 1000, ed_kb))
+    print("  bare box (bench/startup_box.c):%5.2f ms, %5.0f kB" % (bare_s * 1000, bare_kb))
+    print("  editor against the bare box:  %6.2f in time, %.2f in memory" % (ed_s / bare_s, ed_kb / bare_kb))
 
 
 def link_figures(build):
@@ -198,11 +250,21 @@ def file_selector_figures(build):
         print("  not measured: filesel_bench needs Google Benchmark (Debian: libbenchmark-dev)")
         return
     out = subprocess.run([program, "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
+    read_dir, ls = {}, {}
     for b in json.loads(out)["benchmarks"]:
         name, files = b["name"].split("/")[:2]
         ms = b["real_time"] if b["time_unit"] == "ms" else b["real_time"] / 1e6
+        if "Ls1U" in name:
+            ls[files] = ms
+            continue
+        if "ReadDir" in name:
+            read_dir[files] = ms
         what = "read_dir" if "ReadDir" in name else "selector up to its first key"
         print("  %-28s %8.2f ms for %s files, %.2f us per file" % (what + ":", ms, files, ms * 1000 / int(files)))
+    for files, ms in ls.items():
+        if files in read_dir:
+            print("  %-28s %8.2f ms for %s files: read_dir takes %.1f times as long" % (
+                "ls -1U of the same:", ms, files, read_dir[files] / ms))
 
 
 if __name__ == "__main__":

@@ -1,21 +1,39 @@
 // The sixteen channels as CSV: one column per grid column, named by its key, with the values as
-// the grid shows them; and the way back, through the same rules as the column editors.
+// the grid shows them; and the way back, each row stated through the column editors' rules.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "channel/csv.h"
+#include "radio/model.h"
 
 // A header of the 26 column keys, then one row per channel. An erased channel is its number and
 // empty cells; a field that does not apply to its channel is an empty cell.
 std::string csv_export_channels();
 
-// Applies CSV text to CHDATA. Each row names its channel by its chno cell; columns may come in
-// any order and may be left out, a left-out column or channel stays as it is. A cell that shows
-// what the grid shows now changes nothing; any other value is applied as the column's editor
-// would (band limits, raster, the tone and code lists, the ZEPO and master/slave side effects).
+using ChannelTable = std::array<ChannelRecord, NUM_CHANNELS>;
+
+// What an import makes of the channels: all of them as the CSV states them, or the first
+// problem (line, column, reason) and nothing else.
+struct CsvImport {
+    bool ok = false;
+    ChannelTable channels{};   // when ok; the caller decides whether to keep or write them
+    CsvProblem problem;        // when not
+};
+
+// The channels `current` (the model's, as std::to_array(CHDATA) gives them) with CSV text
+// applied; reads BAND and the power table, changes nothing. Each row names its channel by its
+// chno cell; columns may come in any order and may be left out, and a left-out column or
+// channel states nothing. A row states a result (see apply_stated_row): after the import every
+// non-empty cell reads back, as the export writes it, as the value the CSV gives, or the import
+// is refused: a value the editor would change (off the raster, outside the band, a tone the row's
+// modes switch off, a field that does not apply), two values for one cell through side effects.
 // A row whose cells are all empty erases its channel; one without even a channel number is a
-// blank line, as are columns that have no name and only empty cells. False with the first
-// problem found, and then CHDATA is as it was.
+// blank line, as are columns that have no name and only empty cells.
+CsvImport csv_import(std::string_view text, const ChannelTable& current);
+
+// csv_import on CHDATA, kept only when the whole table is accepted; false with the problem, and
+// then CHDATA is as it was.
 bool csv_import_channels(std::string_view text, CsvProblem& problem);

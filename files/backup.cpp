@@ -42,6 +42,8 @@ void file_form_of(const std::uint8_t* radio_image, std::uint8_t* file)
     file[IMG_END] = END_MARK;
 }
 
+}  // namespace
+
 void make_dirs(const std::string& dir)
 {
     for (std::size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1))
@@ -49,7 +51,13 @@ void make_dirs(const std::string& dir)
     fs_make_dir(dir);
 }
 
-}  // namespace
+std::string state_dir()
+{
+    const std::string state = absolute_env("XDG_STATE_HOME");
+    if (!state.empty()) return state + "/kt58";
+    const std::string home = absolute_env("HOME");
+    return home.empty() ? "" : home + "/.local/state/kt58";
+}
 
 std::string backup_dir()
 {
@@ -60,10 +68,8 @@ std::string backup_dir()
         if (dir[0] == '\0' || dir[0] == '/' || start.empty()) return dir;
         return start + (start.back() == '/' ? "" : "/") + dir;
     }
-    const std::string state = absolute_env("XDG_STATE_HOME");
-    if (!state.empty()) return state + "/kt58/backups";
-    const std::string home = absolute_env("HOME");
-    return home.empty() ? "" : home + "/.local/state/kt58/backups";
+    const std::string state = state_dir();
+    return state.empty() ? "" : state + "/backups";
 }
 
 std::string keep_radio_backup(const std::uint8_t* radio_image)

@@ -10,6 +10,13 @@
 // $XDG_STATE_HOME/kt58/backups, else ~/.local/state/kt58/backups. "" when there is nowhere.
 std::string backup_dir();
 
+// The program's state directory, where the backups and the programming log go by default:
+// $XDG_STATE_HOME/kt58, else ~/.local/state/kt58; "" when there is nowhere.
+std::string state_dir();
+
+// Makes dir and every directory above it that is missing (failures show at the first write).
+void make_dirs(const std::string& dir);
+
 // Keeps the radio form of an image (CLONE_RADIO_SIZE bytes, as received, checked or not) as a
 // data file named by date, time and the radio's serial number, "20261222-164500-1234567890.ch"
 // (a "-2" and so on before the extension when that is taken), creating the directory as needed.

@@ -15,7 +15,6 @@ namespace {
 
 const char* const MSG_NOT_FOUND = "File not found. Please check filename.";
 const char* const MSG_CORRUPT = "Sorry. file data appears corrupt. Please try again, or load another file.";
-const char* const MSG_NOT_SAVED = "Current data not yet saved. Load new data anyway?";
 const char* const MSG_EXISTS = "File already exists. Overwrite?";
 const char* const MSG_PROTECTED = "File or disk is write-protected!";
 const char* const MSG_CANNOT_CREATE = "Can't write to that filename. Please enter another.";
@@ -37,6 +36,8 @@ std::string pattern_of(const std::string& path)
 
 }  // namespace
 
+bool may_replace_data() { return !check_chg_buff() || check_box("Current data not yet saved. Load new data anyway?", 2); }
+
 int disk_load(int direct)
 {
     SavedArea* saved = open_dialog();
@@ -51,7 +52,7 @@ int disk_load(int direct)
             check_box(read == ImageRead::cannot_open ? MSG_NOT_FOUND : MSG_CORRUPT, 0);
             continue;
         }
-        if (check_chg_buff() && !check_box(MSG_NOT_SAVED, 2)) break;
+        if (!may_replace_data()) break;
         if (decode_clone(CLONEBUFF, 0) != 0) {
             check_box(MSG_CORRUPT, 0);
             continue;

@@ -7,3 +7,7 @@
 int disk_load(int direct);
 
 void disk_save();
+
+// True when the data may be replaced by a load or a radio read: nothing is unsaved, or the user
+// answers Y to "Current data not yet saved. Load new data anyway?".
+bool may_replace_data();

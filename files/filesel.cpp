@@ -10,6 +10,7 @@
 #include "screen/frames.h"
 #include "screen/help.h"
 #include "screen/keys.h"
+#include "screen/lineedit.h"
 #include "screen/saved.h"
 
 namespace {
@@ -22,12 +23,12 @@ constexpr int PATH_COLUMN = 26, PATH_WIDTH = 45, PATH_TAIL = 39;
 
 // The path entry holds any path the system takes; it scrolls over the 45 cells in steps of 16.
 constexpr std::size_t PATH_EDIT_MAX = PATH_MAX - 1;
-constexpr std::size_t PATH_SCROLL_MAX = PATH_EDIT_MAX - PATH_WIDTH;
-constexpr std::size_t SCROLL_STEP = 16, SCROLL_LEFT_MARGIN = 4, SCROLL_RIGHT_MARGIN = 41;
+constexpr TextField PATH_FIELD = {PATH_COLUMN, LINE_ROW, PATH_WIDTH, ATTR_REVERSE, 16, 4, 41, true};
 
 constexpr int MKDIR_LEFT = 21, MKDIR_TOP = 11, MKDIR_RIGHT = 60, MKDIR_BOTTOM = 15;
 constexpr int MKDIR_PATH_WIDTH = 33, MKDIR_PATH_TAIL = 27;
 constexpr int DIRNAME_COLUMN = 33, DIRNAME_ROW = 14, DIRNAME_WIDTH = 26, DIRNAME_LABEL_WIDTH = 10;
+constexpr TextField DIRNAME_FIELD = {DIRNAME_COLUMN, DIRNAME_ROW, DIRNAME_WIDTH, ATTR_NORMAL};
 
 const char* const NOT_FOUND_NOTICE = "--- Oops, File not Found! ---";
 const char* const NOT_READY_NOTICE = "--- Oops, Drive not Ready! ---";
@@ -40,40 +41,6 @@ const KeyHelp KEYHELP_MAKEDIR = {
     {"~[Esc]~ Cancel Make Directory", "~[BS]/[Del]~ Delete char  ~[Ins]~ ins/over", "~[Enter]~ Accept Entry"}};
 
 std::uint8_t key_char(std::uint16_t key) { return static_cast<std::uint8_t>(key & 0xFF); }
-
-// A one-line text entry: the editing keys shared by the path entry and the directory name.
-struct LineEntry {
-    std::string text;
-    std::size_t cursor = 0;
-    bool insert = true;
-    std::size_t max = 0;
-    bool (*accepts)(std::uint8_t ch) = nullptr;
-
-    // True when the key was an editing key.
-    bool key(std::uint16_t key)
-    {
-        switch (key) {
-        case KEY_LEFT: if (cursor > 0) --cursor; return true;
-        case KEY_RIGHT: if (cursor < text.size()) ++cursor; return true;
-        case KEY_INS: insert = !insert; return true;
-        case KEY_BS:
-            if (cursor > 0) text.erase(--cursor, 1);
-            return true;
-        case KEY_DEL:
-            if (cursor < text.size()) text.erase(cursor, 1);
-            return true;
-        default: break;
-        }
-        const std::uint8_t ch = key_char(key);
-        if (!accepts(ch)) return false;
-        if (insert || cursor >= text.size()) {
-            if (text.size() < max) text.insert(cursor++, 1, static_cast<char>(ch));
-        } else {
-            text[cursor++] = static_cast<char>(ch);
-        }
-        return true;
-    }
-};
 
 // Blanks and control characters are never entered.
 bool path_char(std::uint8_t ch) { return ch > 0x20; }
@@ -130,16 +97,18 @@ int read_dir(const std::string& P, std::vector<FileEntry>& entries, int& count)
     const FsPath parts = fs_split(P);
     const std::string pattern = parts.name + parts.ext;
     std::vector<FsEntry> found;
-    const FsError error = fs_list_dir(parts.dir.empty() ? "." : parts.dir, found);
-    for (FsEntry& e : found)
-        if ((e.attr & FS_ATTR_DIRECTORY) || match_wild(e.name, pattern)) entries.push_back({std::move(e.name), e.attr});
+    const FsError error = fs_list_dir(parts.dir.empty() ? "." : parts.dir, found, &pattern);
+    entries.reserve(std::min(found.size(), static_cast<std::size_t>(FILE_LIST_MAX)));
 
-    std::sort(entries.begin(), entries.end(), [](const FileEntry& a, const FileEntry& b) {
+    // Only the first FILE_LIST_MAX in the list's order are put in order and kept.
+    auto before = [](const FsEntry& a, const FsEntry& b) {
         const bool a_dir = a.attr & FS_ATTR_DIRECTORY, b_dir = b.attr & FS_ATTR_DIRECTORY;
         if (a_dir != b_dir) return a_dir;
         return a.name < b.name;
-    });
-    if (entries.size() > static_cast<std::size_t>(FILE_LIST_MAX)) entries.resize(FILE_LIST_MAX);
+    };
+    const auto kept = found.begin() + static_cast<std::ptrdiff_t>(std::min(found.size(), static_cast<std::size_t>(FILE_LIST_MAX)));
+    std::partial_sort(found.begin(), kept, found.end(), before);
+    for (auto e = found.begin(); e != kept; ++e) entries.push_back({std::move(e->name), e->attr});
     count = static_cast<int>(entries.size());
     return error == FsError::not_found ? 0 : static_cast<int>(error);
 }
@@ -224,34 +193,136 @@ int file_select(const char* title, std::string& path, int mode)
     return 1;
 }
 
+namespace {
+
+// The part of the list on screen: the first entry shown and the highlighted slot.
+struct ListView {
+    int top = 0, cursor = 0;
+};
+
+// Moves the highlight over `count` entries for an arrow, page, Home or End key, scrolling by rows
+// of four at the edges. Returns whether the key was one of those, and sets `redraw` when the
+// slots show other entries now.
+bool move_in_list(ListView& v, std::uint16_t key, int count, bool& redraw)
+{
+    const int e = v.top + v.cursor;
+    switch (key) {
+    case KEY_UP:
+        if (v.cursor > 3) {
+            v.cursor -= 4;
+        } else if (v.top > 3) {
+            v.top -= 4;
+            redraw = true;
+        }
+        return true;
+    case KEY_DOWN:
+        if (e + 4 < count) {
+            if (v.cursor + 4 < SLOTS) {
+                v.cursor += 4;
+            } else {
+                v.top += 4;
+                redraw = true;
+            }
+        } else if (v.top + SLOTS < count) {
+            // The row below is short: scroll, keeping the same entry highlighted.
+            v.top += 4;
+            v.cursor -= 4;
+            redraw = true;
+        }
+        return true;
+    case KEY_LEFT:
+        if (v.cursor > 0) {
+            --v.cursor;
+        } else if (v.top > 3) {
+            v.cursor = 3;
+            v.top -= 4;
+            redraw = true;
+        }
+        return true;
+    case KEY_RIGHT:
+        if (e + 1 < count) {
+            if (v.cursor + 1 < SLOTS) {
+                ++v.cursor;
+            } else {
+                v.cursor = 28;
+                v.top += 4;
+                redraw = true;
+            }
+        }
+        return true;
+    case KEY_PGUP:
+        if (v.top != 0) {
+            v.top = std::max(v.top - SLOTS, 0);
+            redraw = true;
+        }
+        return true;
+    case KEY_PGDN:
+        if (v.top + SLOTS < count) {
+            if (v.top + 2 * SLOTS < count) {
+                v.top += SLOTS;
+            } else {
+                v.top = (count - 29) / 4 * 4;
+                while (v.top + v.cursor >= count) v.cursor -= 4;
+            }
+            redraw = true;
+        }
+        return true;
+    case KEY_HOME:
+        if (e != 0) {
+            v.top = v.cursor = 0;
+            redraw = true;
+        }
+        return true;
+    case KEY_END:
+        if (e != count - 1) {
+            v.top = count >= 29 ? (count - 29) / 4 * 4 : 0;
+            v.cursor = count - 1 - v.top;
+            if (v.cursor < 0) v.top = v.cursor = 0;
+            redraw = true;
+        }
+        return true;
+    default: return false;
+    }
+}
+
+void dsp_list_page(const std::string& P, const std::vector<FileEntry>& entries, int count, int top)
+{
+    dsp_list_path(P);
+    for (int slot = 0; slot < SLOTS; ++slot) {
+        const int e = top + slot;
+        dsp_fileitem(slot, e < count ? &entries[static_cast<std::size_t>(e)] : nullptr, 1);
+    }
+}
+
+}  // namespace
+
 int file_list(const char* title, std::string& P, const std::vector<FileEntry>& entries, int count, int mode,
               const std::string* proposed)
 {
     dsp_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 1, 1);
     con_set_attr(ATTR_REVERSE);
     put_text(TITLE_COLUMN, LINE_ROW, padded(title ? title : "", TITLE_WIDTH));
-    int top = 0, cursor = 0;
+    ListView view;
     bool redraw = true, first_of_save = mode == 1;
 
     for (;;) {
         if (redraw) {
-            dsp_list_path(P);
-            for (int slot = 0; slot < SLOTS; ++slot)
-                dsp_fileitem(slot, top + slot < count ? &entries[static_cast<std::size_t>(top) + static_cast<std::size_t>(slot)] : nullptr, 1);
+            dsp_list_page(P, entries, count, view.top);
             discard_keys();
             redraw = false;
         }
-        const int e = top + cursor;
+        const int e = view.top + view.cursor;
         const FileEntry& highlighted = entries[static_cast<std::size_t>(count == 0 ? 0 : e)];
         std::uint16_t key;
         if (first_of_save) {
             key = KEY_TAB;   // a save opens the path entry with the proposed name at once
             first_of_save = false;
         } else {
-            dsp_fileitem(cursor, &highlighted, 0);
+            dsp_fileitem(view.cursor, &highlighted, 0);
             key = wait_plain_key();
-            dsp_fileitem(cursor, &highlighted, 1);
+            dsp_fileitem(view.cursor, &highlighted, 1);
         }
+        if (move_in_list(view, key, count, redraw)) continue;
 
         switch (key) {
         case KEY_ESC:
@@ -272,80 +343,6 @@ int file_list(const char* title, std::string& P, const std::vector<FileEntry>& e
                 return 1;
             }
             break;
-        case KEY_UP:
-            if (cursor > 3) {
-                cursor -= 4;
-            } else if (top > 3) {
-                top -= 4;
-                redraw = true;
-            }
-            break;
-        case KEY_DOWN:
-            if (e + 4 < count) {
-                if (cursor + 4 < SLOTS) {
-                    cursor += 4;
-                } else {
-                    top += 4;
-                    redraw = true;
-                }
-            } else if (top + SLOTS < count) {
-                // The row below is short: scroll, keeping the same entry highlighted.
-                top += 4;
-                cursor -= 4;
-                redraw = true;
-            }
-            break;
-        case KEY_LEFT:
-            if (cursor > 0) {
-                --cursor;
-            } else if (top > 3) {
-                cursor = 3;
-                top -= 4;
-                redraw = true;
-            }
-            break;
-        case KEY_RIGHT:
-            if (e + 1 < count) {
-                if (cursor + 1 < SLOTS) {
-                    ++cursor;
-                } else {
-                    cursor = 28;
-                    top += 4;
-                    redraw = true;
-                }
-            }
-            break;
-        case KEY_PGUP:
-            if (top != 0) {
-                top = std::max(top - SLOTS, 0);
-                redraw = true;
-            }
-            break;
-        case KEY_PGDN:
-            if (top + SLOTS < count) {
-                if (top + 2 * SLOTS < count) {
-                    top += SLOTS;
-                } else {
-                    top = (count - 29) / 4 * 4;
-                    while (top + cursor >= count) cursor -= 4;
-                }
-                redraw = true;
-            }
-            break;
-        case KEY_HOME:
-            if (e != 0) {
-                top = cursor = 0;
-                redraw = true;
-            }
-            break;
-        case KEY_END:
-            if (e != count - 1) {
-                top = count >= 29 ? (count - 29) / 4 * 4 : 0;
-                cursor = count - 1 - top;
-                if (cursor < 0) top = cursor = 0;
-                redraw = true;
-            }
-            break;
         default:
             if (key_char(key) > 0x20) return path_edit(P, key, nullptr);
             break;
@@ -355,7 +352,7 @@ int file_list(const char* title, std::string& P, const std::vector<FileEntry>& e
 
 int path_edit(std::string& P, std::uint16_t key, const std::string* proposed)
 {
-    LineEntry entry;
+    TextEntry entry;
     entry.max = PATH_EDIT_MAX;
     entry.accepts = path_char;
     entry.text = P;
@@ -375,86 +372,23 @@ int path_edit(std::string& P, std::uint16_t key, const std::string* proposed)
 
     dsp_keyhelp(KEYHELP_PATH);
     dsp_funckey(LABELS_PATH);
-    con_set_attr(ATTR_REVERSE);
-    std::size_t offset = 0;
-    for (;;) {
-        cursor_disp(0);
-        while (entry.cursor < offset + SCROLL_LEFT_MARGIN) {
-            if (offset < SCROLL_STEP) {
-                offset = 0;
-                break;
-            }
-            offset -= SCROLL_STEP;
-        }
-        while (entry.cursor >= offset + SCROLL_RIGHT_MARGIN) {
-            if (offset + SCROLL_STEP > PATH_SCROLL_MAX) {
-                offset = PATH_SCROLL_MAX;
-                break;
-            }
-            offset += SCROLL_STEP;
-        }
-        con_set_attr(ATTR_REVERSE);
-        put_text(PATH_COLUMN, LINE_ROW, padded(entry.text.size() > offset ? entry.text.substr(offset) : "", PATH_WIDTH));
-        con_window(1, 1, CON_COLS, CON_ROWS);
-        con_gotoxy(PATH_COLUMN + static_cast<int>(entry.cursor - offset), LINE_ROW);
-        cursor_disp(entry.insert ? 1 : 2);
-
-        const std::uint16_t k = wait_plain_key();
-        if (k == KEY_ESC || k == KEY_F8) break;
-        if (k == KEY_TAB) {
-            cursor_disp(0);
-            return 3;
-        }
-        if (k == KEY_ENTER) {
-            P = entry.text;
-            cursor_disp(0);
-            return 3;
-        }
-        if (k == KEY_F1)
-            dsp_help("path_edit");
-        else if (k == KEY_HOME)
-            entry.cursor = 0;
-        else if (k == KEY_END)
-            entry.cursor = entry.text.size();
-        else
-            entry.key(k);
-    }
-    cursor_disp(0);
-    return 0;
+    const std::uint16_t end = text_entry(entry, PATH_FIELD, "path_edit");
+    if (end == KEY_ENTER) P = entry.text;
+    return end == KEY_ENTER || end == KEY_TAB ? 3 : 0;
 }
 
 int input_dirname(const char* help_key, std::string& name, const char* label)
 {
     con_set_attr(ATTR_REVERSE);
     put_text(MKDIR_LEFT + 1, DIRNAME_ROW, padded(label ? label : "", DIRNAME_LABEL_WIDTH));
-    LineEntry entry;
+    TextEntry entry;
     entry.max = DIRNAME_WIDTH;
     entry.accepts = dirname_char;
     entry.text = name;
     entry.cursor = entry.text.size();
-    int result = 1;
-    for (;;) {
-        cursor_disp(0);
-        con_set_attr(ATTR_NORMAL);
-        put_text(DIRNAME_COLUMN, DIRNAME_ROW, padded(entry.text, DIRNAME_WIDTH));
-        con_window(1, 1, CON_COLS, CON_ROWS);
-        con_gotoxy(DIRNAME_COLUMN + static_cast<int>(entry.cursor), DIRNAME_ROW);
-        cursor_disp(entry.insert ? 1 : 2);
-
-        const std::uint16_t k = wait_plain_key();
-        if (k == KEY_ESC || k == KEY_F8) break;
-        if (k == KEY_ENTER) {
-            name = entry.text;
-            result = 0;
-            break;
-        }
-        if (k == KEY_F1)
-            dsp_help(help_key);
-        else
-            entry.key(k);
-    }
-    cursor_disp(0);
-    return result;
+    if (text_entry(entry, DIRNAME_FIELD, help_key) != KEY_ENTER) return 1;
+    name = entry.text;
+    return 0;
 }
 
 void dsp_path()

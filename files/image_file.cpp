@@ -37,12 +37,13 @@ std::string write_image_under_new_name(const std::string& stem, const std::strin
     return "";
 }
 
-std::string file_time_stamp()
+std::string local_time_text(const char* format)
 {
     const auto t = static_cast<std::time_t>(clock_seconds());
     std::tm local{};
     localtime_r(&t, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return stamp;
+    char stamp[64];
+    return std::strftime(stamp, sizeof stamp, format, &local) ? stamp : "";
 }
+
+std::string file_time_stamp() { return local_time_text("%Y%m%d-%H%M%S"); }

@@ -36,3 +36,5 @@ std::string write_image_under_new_name(const std::string& stem, const std::strin
 
 // The calendar time as it goes into such names: "YYYYMMDD-HHMMSS", local time.
 std::string file_time_stamp();
+// The calendar time, local, in a strftime format.
+std::string local_time_text(const char* format);

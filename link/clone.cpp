@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/disk.h"
 #include "link/pc98sys.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -152,7 +153,7 @@ namespace {
 void load_received()
 {
     if (RADIO_IMAGE_RECEIVED) RADIO_IMAGE_RECEIVED(CLONEBUFF);
-    if (check_chg_buff() && !check_box("Current data not yet saved. Load new data anyway?", 2)) return;
+    if (!may_replace_data()) return;
     if (decode_clone(CLONEBUFF, 1)) {
         check_box("Sorry. there's an error in the received data. Conversion is being aborted.", 0);
         return;

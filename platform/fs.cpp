@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/process.h"
 
@@ -237,7 +238,7 @@ FsError fs_remove_dir(const std::string& dir)
     return !refused(dir) && ::rmdir(dir.c_str()) == 0 ? FsError::ok : last_error();
 }
 
-FsError fs_list_dir(const std::string& dir, std::vector<FsEntry>& entries)
+FsError fs_list_dir(const std::string& dir, std::vector<FsEntry>& entries, const std::string* pattern)
 {
     entries.clear();
     const int fd = open_file(dir.c_str(), O_RDONLY | O_DIRECTORY);
@@ -276,6 +277,8 @@ FsError fs_list_dir(const std::string& dir, std::vector<FsEntry>& entries)
         } else {
             continue;   // devices, pipes and sockets are no data files
         }
+        // Before the access test, which costs a system call for every name.
+        if (!is_dir && pattern && !fs_match_wild(name, *pattern)) continue;
         std::uint8_t attr = is_dir ? FS_ATTR_DIRECTORY : 0;
         if (name[0] == '.') attr |= FS_ATTR_HIDDEN;
         if (::faccessat(fd, e->d_name, W_OK, AT_EACCESS) != 0) attr |= FS_ATTR_READONLY;
@@ -381,6 +384,11 @@ FsReadFile::~FsReadFile()
     if (fd_ >= 0) ::close(fd_);
 }
 
+bool FsReadFile::seek(std::int64_t position)
+{
+    return fd_ >= 0 && position >= 0 && ::lseek(fd_, static_cast<off_t>(position), SEEK_SET) == position;
+}
+
 long FsReadFile::read(void* buffer, std::size_t size)
 {
     if (fd_ < 0) return -1;
@@ -401,81 +409,115 @@ long FsReadFile::read(void* buffer, std::size_t size)
 
 namespace {
 
-// The atomic save; `keep_existing` writes only a new file and never replaces one.
+// An atomic save in three steps, as git's lockfile takes them: create makes a temporary file
+// beside the target and changes nothing else; write puts the data in it and flushes it to the
+// disk; commit renames it over the target (only onto a free name when `keep_existing`) and
+// flushes the directory. Each step returns 0 or the errno of its failure; until commit succeeds
+// the target is as it was, and a save that does not get there removes its temporary file.
+class AtomicSave {
+public:
+    explicit AtomicSave(bool keep_existing) : keep_existing_(keep_existing) {}
+    ~AtomicSave()
+    {
+        if (fd_ >= 0) ::close(fd_);
+        if (!temp_.empty() && !committed_) ::unlink(temp_.c_str());
+    }
+    AtomicSave(const AtomicSave&) = delete;
+    AtomicSave& operator=(const AtomicSave&) = delete;
+
+    int create(const std::string& path)
+    {
+        mode_t mode = 0;
+        if (const int err = check_target(path, mode)) return err;
+        dir_ = directory_of(target_);
+        std::string name;
+        for (int tries = 0; fd_ < 0 && tries < 100; ++tries) {
+            name = join(dir_, ".kt58-" + std::to_string(::getpid()) + "-" + std::to_string(TEMP_COUNTER++) + ".tmp");
+            fd_ = open_file(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            if (fd_ < 0 && errno != EEXIST) return failure();
+        }
+        if (fd_ < 0) return EEXIST;
+        temp_ = name;
+        pending_.emplace(temp_);
+        ::fchmod(fd_, mode);
+        return 0;
+    }
+
+    int write(const void* data, std::size_t size)
+    {
+        const bool ok = write_all(fd_, static_cast<const std::uint8_t*>(data), size) && sync_file(fd_);
+        const int err = ok ? 0 : failure();
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        return err ? err : closed != 0 ? failure() : 0;
+    }
+
+    int commit()
+    {
+        if (injected(FsOp::rename) || !put_in_place(temp_, target_, keep_existing_)) return failure();
+        committed_ = true;
+        // The new name must survive a power cut as well. The file itself is on the disk by now, so
+        // a directory that cannot be flushed (some file systems refuse) does not make it fail.
+        const int dir_fd = open_uninjected(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+        if (dir_fd >= 0) {
+            ::fsync(dir_fd);
+            ::close(dir_fd);
+        }
+        return 0;
+    }
+
+private:
+    static int failure() { return errno ? errno : EIO; }
+
+    // The file the save replaces (a link's target, so that the link keeps pointing there), and
+    // the mode the new file takes: the old one's, or what the umask leaves of 0666.
+    int check_target(const std::string& path, mode_t& mode)
+    {
+        if (refused(path)) return EACCES;
+        target_ = path;
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            if (std::string real = real_path(path); !real.empty()) target_ = real;
+        }
+        if (target_ != path && refused(target_)) return EACCES;
+        if (::stat(target_.c_str(), &st) != 0) {
+            if (errno != ENOENT) return failure();
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+            return 0;
+        }
+        if (keep_existing_) return EEXIST;
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        // A device or pipe named as the file is never replaced by a plain file.
+        if (!S_ISREG(st.st_mode)) return EINVAL;
+        if (injected(FsOp::open) || ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return failure();
+        mode = st.st_mode & 07777;
+        return 0;
+    }
+
+    bool keep_existing_;
+    std::string target_, dir_, temp_;
+    int fd_ = -1;
+    bool committed_ = false;
+    std::optional<PendingTemp> pending_;   // cleared after the destructor removed the file
+};
+
 FsError write_whole(const std::string& path, const void* data, std::size_t size, FsStage* failed_at,
                     bool keep_existing)
 {
+    AtomicSave save(keep_existing);
     FsStage stage = FsStage::create;
-    auto fail = [&](int err) {
-        if (failed_at) *failed_at = stage;
-        LAST_WRITE_ERRNO = err ? err : EIO;
-        return fs_error_of(LAST_WRITE_ERRNO);
-    };
-
-    if (refused(path)) return fail(EACCES);
-    std::string target = path;
-    struct stat st{};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (std::string real = real_path(path); !real.empty()) target = real;
+    int err = save.create(path);
+    if (!err) {
+        stage = FsStage::write;
+        err = save.write(data, size);
     }
-    if (target != path && refused(target)) return fail(EACCES);
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && keep_existing) return fail(EEXIST);
-    if (exists) {
-        if (S_ISDIR(st.st_mode)) return fail(EISDIR);
-        // A device or pipe named as the file is never replaced by a plain file.
-        if (!S_ISREG(st.st_mode)) return fail(EINVAL);
-        if (injected(FsOp::open) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-            return fail(errno);
-    } else if (errno != ENOENT) {
-        return fail(errno);
-    }
-
-    mode_t mode;
-    if (exists) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-
-    const std::string dir = directory_of(target);
-    std::string temp;
-    int fd = -1;
-    for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-        temp = join(dir, ".kt58-" + std::to_string(::getpid()) + "-" + std::to_string(TEMP_COUNTER++) + ".tmp");
-        fd = open_file(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd < 0 && errno != EEXIST) return fail(errno);
-    }
-    if (fd < 0) return fail(EEXIST);
-    const PendingTemp pending(temp);
-
-    stage = FsStage::write;
-    ::fchmod(fd, mode);
-    bool ok = write_all(fd, static_cast<const std::uint8_t*>(data), size) && sync_file(fd);
-    int err = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && (injected(FsOp::rename) || !put_in_place(temp, target, keep_existing))) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return fail(err);
-    }
-
-    // The new name must survive a power cut as well. The file itself is on the disk by now, so a
-    // directory that cannot be flushed (some file systems refuse) does not make the save fail.
-    const int dir_fd = open_uninjected(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir_fd >= 0) {
-        ::fsync(dir_fd);
-        ::close(dir_fd);
-    }
-    return FsError::ok;
+    if (!err) err = save.commit();
+    if (!err) return FsError::ok;
+    if (failed_at) *failed_at = stage;
+    LAST_WRITE_ERRNO = err;
+    return fs_error_of(err);
 }
 
 }  // namespace
@@ -488,6 +530,24 @@ FsError fs_write_atomic(const std::string& path, const void* data, std::size_t s
 FsError fs_write_new(const std::string& path, const void* data, std::size_t size)
 {
     return write_whole(path, data, size, nullptr, true);
+}
+
+FsError fs_append_line(const std::string& path, const std::string& line)
+{
+    if (refused(path)) return last_error();
+    // Non-blocking: a FIFO nobody reads fails at once instead of holding the program.
+    const int fd = open_file(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) return last_error();
+    const std::string text = line + "\n";
+    ssize_t n = -1;
+    if (!injected(FsOp::write)) {
+        do n = ::write(fd, text.data(), text.size());
+        while (n < 0 && errno == EINTR);
+    }
+    int err = n < 0 ? errno : n != static_cast<ssize_t>(text.size()) ? ENOSPC : 0;
+    if (!err && !sync_file(fd) && errno != EINVAL) err = errno;   // EINVAL: a FIFO or a tty, which keep nothing
+    if (::close(fd) != 0 && !err && errno != EINTR) err = errno;
+    return fs_error_of(err);
 }
 
 int fs_last_write_errno() { return LAST_WRITE_ERRNO; }
@@ -523,27 +583,43 @@ void fs_emergency_cleanup()
 
 // ---- Search -------------------------------------------------------------------------------------
 
+std::string fs_find_on_path(const std::string& name, bool (*fits)(const std::string& path))
+{
+    const char* env = std::getenv("PATH");
+    // What the exec functions search when PATH is not set.
+    const std::string list = env ? env : "/bin:/usr/bin";
+    const std::string& start_dir = proc_start_dir();
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = list.find(':', start);
+        std::string dir = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (dir.empty()) dir = ".";
+        if (dir[0] != '/' && !start_dir.empty()) dir = join(start_dir, dir);
+        std::string path = join(dir, name);
+        if (fits(path)) return path;
+        if (end == std::string::npos) return "";
+        start = end + 1;
+    }
+}
+
+bool fs_regular_readable(const std::string& path)
+{
+    struct stat st{};
+    return fs_readable(path) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::string fs_search_path(const std::string& dir, const std::string& name)
 {
     std::string path = join(dir, name);
-    if (fs_readable(path)) return path;
-
-    if (const char* env = std::getenv("PATH")) {
-        const std::string list = env;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t end = list.find(':', start);
-            path = join(list.substr(start, end == std::string::npos ? std::string::npos : end - start), name);
-            if (fs_readable(path)) return path;
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-    }
-
-    // Beside the program, then where an installation puts the help file.
-    for (const std::string& last : {proc_exe_dir(), proc_data_dir()}) {
+    if (fs_regular_readable(path)) return path;
+    path = fs_find_on_path(name, fs_regular_readable);
+    if (!path.empty()) return path;
+    // Beside the program, where an installation puts the data beside the program's directory
+    // (bin/ and share/kt58/ of a staged or moved tree), then where this build installs it.
+    const std::string exe_dir = proc_exe_dir();
+    for (const std::string& last : {exe_dir, exe_dir.empty() ? exe_dir : exe_dir + "/../share/kt58", proc_data_dir()}) {
         path = join(last, name);
-        if (fs_readable(path)) return path;
+        if (fs_regular_readable(path)) return path;
     }
     return "";
 }

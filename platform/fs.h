@@ -1,7 +1,9 @@
 // The file system as the editor sees it: the current directory, directory listings with the PC's
 // attribute bits, paths split and merged on "/" (no drive letters, case kept), wildcard matching,
-// reading files and the atomic save that never loses the old file. Every file call of the program
-// goes through here; a fault hook lets tests make the next call of a kind fail.
+// reading files and the atomic save that never loses the old file. The editor's data files,
+// backups, rescue files and help file are read and written through here (the printer, the serial
+// port and the terminal open their devices in their own files of platform/); a fault hook lets
+// tests make the next call of a kind fail.
 #pragma once
 
 #include <cstddef>
@@ -40,8 +42,9 @@ struct FsEntry {
 };
 
 // Directories and regular files of `dir` (symbolic links followed), in the order the system gives
-// them; "." is never listed, ".." is, except where it is the directory itself (the root).
-FsError fs_list_dir(const std::string& dir, std::vector<FsEntry>& entries);
+// them; "." is never listed, ".." is, except where it is the directory itself (the root). Given a
+// pattern, only the files whose name matches it (fs_match_wild) are listed; directories always are.
+FsError fs_list_dir(const std::string& dir, std::vector<FsEntry>& entries, const std::string* pattern = nullptr);
 
 // ---- Paths --------------------------------------------------------------------------------------
 
@@ -89,6 +92,8 @@ public:
     std::int64_t length() const { return length_; }
     // Reads up to `size` bytes; the count read (less at the end of the file), or -1 on failure.
     long read(void* buffer, std::size_t size);
+    // The next read starts at `position` bytes from the start; false when it cannot.
+    bool seek(std::int64_t position);
 
 private:
     int fd_ = -1;
@@ -110,6 +115,11 @@ FsError fs_write_atomic(const std::string& path, const void* data, std::size_t s
 // The same for a file that must not exist yet: never replaces one, not even one created while
 // this one is written (that fails, and the other file stays).
 FsError fs_write_new(const std::string& path, const void* data, std::size_t size);
+
+// Appends `line` and a line feed to the file at path (created when missing) in one write with
+// O_APPEND, then flushes it to the disk: lines that several processes append at once never mix,
+// and a line reported written survives a power cut. A write cut short counts as failed (other).
+FsError fs_append_line(const std::string& path, const std::string& line);
 
 // The system's error number behind the last failed fs_write_atomic or fs_write_new (ENOSPC,
 // EDQUOT, EIO, ...), for a message that says why in the system's words.
@@ -135,8 +145,18 @@ void fs_emergency_cleanup();
 
 // ---- Search -------------------------------------------------------------------------------------
 
-// Full path of the first readable `name` in `dir`, then along PATH, then beside the executable,
-// then in the installed data directory; "" when none.
+// The first `name` along PATH that `fits`, looked for as the exec functions look for a command:
+// each element in turn, an empty one standing for ".", PATH unset for "/bin:/usr/bin". A relative
+// element is taken from the start-up directory, where a printer command runs. "" when none fits.
+std::string fs_find_on_path(const std::string& name, bool (*fits)(const std::string& path));
+
+// True when `path` is a regular file (links followed) that the user may read: a FIFO, a device or
+// a directory of the name is no file to read.
+bool fs_regular_readable(const std::string& path);
+
+// Full path of the first readable regular file `name` in `dir`, then along PATH, then beside the
+// executable, then in ../share/kt58 from the executable's directory, then in the installed data
+// directory; "" when none.
 std::string fs_search_path(const std::string& dir, const std::string& name);
 
 // ---- Fault hook for tests -------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/fs.h"
 #include "platform/process.h"
 
 extern char** environ;
@@ -72,22 +73,13 @@ bool executable_file(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// The lookup execvp makes: a name with a slash as it is, else each PATH element in turn (an empty
-// element is the working directory), from the directory the command runs in.
+// The lookup execvp makes, from the directory the command runs in: a name with a slash as it is,
+// else along PATH.
 bool command_found(const std::string& name)
 {
     if (name.empty()) return false;
     if (name.find('/') != std::string::npos) return executable_file(from_start(name));
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/bin:/usr/bin";
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t colon = dirs.find(':', start);
-        std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (executable_file(from_start(dir.empty() ? "." : dir) + "/" + name)) return true;
-        if (colon == std::string::npos) return false;
-        start = colon + 1;
-    }
+    return !fs_find_on_path(name, executable_file).empty();
 }
 
 // O_NONBLOCK keeps the open from hanging on a FIFO without a reader and lets the lp driver open

@@ -1,6 +1,9 @@
-// The program's one way of waiting, used by the keyboard, the pauses and the serial link: the
-// screen is presented, then the process blocks in poll() on the terminal and the serial devices
-// until a watched source has input or the deadline passes. Terminal keys that come while the
+// The program's way of waiting for input and for time, used by the keyboard, the pauses and the
+// serial link: the screen is presented, then the process blocks in poll() on the terminal and the
+// serial devices until a watched source has input or the deadline passes. Waits for room to write
+// are not here: a serial send blocks in its own poll() for the port's output, at most until the
+// next tick, and the printer in its own for a command's pipe or its end, 50 ms at a time; neither
+// presents the screen, and an ending signal is acted on at the next wait here. Terminal keys that come while the
 // keyboard is not watched go into its buffer (and a resize is drawn), so a wait never spins on
 // them. Under the fake clock of the tests nothing blocks: the clock moves on to the deadline or
 // to the moment a stand-in serial device has something, and the key script supplies the keys.

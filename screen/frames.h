@@ -23,6 +23,6 @@ void put_text(int x, int y, const std::string& text);
 // the next field (Linux file names are not bound to 8.3). What is stored stays the real name.
 std::string fit_name(const std::string& name, std::size_t width);
 
-// 0 hidden, 1 underline, 2 half block; anything else is taken as 0. Remembered for save_text.
+// 0 hidden, 1 underline, 2 block; anything else is taken as 0. Remembered for save_text.
 void cursor_disp(int type);
 int cursor_type();

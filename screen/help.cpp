@@ -31,11 +31,7 @@ constexpr const char* NO_SECTION_TEXT = "Sorry. no Help Info available for this 
 
 bool is_page_break(const char* line) { return std::strcmp(line, ":page") == 0; }
 
-std::FILE* open_help_file()
-{
-    const std::string path = fs_search_path(proc_start_dir(), HELP_FILE_NAME);
-    return path.empty() ? nullptr : std::fopen(path.c_str(), "r");
-}
+std::string help_file_path() { return fs_search_path(proc_start_dir(), HELP_FILE_NAME); }
 
 long indexed_position(const char* key)
 {
@@ -46,6 +42,26 @@ long indexed_position(const char* key)
 
 }  // namespace
 
+int HelpFile::get()
+{
+    if (next_ == size_) {
+        start_ += static_cast<long>(size_);
+        next_ = size_ = 0;
+        const long got = file_.read(buffer_, sizeof buffer_);
+        if (got <= 0) return -1;
+        size_ = static_cast<std::size_t>(got);
+    }
+    return buffer_[next_++];
+}
+
+bool HelpFile::seek(long position)
+{
+    if (!file_.seek(position)) return false;
+    start_ = position;
+    next_ = size_ = 0;
+    return true;
+}
+
 void clear_help_index()
 {
     for (auto& entry : HELP_INDEX) entry = {"", 0};
@@ -54,13 +70,12 @@ void clear_help_index()
 void load_help_index()
 {
     clear_help_index();
-    std::FILE* file = open_help_file();
-    if (!file) return;
+    HelpFile file(help_file_path());
+    if (!file.is_open()) return;
     char line[INDEX_LINE_SIZE];
     int count = 0;
     while (count < HELP_INDEX_MAX) {
-        long position = std::ftell(file);
-        if (position < 0) position = 0;
+        const long position = file.tell();
         if (read_help_line(file, line, sizeof line) < 0) break;
         // A header without a name can be asked for by no key; leaving it out keeps it from
         // looking like the end of the table.
@@ -68,15 +83,14 @@ void load_help_index()
         HELP_INDEX[count++] = {line + 1, position};
         HELP_INDEX[count] = {"", 0};
     }
-    std::fclose(file);
 }
 
-int read_help_line(std::FILE* file, char* buffer, int size)
+int read_help_line(HelpFile& file, char* buffer, int size)
 {
     if (size < 1) return -1;
     int stored = 0;
     int c;
-    while ((c = std::fgetc(file)) != EOF && c != '\n') {
+    while ((c = file.get()) >= 0 && c != '\n') {
         if (c == '\t') {
             do {
                 if (stored >= size - 1) break;
@@ -87,7 +101,7 @@ int read_help_line(std::FILE* file, char* buffer, int size)
         }
     }
     buffer[stored] = '\0';
-    return c == EOF && stored == 0 ? -1 : 0;
+    return c < 0 && stored == 0 ? -1 : 0;
 }
 
 void help_page(int n)
@@ -126,14 +140,14 @@ void dsp_help(const char* key)
     help_page(page);
     if (HELP_INDEX[0].name.empty()) load_help_index();
 
-    std::FILE* file = open_help_file();
-    if (!file) {
+    HelpFile file(help_file_path());
+    if (!file.is_open()) {
         con_puts(NOT_FOUND_TEXT);
         help_wait(1);
     } else {
         // Sections after the 64th are not indexed: they are found by reading from the start.
         const long position = indexed_position(key);
-        if (position >= 0) std::fseek(file, position, SEEK_SET);
+        if (position >= 0) file.seek(position);
 
         bool found = false, left_early = false;
         int lines = 0;
@@ -163,7 +177,6 @@ void dsp_help(const char* key)
             con_puts("\r\n");
             ++lines;
         }
-        std::fclose(file);
         if (!found) con_puts(NO_SECTION_TEXT);
         if (!left_early) help_wait(1);
     }

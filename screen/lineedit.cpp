@@ -1,4 +1,4 @@
-// The one-line entry and the rows of the kinds of value typed in it.
+// The one-line entry and the rows of the kinds of value typed in it; the free text entry.
 #include "screen/lineedit.h"
 
 #include <cstring>
@@ -182,4 +182,81 @@ int line_entry(EntryKind kind_index, const char* help_key, int column, int row, 
     }
     cursor_disp(0);
     return 1;
+}
+
+bool TextEntry::key(std::uint16_t key)
+{
+    switch (key) {
+    case KEY_LEFT: if (cursor > 0) --cursor; return true;
+    case KEY_RIGHT: if (cursor < text.size()) ++cursor; return true;
+    case KEY_HOME: cursor = 0; return true;
+    case KEY_END: cursor = text.size(); return true;
+    case KEY_INS: insert = !insert; return true;
+    case KEY_BS:
+        if (cursor > 0) text.erase(--cursor, 1);
+        return true;
+    case KEY_DEL:
+        if (cursor < text.size()) text.erase(cursor, 1);
+        return true;
+    default: break;
+    }
+    const auto ch = static_cast<std::uint8_t>(key & 0xFF);
+    if (!accepts(ch)) return false;
+    if (insert || cursor >= text.size()) {
+        if (text.size() < max) text.insert(cursor++, 1, static_cast<char>(ch));
+    } else {
+        text[cursor++] = static_cast<char>(ch);
+    }
+    return true;
+}
+
+namespace {
+
+// The first character shown, moved in whole steps until the cursor is inside the margins.
+std::size_t scrolled(std::size_t offset, const TextEntry& entry, const TextField& field)
+{
+    if (field.scroll_step == 0) return 0;
+    const std::size_t width = static_cast<std::size_t>(field.width);
+    const std::size_t last = entry.max > width ? entry.max - width : 0;
+    while (entry.cursor < offset + field.margin_left) {
+        if (offset < field.scroll_step) return 0;
+        offset -= field.scroll_step;
+    }
+    while (entry.cursor >= offset + field.margin_right) {
+        if (offset + field.scroll_step > last) return last;
+        offset += field.scroll_step;
+    }
+    return offset;
+}
+
+void dsp_text_entry(const TextEntry& entry, const TextField& field, std::size_t offset)
+{
+    cursor_disp(0);
+    std::string shown = entry.text.size() > offset ? entry.text.substr(offset) : "";
+    shown.resize(static_cast<std::size_t>(field.width), ' ');
+    con_set_attr(field.attr);
+    put_text(field.column, field.row, shown);
+    con_window(1, 1, CON_COLS, CON_ROWS);
+    con_gotoxy(field.column + static_cast<int>(entry.cursor - offset), field.row);
+    cursor_disp(entry.insert ? 1 : 2);
+}
+
+}  // namespace
+
+std::uint16_t text_entry(TextEntry& entry, const TextField& field, const char* help_key)
+{
+    std::size_t offset = 0;
+    for (;;) {
+        offset = scrolled(offset, entry, field);
+        dsp_text_entry(entry, field, offset);
+        const std::uint16_t k = wait_plain_key();
+        if (k == KEY_ESC || k == KEY_F8 || k == KEY_ENTER || (k == KEY_TAB && field.tab_ends)) {
+            cursor_disp(0);
+            return k;
+        }
+        if (k == KEY_F1)
+            dsp_help(help_key);
+        else
+            entry.key(k);
+    }
 }

@@ -1,9 +1,12 @@
-// The one-line entry every typed value of the editor runs in: a fixed-width buffer edited in place
-// on the screen, with an optional fixed point. What differs between the values typed (width, point,
-// the characters taken, how Enter completes the buffer) is one row of LINE_ENTRIES per kind.
+// The one-line entries of the editor. Every typed value runs in a fixed-width buffer edited in
+// place on the screen, with an optional fixed point; what differs between the values typed (width,
+// point, the characters taken, how Enter completes the buffer) is one row of LINE_ENTRIES per kind.
+// Free text (a path, a directory name) runs in the text entry below.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "screen/keys.h"
 
@@ -52,3 +55,34 @@ extern const LineEntry LINE_ENTRIES[ENTRY_KINDS];
 // so a "." as the first key keeps the whole number of `src`.
 int line_entry(EntryKind kind, const char* help_key, int column, int row, std::uint16_t key, char* text,
                const char* src = nullptr);
+
+// ---- Free text ----------------------------------------------------------------------------------
+
+// A line of free text of up to `max` characters: the arrows, Home and End move the cursor, Ins
+// switches between insert and overwrite, Backspace and Del delete, and what `accepts` takes is
+// typed in.
+struct TextEntry {
+    std::string text;
+    std::size_t cursor = 0;
+    bool insert = true;
+    std::size_t max = 0;
+    bool (*accepts)(std::uint8_t ch) = nullptr;
+
+    // True when the key was one of the editing keys above.
+    bool key(std::uint16_t key);
+};
+
+// Where a text entry is shown: `width` cells from (column, row) in `attr`. A text longer than the
+// cells scrolls in steps of `scroll_step` cells, so that the cursor stays at least `margin_left`
+// cells from the left end and less than `margin_right` from it; a step of 0 never scrolls.
+struct TextField {
+    int column, row, width;
+    std::uint8_t attr;
+    std::size_t scroll_step = 0, margin_left = 0, margin_right = 0;
+    bool tab_ends = false;   // Tab ends the entry as Enter does, without taking the text
+};
+
+// Edits `entry` in `field`, the cursor's shape showing insert (underline) or overwrite (block),
+// until Enter, Esc, F8 or a Tab that ends it; returns that key, the cursor hidden again. F1 shows
+// `help_key`.
+std::uint16_t text_entry(TextEntry& entry, const TextField& field, const char* help_key);

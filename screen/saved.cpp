@@ -125,4 +125,4 @@ int check_box(const char* message, int mode)
     return answer;
 }
 
-void link_error_box() { check_box("Problem detected with connection to Interface Box. Transfer aborted.", 0); }
+void link_error_box() { check_box(LINK_FAILURE_MESSAGE, 0); }

@@ -9,4 +9,7 @@ int saved_area_count();                                           // saved and n
 
 // Mode 0: any key closes the box; 1 and 2: a yes/no question, 1 for Y or y.
 int check_box(const char* message, int mode);
-void link_error_box();
+
+// What the editor and the batch commands say when an exchange with the radio fails.
+constexpr const char* LINK_FAILURE_MESSAGE = "Problem detected with connection to Interface Box. Transfer aborted.";
+void link_error_box();   // the message in a box

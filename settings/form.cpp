@@ -108,78 +108,97 @@ void form_draw_all()
     for (std::size_t i = 0; i < form.fields.size(); ++i) draw_field(form, static_cast<int>(i), ATTR_REVERSE);
 }
 
+namespace {
+
+// What the form's loop draws again before the next key.
+struct FormDue {
+    bool help = true, labels = false;
+};
+
+SavedArea* dsp_form(const Form& form, const FuncLabels& labels)
+{
+    SavedArea* area = save_text(form.left, form.top, form.right, form.bottom);
+    dsp_box(form.left, form.top, form.right, form.bottom, 1, 0);
+    con_gotoxy(form.left + 3, form.top);
+    con_puts(form.title);
+    form_draw_all();
+    dsp_funckey(labels);
+    return area;
+}
+
+// A factory form writes a stored value into the radio after the new value is on the screen and
+// before the next key: keys typed while the radio is written are dropped by the command wait.
+void write_through(const Form& form)
+{
+    if (!form.writes_through || !SENDREQ) return;
+    send_clone(1);
+    SENDREQ = 0;
+}
+
+// Carries out a command of the form's table; true when the form closes.
+bool run_command(const Form& form, const FormCommand& c, std::uint16_t& result, FormDue& due)
+{
+    switch (c.action) {
+    case FormAction::CLOSE: return true;
+    case FormAction::CLOSE_TO_CHEDIT:
+        result |= FORM_TO_CHEDIT;
+        return true;
+    case FormAction::HELP:
+        dsp_help(form.help_key);
+        due.labels = true;
+        return false;
+    case FormAction::OPEN: {
+        const std::uint16_t r = c.open();
+        result |= r;
+        due = {true, true};
+        return (r & FORM_TO_CHEDIT) != 0;
+    }
+    case FormAction::READ_RADIO:
+        read_clone(1);
+        form_draw_all();
+        due = {true, true};
+        return false;
+    case FormAction::DATA_DUMP:
+        dsp_keyhelp(KEYHELP_BLANK);
+        dsp_funckey(LABELS_BLANK);
+        data_dump();
+        due = {true, true};
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::uint16_t run_form(const Form& form)
 {
     const bool edit = form.edit_mode() != 0;
     Running me{&form, edit ? form.start : form.view_field};
     Running* outer = RUNNING;
     RUNNING = &me;
-
-    SavedArea* area = save_text(form.left, form.top, form.right, form.bottom);
-    dsp_box(form.left, form.top, form.right, form.bottom, 1, 0);
-    con_gotoxy(form.left + 3, form.top);
-    con_puts(form.title);
-    form_draw_all();
     const FuncLabels& labels = edit ? *form.labels : *form.view_labels;
-    dsp_funckey(labels);
+    SavedArea* area = dsp_form(form, labels);
 
     std::uint16_t result = 0;
-    bool help_due = true, labels_due = false;
+    FormDue due;
     for (;;) {
         const int cur = me.current;
-        if (labels_due) dsp_funckey(labels);
-        if (help_due || !edit) dsp_keyhelp(edit ? *field_at(form, cur).help : *form.view_help);
-        help_due = labels_due = false;
+        if (due.labels) dsp_funckey(labels);
+        if (due.help || !edit) dsp_keyhelp(edit ? *field_at(form, cur).help : *form.view_help);
+        due = {false, false};
         if (cur >= 0) draw_field(form, cur, ATTR_NORMAL);
-        if (edit && form.writes_through && SENDREQ) {
-            // After the new value is on the screen and before the next key: keys typed while
-            // the radio is written are dropped by the command wait.
-            send_clone(1);
-            SENDREQ = 0;
-        }
+        if (edit) write_through(form);
         const std::uint16_t key = edit ? wait_command_key() : wait_plain_key();
         if (edit) draw_field(form, cur, ATTR_REVERSE);
 
         if (const FormCommand* c = find_command(form, key, edit)) {
-            bool close = false;
-            switch (c->action) {
-            case FormAction::CLOSE:
-                close = true;
-                break;
-            case FormAction::CLOSE_TO_CHEDIT:
-                result |= FORM_TO_CHEDIT;
-                close = true;
-                break;
-            case FormAction::HELP:
-                dsp_help(form.help_key);
-                labels_due = true;
-                break;
-            case FormAction::OPEN: {
-                const std::uint16_t r = c->open();
-                result |= r;
-                close = (r & FORM_TO_CHEDIT) != 0;
-                labels_due = help_due = true;
-                break;
-            }
-            case FormAction::READ_RADIO:
-                read_clone(1);
-                form_draw_all();
-                labels_due = help_due = true;
-                break;
-            case FormAction::DATA_DUMP:
-                dsp_keyhelp(KEYHELP_BLANK);
-                dsp_funckey(LABELS_BLANK);
-                data_dump();
-                labels_due = help_due = true;
-                break;
-            }
-            if (close) break;
+            if (run_command(form, *c, result, due)) break;
         } else if (edit && moves(form, key)) {
             me.current = form_step(form, cur, key);
-            help_due = true;
+            due.help = true;
         } else if (cur >= 0 && field_at(form, cur).edit) {
             field_at(form, cur).edit(key);
-            labels_due = help_due = true;
+            due = {true, true};
         }
     }
     if (edit && form.closing) result = form.closing(result);

@@ -20,6 +20,8 @@ int run_version(const BatchCall& call);
 // Flags a command may take besides its operands.
 constexpr unsigned FLAG_OUTPUT = 1;   // --output OUT
 constexpr unsigned FLAG_VERIFY = 2;   // --verify
+constexpr unsigned FLAG_PORTS = 4;    // --port DEVICE, any number of times
+constexpr unsigned FLAG_PLAN = 8;     // --plan
 
 struct BatchCommand {
     const char* name;
@@ -34,10 +36,14 @@ const BatchCommand COMMANDS[] = {
     {"--export-csv", "FILE", 0, run_export_csv, "the channels of FILE as CSV on standard output"},
     {"--import-csv", "CSV FILE", 0, run_import_csv, "apply the channels of CSV to the data file FILE"},
     {"--print", "FILE", FLAG_OUTPUT, run_print, "print the listing of FILE, or write it to OUT"},
-    {"--diff", "A B", 0, run_diff, "the differences between the data files A and B"},
+    {"--diff", "A B", FLAG_PLAN, run_diff, "the differences between the data files A and B;\n"
+                                           "--plan leaves out each radio's own data"},
     {"--read-radio", "OUT", 0, run_read_radio, "read the radio, as F5 does, into the file OUT"},
     {"--write-radio", "IN", FLAG_VERIFY, run_write_radio, "write the data file IN to the radio, as F6\n"
                                                           "does; --verify reads it back and compares"},
+    {"--program-radio", "PLAN", FLAG_PORTS, run_program_radio, "write the channels and common data of PLAN into\n"
+                                                               "the radio at each DEVICE at once, each radio\n"
+                                                               "keeping its serial number and calibration"},
     {"--check-link", "", 0, run_check_link, "check the serial port, the interface box and\n"
                                             "one read of the radio; nothing is written"},
     {"--help", "", 0, run_help, "display this help and exit"},
@@ -104,6 +110,7 @@ const char* const HELP_TAIL =
     "  KT58_PRN                      the printer: a device, a file or |command\n"
     "                                  (default /dev/lp0)\n"
     "  KT58_BACKUP_DIR               where radio reads are kept (empty: nowhere)\n"
+    "  KT58_PROGRAM_LOG              the log of --program-radio (empty: none)\n"
     "The full manual is kt58(1).\n";
 
 int run_help(const BatchCall& call)
@@ -113,6 +120,8 @@ int run_help(const BatchCall& call)
         std::string left = std::string(c.name) + (*c.operands ? " " : "") + c.operands;
         if (c.flags & FLAG_OUTPUT) left += " [--output OUT]";
         if (c.flags & FLAG_VERIFY) left += " [--verify]";
+        if (c.flags & FLAG_PLAN) left = std::string(c.name) + " [--plan] " + c.operands;
+        if (c.flags & FLAG_PORTS) left += " [--port DEVICE]...";
         // A summary goes on in lines of its own under its first, split where it says "\n".
         std::string summary = c.summary;
         for (std::size_t at = summary.find('\n'); at != std::string::npos; at = summary.find('\n', at + 1))
@@ -176,6 +185,12 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
             only_operands = true;
         } else if (arg == "--verify") {
             call.verify = true;
+        } else if (arg == "--plan") {
+            call.plan = true;
+        } else if (arg == "--port" || arg.rfind("--port=", 0) == 0) {
+            if (arg == "--port" && i + 1 >= argc) return usage_error(err, "option '--port' requires an argument");
+            call.ports.push_back(arg == "--port" ? argv[++i] : arg.substr(7));
+            if (call.ports.back().empty()) return usage_error(err, "option '--port' requires a device");
         } else if (arg == "--output" || arg.rfind("--output=", 0) == 0) {
             if (arg == "--output") {
                 if (i + 1 >= argc) return usage_error(err, "option '--output' requires an argument");
@@ -199,6 +214,10 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
     call.mode_given = DEALER || FACTORY;
     if (call.verify && !(command->flags & FLAG_VERIFY))
         return usage_error(err, std::string("option '--verify' does not apply to '") + command->name + "'");
+    if (call.plan && !(command->flags & FLAG_PLAN))
+        return usage_error(err, std::string("option '--plan' does not apply to '") + command->name + "'");
+    if (!call.ports.empty() && !(command->flags & FLAG_PORTS))
+        return usage_error(err, std::string("option '--port' does not apply to '") + command->name + "'");
     if (!call.output.empty() && !(command->flags & FLAG_OUTPUT))
         return usage_error(err, std::string("option '--output' does not apply to '") + command->name + "'");
     int want = operand_count(*command);

@@ -10,6 +10,8 @@ struct BatchCall {
     std::vector<std::string> operands;
     std::string output;   // --output OUT, or empty
     bool verify = false;  // --verify
+    bool plan = false;    // --plan
+    std::vector<std::string> ports;   // every --port DEVICE, in order
     bool mode_given = false;   // /P or /F on the command line
     std::FILE* in = stdin;
     std::FILE* out = stdout;
@@ -49,6 +51,22 @@ bool batch_read_text(const BatchCall& call, const std::string& path, std::string
 // Text to out, flushed.
 bool batch_write_out(const BatchCall& call, const std::string& text);
 
+// The radio link of COM_PORT, for the radio commands.
+// The radio stores a write before it answers again: F6 holds the port as long before its box
+// closes, so that nothing meets the radio while it stores.
+constexpr int RADIO_STORE_PAUSE_MS = 2000;
+// The port as the messages name it: "/dev/ttyS0 (COM1)".
+std::string batch_port_name();
+// Why an exchange failed: the port that cannot be opened and why, or the link message.
+// The line under a link failure that points to the port check: "try: kt58 --check-link".
+std::string batch_link_hint();
+std::string batch_link_reason();
+// What is wrong with an answer of the radio (image_fault's words), as the radio commands say it.
+std::string batch_corrupt_answer(const char* fault);
+// The radio's answer to a read after a write against what was sent (radio forms): "" when it
+// holds what was sent, else the reason.
+std::string batch_verify_reason(const std::uint8_t* sent, const std::uint8_t* answer);
+
 int run_hexdump(const BatchCall& call);
 int run_export_csv(const BatchCall& call);
 int run_import_csv(const BatchCall& call);
@@ -56,6 +74,7 @@ int run_diff(const BatchCall& call);
 int run_print(const BatchCall& call);
 int run_read_radio(const BatchCall& call);
 int run_write_radio(const BatchCall& call);
+int run_program_radio(const BatchCall& call);
 int run_check_link(const BatchCall& call);
 
 // The progress line of the radio exchanges on standard error, shown only when it is a terminal:

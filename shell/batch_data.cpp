@@ -220,8 +220,11 @@ int run_diff(const BatchCall& call)
         }
     }
     if (std::memcmp(images[0], images[1], CLONE_SIZE) == 0) return 0;
+    const std::vector<DataChange> changes =
+        call.plan ? plan_changes(images[0], images[1]) : image_changes(images[0], images[1], 0);
+    if (changes.empty()) return 0;
     std::string text;
-    for (const auto& c : image_changes(images[0], images[1], 0)) text += c.name + ": " + c.before + " -> " + c.after + "\n";
+    for (const auto& c : changes) text += c.name + ": " + c.before + " -> " + c.after + "\n";
     return batch_write_out(call, text) ? 1 : 2;
 }
 

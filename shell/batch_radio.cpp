@@ -12,14 +12,13 @@
 #include "platform/process.h"
 #include "platform/serial.h"
 #include "radio/model.h"
+#include "radio/plan.h"
 #include "radio/trans.h"
+#include "screen/saved.h"
 #include "shell/batch_call.h"
 #include "shell/datadiff.h"
 
 namespace {
-
-// The radio stores a write before it answers again; F6 waits as long before its box closes.
-constexpr int STORE_PAUSE_MS = 2000;
 
 struct Progress {
     bool shown = false;
@@ -52,27 +51,43 @@ void radio_progress_end()
 
 namespace {
 
-std::string port_name() { return serial_device_path(COM_PORT) + (COM_PORT ? " (COM2)" : " (COM1)"); }
-
 int link_failure(const BatchCall& call)
 {
     radio_progress_end();
-    int error = serial_open_error(COM_PORT);
-    // A file, a FIFO or another device named as the port is never opened: it is no serial port.
-    const std::string why = error == ENOTTY ? "it is not a serial device" : std::strerror(error);
-    std::string reason = error ? "the serial port cannot be opened: " + why
-                               : "Problem detected with connection to Interface Box. Transfer aborted.";
+    const std::string reason = batch_link_reason();
     rs232c_close_port();
-    batch_fail(call, port_name(), reason);
+    batch_fail(call, batch_port_name(), reason);
     // The port check tells what is wrong with the port, the adapter or the interface box.
-    std::fprintf(call.err, "try: kt58 --check-link%s\n", COM_PORT ? " /C" : "");
+    std::fprintf(call.err, "%s\n", batch_link_hint().c_str());
     return 1;
 }
 
-// What is wrong with an answer of the radio, in the words of both commands that check one.
-std::string corrupt_answer(const char* fault) { return std::string("the radio's answer is corrupt: ") + fault; }
-
 }  // namespace
+
+std::string batch_corrupt_answer(const char* fault) { return std::string("the radio's answer is corrupt: ") + fault; }
+
+std::string batch_port_name() { return serial_device_path(COM_PORT) + (COM_PORT ? " (COM2)" : " (COM1)"); }
+
+std::string batch_link_hint() { return std::string("try: kt58 --check-link") + (COM_PORT ? " /C" : ""); }
+
+std::string batch_link_reason()
+{
+    const int error = serial_open_error(COM_PORT);
+    // A file, a FIFO or another device named as the port is never opened: it is no serial port.
+    const std::string why = error == ENOTTY ? "it is not a serial device" : std::strerror(error);
+    return error ? "the serial port cannot be opened: " + why : std::string(LINK_FAILURE_MESSAGE);
+}
+
+std::string batch_verify_reason(const std::uint8_t* sent, const std::uint8_t* answer)
+{
+    std::uint8_t expected[CLONE_SIZE];
+    std::memcpy(expected, sent, sizeof expected);
+    plan_take_radio_fill(expected, answer);
+    if (std::memcmp(expected, answer, CLONE_RADIO_SIZE) == 0) return "";
+    std::vector<DataChange> changes = image_changes(expected, answer, 1);
+    const DataChange& first = changes.front();
+    return "verify failed: the radio holds " + first.name + " " + first.after + ", written " + first.before;
+}
 
 int run_read_radio(const BatchCall& call)
 {
@@ -83,7 +98,7 @@ int run_read_radio(const BatchCall& call)
     rs232c_close_port();
     // Every radio read is kept, whatever becomes of it, as F5 keeps it.
     keep_radio_backup(CLONEBUFF);
-    if (decode_clone(CLONEBUFF, 1)) return batch_fail(call, port_name(), corrupt_answer(image_fault(CLONEBUFF, 1)));
+    if (decode_clone(CLONEBUFF, 1)) return batch_fail(call, batch_port_name(), batch_corrupt_answer(image_fault(CLONEBUFF, 1)));
     return batch_save(call, call.operands[0]) ? 0 : 1;
 }
 
@@ -100,7 +115,7 @@ int run_write_radio(const BatchCall& call)
     if (!clone_write_exchange(true, radio_progress_show)) return link_failure(call);
     // Also without a read-back: F6 holds the port as long, so that nothing meets the radio
     // while it stores (the next command of a script, the control lines dropped at the end).
-    clock_pause_ms(STORE_PAUSE_MS);
+    clock_pause_ms(RADIO_STORE_PAUSE_MS);
     if (!call.verify) {
         rs232c_close_port();
         return 0;
@@ -110,13 +125,7 @@ int run_write_radio(const BatchCall& call)
     rs232c_close_port();
     keep_radio_backup(CLONEBUFF);
     // An answer damaged on the way says nothing about what the radio holds.
-    if (const char* fault = image_fault(CLONEBUFF, 1)) return batch_fail(call, in, "not verified: " + corrupt_answer(fault));
-    // The radio fills in its ROM version, which the editor sends as zero; the checksum follows.
-    std::memcpy(sent + HDR_ROMVER, CLONEBUFF + HDR_ROMVER, 2);
-    sent[IMG_SUM1] = image_sum(sent, 0, IMG_SUM1 - 1);
-    if (std::memcmp(sent, CLONEBUFF, CLONE_RADIO_SIZE) == 0) return 0;
-    std::vector<DataChange> changes = image_changes(sent, CLONEBUFF, 1);
-    const DataChange& first = changes.front();
-    return batch_fail(call, in, "verify failed: the radio holds " + first.name + " " + first.after + ", written " +
-                                    first.before);
+    if (const char* fault = image_fault(CLONEBUFF, 1)) return batch_fail(call, in, "not verified: " + batch_corrupt_answer(fault));
+    const std::string differs = batch_verify_reason(sent, CLONEBUFF);
+    return differs.empty() ? 0 : batch_fail(call, in, differs);
 }

@@ -7,6 +7,7 @@
 #include "channel/columns.h"
 #include "channel/csv.h"
 #include "radio/model.h"
+#include "radio/plan.h"
 #include "radio/trans.h"
 #include "settings/editors.h"
 
@@ -100,4 +101,18 @@ std::vector<DataChange> image_changes(const std::uint8_t* image_a, const std::ui
         if (!changes.empty()) break;
     }
     return changes;
+}
+
+std::vector<DataChange> plan_changes(const std::uint8_t* plan, const std::uint8_t* radio)
+{
+    std::uint8_t made[CLONE_SIZE] = {}, held[CLONE_SIZE] = {};
+    std::memcpy(held, radio, CLONE_RADIO_SIZE);
+    const PlanMergeResult merged = plan_merge(plan, held, made);
+    if (merged.result == PlanMerge::other_band) return {{"Band", band_name(merged.plan_band), band_name(merged.radio_band)}};
+    if (merged.result != PlanMerge::ok) return image_changes(plan, radio, 0);
+    // How the radio was last written is no part of the plan.
+    made[HDR_MODE] = held[HDR_MODE];
+    plan_take_radio_fill(made, held);
+    if (std::memcmp(made, held, CLONE_RADIO_SIZE) == 0) return {};
+    return image_changes(made, held, 1);
 }

@@ -25,3 +25,10 @@ std::vector<DataField> data_fields();
 // ("header byte 0x03F"), and the checksums only when nothing else differs. A damaged header or
 // checksum does not hide the fields. The model is left as reset_model leaves it.
 std::vector<DataChange> image_changes(const std::uint8_t* a, const std::uint8_t* b, int radio_form);
+
+// The differences between a channel plan and a radio's data (both file forms: the plan, and a
+// radio's backup or read) as --program-radio sees them: the image it would make for that radio
+// (the radio's own variables, its ROM version and mode byte as the radio's data has them) against
+// the radio's data. Empty when programming the plan would change nothing; a radio of the other
+// band gives only the band.
+std::vector<DataChange> plan_changes(const std::uint8_t* plan, const std::uint8_t* radio);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs.h"
 #include "radio/model.h"
 #include "radio/trans.h"
 #include "tools/simradio.h"
@@ -177,8 +178,7 @@ bool load_image(const std::string& file, SimRadio::Image& image)
 }
 
 // The data file of a written image: its 353 bytes as received, the rest of the file form from
-// the decoded data (the standby area the radio does not keep), without losing an old file to a
-// half-written one.
+// the decoded data (the standby area the radio does not keep), saved as the editor saves.
 bool save_image(const std::string& file, const SimRadio::Image& image)
 {
     std::uint8_t img[CLONE_SIZE];
@@ -187,14 +187,7 @@ bool save_image(const std::string& file, const SimRadio::Image& image)
     std::uint8_t file_form[CLONE_SIZE];
     encode_clone(file_form, 0);
     std::memcpy(file_form, image.data(), SIM_IMAGE_SIZE);
-    const std::string temp = file + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(file_form, 1, sizeof file_form, f) == sizeof file_form;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    return fs_write_atomic(file, file_form, sizeof file_form) == FsError::ok;
 }
 
 int open_pty(std::string& path, int& keep)

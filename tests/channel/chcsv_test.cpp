@@ -1,14 +1,17 @@
-// The channels as CSV: what the export writes, the identity of export and import, and the
-// editors' rules on the way in.
+// The channels as CSV: what the export writes, the identity of export and import, and a row
+// stated through the editors' rules on the way in.
 #include "channel/chcsv.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "channel/chrow.h"
 #include "radio/model.h"
 #include "radio/tables.h"
 
@@ -131,57 +134,91 @@ TEST_F(ChannelCsv, ExportThenImportIsTheIdentity)
     }
 }
 
-TEST_F(ChannelCsv, ImportAppliesTheEditorsRules)
+// One row of channel 2 edited in its own export: the import states the row, through the editors'
+// rules, or refuses it whole with what the editor would make of the cell.
+TEST_F(ChannelCsv, ImportStatesTheRowOrRefusesIt)
 {
+    using Cells = std::vector<std::pair<const char*, const char*>>;
     struct Case {
         const char* name;
-        const char* key;
-        const char* value;
         void (*prepare)(ChannelRecord& ch);
-        void (*expect)(const ChannelRecord& ch);
+        Cells cells;                            // the cells changed in the exported row
+        void (*expect)(ChannelRecord& ch);      // the changes to the channel; nullptr: none
+        const char* column = nullptr;           // refused: the column named and the reason
+        const char* reason = nullptr;
     };
     auto none = [](ChannelRecord&) {};
+    auto repeater = [](ChannelRecord& ch) { ch.rxf = 450125000, ch.txf = 455125000; };
+    auto ctcss_on = [](ChannelRecord& ch) { ch.cdec = 1, ch.cdec_tone = 8; };
     const Case cases[] = {
-        {"a receive frequency snaps to the raster and the transmit frequency follows", "rxf", "450.0123", none,
-         [](const ChannelRecord& ch) { EXPECT_EQ(ch.rxf, 450012500); EXPECT_EQ(ch.txf, 450012500); }},
-        {"a ZEPO mode keys its side even where the row still shows the tone", "zepomode", "tx",
-         [](ChannelRecord& ch) { ch.cenc = 1; },
-         [](const ChannelRecord& ch) { EXPECT_EQ(ch.cenc, 0); EXPECT_EQ(ch.denc, 1); }},
-        {"a transmit frequency leaves the receive frequency alone", "txf", "451", none,
-         [](const ChannelRecord& ch) { EXPECT_EQ(ch.rxf, 450000000); EXPECT_EQ(ch.txf, 451000000); }},
-        {"a CTCSS tone switches the DCS decoder off", "cdec", "88.5",
-         [](ChannelRecord& ch) { ch.ddec = 1; },
-         [](const ChannelRecord& ch) { EXPECT_EQ(ch.cdec, 1); EXPECT_STREQ(CTC_STR[ch.cdec_tone], " 88.5"); EXPECT_EQ(ch.ddec, 0); }},
-        {"a DCS code as a spreadsheet writes it switches the CTCSS encoder off", "denc", "23",
-         [](ChannelRecord& ch) { ch.cenc = 1; },
-         [](const ChannelRecord& ch) { EXPECT_EQ(ch.denc, 1); EXPECT_EQ(ch.denc_code, 0); EXPECT_EQ(ch.cenc, 0); }},
-        {"off keeps the stored tone", "cenc", "OFF",
-         [](ChannelRecord& ch) { ch.cenc = 1; ch.cenc_tone = 9; },
-         [](const ChannelRecord& ch) { EXPECT_EQ(ch.cenc, 0); EXPECT_EQ(ch.cenc_tone, 9); }},
-        {"ZEPO on the receive side keys it with the code and ends MORVA", "zepomode", "rx",
-         [](ChannelRecord& ch) { ch.cdec = 1; ch.mstslv = 1; },
-         [](const ChannelRecord& ch) { EXPECT_EQ(ch.zepomode, 1); EXPECT_EQ(ch.cdec, 0); EXPECT_EQ(ch.ddec, 1); EXPECT_EQ(ch.mstslv, 0); }},
-        {"MORVA ends ZEPO", "mstslv", "MORVA",
-         [](ChannelRecord& ch) { ch.zepomode = 2; },
-         [](const ChannelRecord& ch) { EXPECT_EQ(ch.mstslv, 1); EXPECT_EQ(ch.zepomode, 0); }},
-        {"the power by its shown value", "txpwrlv", "5", none,
-         [](const ChannelRecord& ch) { EXPECT_EQ(TXPWR[ch.txpwrlv], 50); }},
-        {"the priority timer in quarter seconds", "pritmr", "1.5", none,
-         [](const ChannelRecord& ch) { EXPECT_EQ(ch.pritmr, 6); }},
-        {"a value in an erased channel restores it", "sqlofst", "255",
-         [](ChannelRecord& ch) { ch.erased = 1; },
-         [](const ChannelRecord& ch) { EXPECT_EQ(ch.erased, 0); EXPECT_EQ(ch.sqlofst, 255); }},
+        {"the receive frequency alone: the transmit frequency stays as stated", repeater, {{"rxf", "450.2"}},
+         [](ChannelRecord& ch) { ch.rxf = 450200000; }},
+        {"both frequencies", repeater, {{"rxf", "451"}, {"txf", "452.0125"}},
+         [](ChannelRecord& ch) { ch.rxf = 451000000, ch.txf = 452012500; }},
+        {"a frequency off the raster", none, {{"rxf", "450.131"}}, nullptr, "rxf",
+         "\"450.131\" is not on the channel raster: the editor would make it 450.13000"},
+        {"a frequency outside the band", none, {{"txf", "600"}}, nullptr, "txf",
+         "TX Frequency is not valid: the UHF band is 450.00000 to 512.00000 MHz"},
+        {"a DCS decoder code beside the CTCSS tone the row still states", ctcss_on, {{"ddec", "023"}}, nullptr, "cdec",
+         "\"88.5\" is undone by the ddec cell \"023\": the editor would make it off"},
+        {"a DCS decoder code with the tone switched off", ctcss_on, {{"cdec", "off"}, {"ddec", "754"}},
+         [](ChannelRecord& ch) { ch.cdec = 0, ch.ddec = 1, ch.ddec_code = 103; }},
+        {"a tone with the DCS decoder switched off", [](ChannelRecord& ch) { ch.ddec = 1; },
+         {{"cdec", "88.5"}, {"ddec", "off"}}, [](ChannelRecord& ch) { ch.cdec = 1, ch.cdec_tone = 8, ch.ddec = 0; }},
+        {"a tone the row's ZEPO mode switches off", ctcss_on, {{"zepomode", "rx"}}, nullptr, "cdec",
+         "\"88.5\": the field does not apply to this channel's modes"},
+        {"a ZEPO mode that keys the DCS decoder while the row still states it off", none,
+         {{"zepomode", "rx"}, {"cdec", ""}},
+         nullptr, "ddec", "the ZEPO mode keeps the DCS code of this side on"},
+        {"a ZEPO mode with the tone's cell emptied and the code it keys", ctcss_on,
+         {{"zepomode", "rx"}, {"cdec", ""}, {"ddec", "023"}},
+         [](ChannelRecord& ch) { ch.zepomode = 1, ch.cdec = 0, ch.ddec = 1; }},
+        {"a field that does not apply", none, {{"msdcs", "023"}}, nullptr, "msdcs",
+         "\"023\": the field does not apply to this channel's modes"},
+        {"MORVA beside the ZEPO mode the row still states", [](ChannelRecord& ch) { ch.zepomode = 2, ch.denc = 1; },
+         {{"mstslv", "MORVA"}}, nullptr, "zepomode", "\"tx\" is undone by the mstslv cell \"MORVA\": the editor would make it off"},
+        {"MORVA with ZEPO off and the cells of what they hide emptied", [](ChannelRecord& ch) { ch.zepomode = 2, ch.denc = 1; },
+         {{"mstslv", "morva"}, {"zepomode", "off"}, {"zepoint", ""}, {"ddec", ""}, {"denc", ""}, {"msdcs", "25"}},
+         [](ChannelRecord& ch) { ch.mstslv = 1, ch.zepomode = 0, ch.msdcs = 1; }},
+        {"a spreadsheet's rewritten values are the values shown", [](ChannelRecord& ch) { ch.denc = 1, ch.cdec = 1; },
+         {{"rxf", "450"}, {"txf", "450.0"}, {"cdec", "67"}, {"denc", "23"}, {"sqlofst", "000"}, {"pritmr", "0"},
+          {"mod", "MIX"}, {"wide", "w"}, {"txpwrlv", ".5"}},
+         nullptr},
+        {"the row as exported", repeater, {}, nullptr},
+        {"a value in an erased channel restores it with the values it kept",
+         [](ChannelRecord& ch) { ch.erased = 1, ch.sqlofst = 9; }, {{"rxf", "451.0125"}},
+         [](ChannelRecord& ch) { ch.erased = 0, ch.rxf = ch.txf = 451012500; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         reset_model();
         CHDATA[1] = live_channel(1);
         c.prepare(CHDATA[1]);
+        ChannelTable before = std::to_array(CHDATA);
         std::string csv = csv_export_channels();
-        c.prepare(CHDATA[1]);
+        for (const auto& [key, value] : c.cells) csv = with_cell(2, key, value, csv);
+        CsvImport result = csv_import(csv, before);
+        EXPECT_TRUE(std::to_array(CHDATA) == before) << "the import changes nothing itself";
+        if (c.reason) {
+            ASSERT_FALSE(result.ok);
+            EXPECT_EQ(result.problem.line, 3);
+            EXPECT_EQ(result.problem.column, c.column);
+            EXPECT_EQ(result.problem.reason, c.reason);
+            continue;
+        }
+        ASSERT_TRUE(result.ok) << result.problem.column << ": " << result.problem.reason;
+        ChannelTable want = before;
+        if (c.expect) c.expect(want[1]);
+        EXPECT_TRUE(result.channels == want);
+        // Every cell the table gives reads back through the export as the value it states.
+        std::copy(result.channels.begin(), result.channels.end(), CHDATA);
+        std::vector<CsvRecord> stated, now;
         CsvProblem problem;
-        ASSERT_TRUE(csv_import_channels(with_cell(2, c.key, c.value, csv), problem)) << problem.reason;
-        c.expect(CHDATA[1]);
+        ASSERT_TRUE(csv_parse(csv, stated, problem) && csv_parse(csv_export_channels(), now, problem));
+        for (std::size_t f = 1; f < stated[2].fields.size(); ++f) {
+            const std::string& cell = stated[2].fields[f];
+            EXPECT_TRUE(cell.empty() || same_cell(now[2].fields[f], cell)) << stated[0].fields[f] << " " << cell;
+        }
     }
 }
 
@@ -203,7 +240,7 @@ TEST_F(ChannelCsv, ABadCellNamesLineColumnAndReasonAndChangesNothing)
          "\"023\": the field does not apply to this channel's modes"},
         {"an empty cell where the field applies", with_cell(2, "mod", ""), 3, "mod", "the cell is empty, but the field applies"},
         {"two cells of a side both switched on", with_cell(2, "ddec", "023", with_cell(2, "cdec", "88.5")), 3, "cdec",
-         "\"88.5\" was changed again by another cell of the row (the editors let the setting made last win)"},
+         "\"88.5\" is undone by the ddec cell \"023\": the editor would make it off"},
         {"channel 1 cannot be erased", erase_all, 2, "chno", "channel 1 cannot be erased"},
         {"no such channel", with_cell(2, "chno", "17"), 3, "chno", "\"17\" is not the number of a channel (01 to 16)"},
         {"a channel twice", with_cell(2, "chno", "01"), 3, "chno", "channel 01 has a row already"},

@@ -375,10 +375,10 @@ TEST_F(FileSelect, MakeDirectoryWithItsQuestionsAndLimits)
         EXPECT_EQ(con_text(42, 3, 25), "[BS]/[Del] Delete char  [");
         EXPECT_EQ(con_text(72, 25, 8), "Cancel  ");
     });
-    // "/", ":" and "\" are refused; the case is kept.
+    // "/", ":" and "\" are refused; the case is kept; Home goes to the start, as in the path.
     kbd_script_text("New/:\\Dir");
-    kbd_script_key(KEY_ENTER);
-    kbd_script_check([] { EXPECT_EQ(slot(1), "<NewDir    >"); });
+    kbd_script_keys({KEY_HOME, kbd_char_code('A'), KEY_ENTER});
+    kbd_script_check([] { EXPECT_EQ(slot(1), "<ANewDir   >"); });
     // An existing name fails with the message; Esc closes only the box.
     kbd_script_key(KEY_F3);
     kbd_script_text("Old");
@@ -388,7 +388,7 @@ TEST_F(FileSelect, MakeDirectoryWithItsQuestionsAndLimits)
     kbd_script_check([] { EXPECT_EQ(slot(2), "<Old       >"); });
     kbd_script_key(KEY_ESC);
     select();
-    EXPECT_TRUE(std::filesystem::is_directory(dir.path / "NewDir"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path / "ANewDir"));
     EXPECT_FALSE(std::filesystem::exists(dir.path / "z"));
 }
 

@@ -23,10 +23,10 @@ protected:
     CwdGuard cwd;
 };
 
-std::map<std::string, int> listed(const std::string& dir, FsError* error = nullptr)
+std::map<std::string, int> listed(const std::string& dir, FsError* error = nullptr, const std::string* pattern = nullptr)
 {
     std::vector<FsEntry> entries;
-    const FsError e = fs_list_dir(dir, entries);
+    const FsError e = fs_list_dir(dir, entries, pattern);
     if (error) *error = e;
     std::map<std::string, int> out;
     for (auto& entry : entries) out[entry.name] = entry.attr;
@@ -134,6 +134,11 @@ TEST_F(FsTest, ListingAttributes)
         EXPECT_EQ(entries.at("locked"), FS_ATTR_READONLY);
     }
     EXPECT_EQ(entries.size(), 7u);
+    // A pattern leaves out the files that do not match it, links too; every directory stays.
+    const std::string pattern = "*.CH";
+    std::vector<std::string> names;
+    for (const auto& [name, attr] : listed(dir.str(), nullptr, &pattern)) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"..", "Sub", "link.ch", "radio.ch", "sublink"}));
 
     EXPECT_EQ(listed("/").count(".."), 0u);   // the root has no parent to go to
     listed(dir / "missing", &error);
@@ -349,13 +354,49 @@ TEST_F(FsSearchPath, StartDirectoryFirstThenPathElementsInOrder)
     EXPECT_EQ(fs_search_path(start.str(), "none.hlp"), "");
 }
 
-TEST_F(FsSearchPath, WithoutPathOnlyTheStartDirectoryIsSearchedBeforeTheProgramsOwn)
+TEST_F(FsSearchPath, WithoutPathTheStartDirectoryStillComesFirst)
 {
     TempDir start("help_nopath");
     start.write("c.hlp", "x");
     unsetenv("PATH");
     EXPECT_EQ(fs_search_path(start.str(), "c.hlp"), start / "c.hlp");
     EXPECT_EQ(fs_search_path(start.str(), "kt58_absent.hlp"), "");
+}
+
+// A FIFO of the name would make the reader wait for a writer for good, a link to /dev/zero would
+// never end, a directory has no lines: each is passed over for the next place that has a file.
+TEST_F(FsSearchPath, OnlyRegularFilesAreFound)
+{
+    TempDir start("help_special"), along("help_along");
+    ASSERT_EQ(mkfifo((start / "fifo.hlp").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", start / "zero.hlp");
+    std::filesystem::create_directory(start / "dir.hlp");
+    for (const char* name : {"fifo.hlp", "zero.hlp", "dir.hlp"}) along.write(name, "x");
+    setenv("PATH", along.str().c_str(), 1);
+    for (const char* name : {"fifo.hlp", "zero.hlp", "dir.hlp"}) {
+        EXPECT_EQ(fs_search_path(start.str(), name), along / name) << name;
+        EXPECT_EQ(FsReadFile(start / name).length(), -1) << name;   // and never opened
+    }
+}
+
+// PATH is walked as the exec functions walk it for a command: in order, an empty element and a
+// relative one taken from the start-up directory, whichever directory is current.
+TEST_F(FsSearchPath, PathElementsAsTheExecFunctionsTakeThem)
+{
+    TempDir start("path_start");
+    std::filesystem::create_directory(start.path / "sub");
+    start.write("sub/tool", "x");
+    start.write("here", "x");
+    const StartDirGuard start_dir;
+    proc_set_start_dir(start.str());
+    fs_chdir("/");
+    auto found = [](const char* name) { return fs_find_on_path(name, fs_regular_readable); };
+    setenv("PATH", "/no/such/dir:sub", 1);
+    EXPECT_EQ(found("tool"), start.str() + "/sub/tool");
+    setenv("PATH", "/no/such/dir:", 1);
+    EXPECT_EQ(found("here"), start.str() + "/./here");
+    setenv("PATH", "/no/such/dir", 1);
+    EXPECT_EQ(found("here"), "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "screen/help.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -72,10 +73,10 @@ class HelpReadLine : public ::testing::TestWithParam<LineCase> {};
 TEST_P(HelpReadLine, StoresLinesThenReportsTheEnd)
 {
     const LineCase& c = GetParam();
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    std::fwrite(c.text.data(), 1, c.text.size(), file);
-    std::rewind(file);
+    TempDir dir("help_line");
+    dir.write("line.hlp", c.text);
+    HelpFile file(dir / "line.hlp");
+    ASSERT_TRUE(file.is_open());
     char buffer[128];
     for (const auto& expected : c.lines) {
         ASSERT_EQ(read_help_line(file, buffer, c.size), 0);
@@ -83,7 +84,6 @@ TEST_P(HelpReadLine, StoresLinesThenReportsTheEnd)
     }
     EXPECT_EQ(read_help_line(file, buffer, c.size), -1);
     EXPECT_EQ(std::string(buffer), "");
-    std::fclose(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Help, HelpReadLine,
@@ -110,15 +110,14 @@ TEST_F(HelpTest, IndexHoldsEverySectionAtItsHeaderLine)
     EXPECT_EQ(names, (std::vector<std::string>{"one_page", "two_pages", "exact_32", "page_first", "with_comments",
                                                 "tabs", "CHEDIT_RXF", "no_newline"}));
 
-    std::FILE* file = std::fopen(KT58_TEST_DIR "/screen/help_fixture.hlp", "r");
-    ASSERT_NE(file, nullptr);
+    HelpFile file(KT58_TEST_DIR "/screen/help_fixture.hlp");
+    ASSERT_TRUE(file.is_open());
     char line[128];
     for (const HelpIndexEntry* e = HELP_INDEX; !e->name.empty(); ++e) {
-        std::fseek(file, e->position, SEEK_SET);
+        ASSERT_TRUE(file.seek(e->position));
         read_help_line(file, line, sizeof line);
         EXPECT_EQ(std::string(line), ":" + e->name);
     }
-    std::fclose(file);
 }
 
 TEST_F(HelpTest, SectionsBeyondTheIndexAreStillFound)
@@ -266,19 +265,28 @@ TEST_F(HelpTest, PromptWaitsForEnterEscOrF1Only)
     EXPECT_EQ(kbd_script_left(), 0);
 }
 
+// No help file, or only a name that is no file to read: a FIFO would wait for a writer for good and
+// a link to /dev/zero would never end. Each shows where to put the file, and the help returns.
 TEST_F(HelpTest, MissingFileExplainsWhereToPutIt)
 {
-    HELP_FILE_NAME = "kt58_no_such_file.hlp";
-    kbd_script_check([] {
-        const std::vector<std::string> expected = {"<KT58.HLP> Not Found!", "", "Please copy the file <KT58.HLP>",
-                                                   "to the current directory or path.", ""};
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(trimmed(con_text(10, 6 + i, 62)), expected[i]);
-        EXPECT_EQ(con_text(42, 22, 28), FINAL);
-    });
-    kbd_script_key(KEY_ENTER);
-    dsp_help("one_page");
-    EXPECT_EQ(kbd_script_left(), 0);
-    EXPECT_EQ(HELP_INDEX[0].name, "");
+    TempDir dir("help_missing");
+    ASSERT_EQ(mkfifo((dir / "fifo.hlp").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.hlp");
+    proc_set_start_dir(dir.str());
+    for (const char* name : {"kt58_no_such_file.hlp", "fifo.hlp", "zero.hlp"}) {
+        SCOPED_TRACE(name);
+        HELP_FILE_NAME = name;
+        kbd_script_check([] {
+            const std::vector<std::string> expected = {"<KT58.HLP> Not Found!", "", "Please copy the file <KT58.HLP>",
+                                                       "to the current directory or path.", ""};
+            for (int i = 0; i < 5; ++i) EXPECT_EQ(trimmed(con_text(10, 6 + i, 62)), expected[i]);
+            EXPECT_EQ(con_text(42, 22, 28), FINAL);
+        });
+        kbd_script_key(KEY_ENTER);
+        dsp_help("one_page");
+        EXPECT_EQ(kbd_script_left(), 0);
+        EXPECT_EQ(HELP_INDEX[0].name, "");
+    }
 }
 
 // The help file the editor ships: a section for every place that offers F1, and no line
@@ -301,12 +309,11 @@ TEST_F(HelpTest, ShippedFileHasASectionForEveryHelpKey)
         EXPECT_TRUE(indexed) << key;
     }
 
-    std::FILE* file = std::fopen(KT58_TEST_DIR "/../screen/KT58.HLP", "r");
-    ASSERT_NE(file, nullptr);
+    HelpFile file(KT58_TEST_DIR "/../screen/KT58.HLP");
+    ASSERT_TRUE(file.is_open());
     char line[128];
     for (int n = 1; read_help_line(file, line, sizeof line) == 0; ++n)
         EXPECT_LE(std::strlen(line), 61u) << "line " << n;
-    std::fclose(file);
 }
 
 }  // namespace

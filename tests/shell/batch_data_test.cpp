@@ -142,7 +142,7 @@ TEST_F(BatchData, ImportOfTheExportIsTheIdentityOnFilesThisProgramWrites)
 TEST_F(BatchData, ImportAppliesTheTableAndReplacesTheFile)
 {
     std::string file = data_file("site.ch");
-    spit(path("new.csv"), "chno,rxf,cdec\r\n1,451.0123,88.5\r\n2,460,off\r\n");
+    spit(path("new.csv"), "chno,rxf,cdec\r\n1,451.0125,88.5\r\n2,460,off\r\n");
     EXPECT_EQ(run({"--import-csv", path("new.csv"), file}), 0) << err;
     EXPECT_EQ(out + err, "");
     std::string bytes = slurp(file);

@@ -83,4 +83,41 @@ TEST_F(DataDiff, FormFieldsAreNamedAsTheFormsLabelThem)
     EXPECT_EQ(fields.front().name, "PTT1 State");   // in the order of the image: the header first
 }
 
+TEST(PlanChanges, LeaveOutWhatTheRadioKeepsAsItsOwn)
+{
+    // The plan, and the backup of a radio programmed from it: its own serial number,
+    // calibration and power table, the ROM version it reports, the mode it was written in.
+    reset_model();
+    CHDATA[1].erased = 0;
+    std::uint8_t plan[CLONE_SIZE], radio[CLONE_SIZE];
+    encode_clone(plan, 0);
+    std::strcpy(SERIAL, "RB-0042");
+    SQTHI[0] = 61;
+    TPLLW[2] = 44;
+    TXPWR[0] = 45;
+    DEALER = 1;
+    encode_clone(radio, 0);
+    radio[HDR_ROMVER + 1] = 0x11;
+    radio[IMG_SUM1] = image_sum(radio, 0, IMG_SUM1 - 1);
+    reset_model();
+    EXPECT_TRUE(plan_changes(plan, radio).empty());
+    EXPECT_EQ(image_changes(plan, radio, 0).size(), 4u) << "a plain comparison names the four";
+
+    // A channel the radio holds otherwise is a difference; the radio's own still are not.
+    radio[IMG_CHANNELS + IMG_BLOCK_SIZE + BLK_SQLOFST] = 7;
+    radio[IMG_SUM1] = image_sum(radio, 0, IMG_SUM1 - 1);
+    std::vector<DataChange> changes = plan_changes(plan, radio);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].name + ": " + changes[0].before + " -> " + changes[0].after, "channel 02 sqlofst: 0 -> 7");
+
+    // A radio of the other band cannot take the plan at all.
+    BAND = 1;
+    encode_clone(radio, 0);
+    reset_model();
+    changes = plan_changes(plan, radio);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].name + ": " + changes[0].before + " -> " + changes[0].after, "Band: UHF -> VHF");
+    reset_model();
+}
+
 }  // namespace

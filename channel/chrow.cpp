@@ -1,0 +1,191 @@
+// A stated channel row through the editors' rules, and the comparison of what reads back.
+#include "channel/chrow.h"
+
+#include <cctype>
+#include <string_view>
+
+#include "channel/csv.h"
+#include "radio/chrules.h"
+#include "radio/freq.h"
+#include "radio/tables.h"
+
+namespace {
+
+// A decimal number in units of 10^-5 (the finest the grid shows, 10 Hz in MHz), for cells a
+// spreadsheet may have rewritten ("5" for "5.0", "23" for "023", "450" for "450.00000").
+constexpr int FRACTION_DIGITS = 5;
+
+bool decimal_value(const std::string& s, long long& value)
+{
+    long long whole = 0, fraction = 0;
+    int digits = 0, fraction_digits = 0;
+    bool point = false;
+    for (char c : s) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            if (++digits > 9) return false;
+            if (point) {
+                if (++fraction_digits > FRACTION_DIGITS) return false;
+                fraction = fraction * 10 + (c - '0');
+            } else {
+                whole = whole * 10 + (c - '0');
+            }
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) return false;
+    for (int k = fraction_digits; k < FRACTION_DIGITS; ++k) fraction *= 10;
+    value = whole * 100000 + fraction;
+    return true;
+}
+
+bool equal_nocase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k]))) return false;
+    return true;
+}
+
+std::string choices(int col, const ChannelRecord& ch)
+{
+    const GridColumn& column = CH_COLUMNS[col];
+    if (column.expects) return column.expects;
+    std::string list;
+    for (int v = column.lo; v <= column.hi; ++v) {
+        std::string t = column_value(col, column_with(col, ch, v));
+        if (list.find(t) != std::string::npos) continue;   // two power levels may show alike
+        list += (list.empty() ? "" : ", ") + t;
+    }
+    return "one of " + list;
+}
+
+// MHz to 10 Hz, as the frequency entry takes it: up to three whole digits, up to five after the
+// point.
+bool parse_mhz(const std::string& s, std::int32_t& f)
+{
+    std::size_t point = s.find('.');
+    std::string whole = s.substr(0, point);
+    std::string fraction = point == std::string::npos ? "" : s.substr(point + 1);
+    if (whole.empty() || whole.size() > 3 || fraction.size() > 5) return false;
+    for (char c : whole + fraction)
+        if (c < '0' || c > '9') return false;
+    fraction.resize(5, '0');
+    f = static_cast<std::int32_t>((std::stol(whole) * 100000 + std::stol(fraction)) * 10);
+    return true;
+}
+
+// What a rule refusing a cell means for the technician.
+std::string refusal_reason(int col, const ChannelRecord& ch, Refusal refusal, const std::string& cell)
+{
+    const GridColumn& column = CH_COLUMNS[col];
+    switch (refusal) {
+    case Refusal::OUT_OF_BAND: {
+        std::string refused = column.refused;   // the editor's message, which ends with a point
+        refused.pop_back();
+        return refused + ": the " + (BAND ? "VHF" : "UHF") + " band is " + mhz_text(FQMIN[BAND]) + " to " +
+               mhz_text(FQMAX[BAND]) + " MHz";
+    }
+    case Refusal::ZEPO_KEEPS_DCS: return "the ZEPO mode keeps the DCS code of this side on";
+    case Refusal::NOT_APPLICABLE: return csv_shown(cell) + ": the field does not apply to this channel's modes";
+    default: return csv_shown(cell) + " is not " + choices(col, ch);
+    }
+}
+
+// The cell `col` through its rule on `ch`; false with the refusal.
+bool apply_cell(int col, const std::string& cell, ChannelRecord& ch, RowRefusal& refusal)
+{
+    auto refuse = [&](std::string reason) {
+        refusal = {col, std::move(reason)};
+        return false;
+    };
+    if (!column_applies(col, ch)) return refuse(refusal_reason(col, ch, Refusal::NOT_APPLICABLE, cell));
+    std::string reason;
+    std::int32_t value = 0;
+    if (!cell_value(col, ch, cell, value, reason)) return refuse(reason);
+    const Refusal refused = column_set(col, ch, value);
+    if (refused != Refusal::NONE) return refuse(refusal_reason(col, ch, refused, cell));
+    const std::string made = exported_cell(col, ch);
+    if (same_cell(made, cell)) return true;
+    if (CH_COLUMNS[col].frequency)
+        return refuse(csv_shown(cell) + " is not on the channel raster: the editor would make it " + made);
+    return refuse(csv_shown(cell) + ": the editor would make it " + (made.empty() ? "empty" : made));
+}
+
+}  // namespace
+
+std::string exported_cell(int col, const ChannelRecord& ch)
+{
+    return ch.erased || !column_applies(col, ch) ? std::string() : column_value(col, ch);
+}
+
+bool same_cell(const std::string& shown, const std::string& cell)
+{
+    if (equal_nocase(shown, cell)) return true;
+    long long a, b;
+    return decimal_value(shown, a) && decimal_value(cell, b) && a == b;
+}
+
+bool cell_value(int col, const ChannelRecord& ch, const std::string& cell, std::int32_t& value, std::string& reason)
+{
+    const GridColumn& column = CH_COLUMNS[col];
+    if (column.frequency) {
+        if (parse_mhz(cell, value)) return true;
+        reason = "not a frequency in MHz (such as 450.01250)";
+        return false;
+    }
+    for (int v = column.flag ? -1 : column.lo; v <= column.hi; ++v) {   // -1: the flag off
+        if (!same_cell(column_value(col, column_with(col, ch, v)), cell)) continue;
+        value = v;
+        return true;
+    }
+    reason = csv_shown(cell) + " is not " + choices(col, ch);
+    return false;
+}
+
+bool apply_stated_row(const StatedRow& row, int index, ChannelRecord& ch, RowRefusal& refusal)
+{
+    bool all_empty = true, as_shown = true;
+    for (int col = 1; col < GRID_COLUMNS; ++col) {
+        if (!row.given[col]) continue;
+        if (!row.cell[col].empty()) all_empty = false;
+        if (!same_cell(exported_cell(col, ch), row.cell[col])) as_shown = false;
+    }
+    if (as_shown) return true;
+    if (all_empty) {
+        if (erase_channel(ch, index) == Refusal::NONE) return true;
+        refusal = {0, "channel 1 cannot be erased"};
+        return false;
+    }
+
+    ChannelRecord work = ch;
+    work.erased = 0;
+    int applied[GRID_COLUMNS - 1];   // the stated cells so far, in the order they were applied
+    int count = 0;
+    for (int col : import_order()) {
+        const std::string& cell = row.cell[col];
+        if (!row.given[col] || cell.empty()) continue;
+        if (!same_cell(exported_cell(col, work), cell) && !apply_cell(col, cell, work, refusal)) return false;
+        // A cell stated before must still read back as stated.
+        for (int k = 0; k < count; ++k) {
+            const int earlier = applied[k];
+            const std::string now = exported_cell(earlier, work);
+            if (same_cell(now, row.cell[earlier])) continue;
+            refusal = {earlier, csv_shown(row.cell[earlier]) + " is undone by the " + CH_COLUMNS[col].key + " cell " +
+                                    csv_shown(cell) + ": the editor would make it " + (now.empty() ? "empty" : now)};
+            return false;
+        }
+        applied[count++] = col;
+    }
+    for (int col = 1; col < GRID_COLUMNS; ++col) {
+        if (!row.given[col] || !row.cell[col].empty()) continue;
+        if (!exported_cell(col, ch).empty() && column_applies(col, work)) {
+            refusal = {col, "the cell is empty, but the field applies"};
+            return false;
+        }
+    }
+    ch = work;
+    return true;
+}

@@ -1,0 +1,48 @@
+// A channel row as a table states it, made real through the column editors' own rules. A table
+// import (the CSV import, and any other layout once its cells are put in the grid's texts) states
+// a result, not a sequence of edits: after the row is applied every cell it gives reads back,
+// through the export's own formatting, as the value it states, or the row is refused.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "channel/columns.h"
+#include "radio/model.h"
+
+// The cells of one row, per grid column, in the grid's texts (as the CSV export writes them).
+// Column 0, the channel number, is the caller's: it chooses the record the row applies to.
+struct StatedRow {
+    bool given[GRID_COLUMNS] = {};    // the table has the column; a left-out column states nothing
+    std::string cell[GRID_COLUMNS];   // without surrounding blanks; empty: see apply_stated_row
+};
+
+struct RowRefusal {
+    int column = 0;        // the grid column of the cell refused; 0 for the row as a whole
+    std::string reason;    // what the editor would make of the cell, in words for the technician
+};
+
+// The cell as the export writes it: empty for an erased channel and for a field that does not
+// apply.
+std::string exported_cell(int col, const ChannelRecord& ch);
+
+// Texts compared as values, as a spreadsheet rewrites them: without regard to case ("ON", "mix"),
+// numbers by value (450.125 = 450.12500, 67 = 67.0, 23 = 023).
+bool same_cell(const std::string& shown, const std::string& cell);
+
+// The column value (see column_get) a cell names on this channel: a frequency in MHz to 10 Hz, or
+// the value whose text the channel would show. False with the reason when it names none.
+bool cell_value(int col, const ChannelRecord& ch, const std::string& cell, std::int32_t& value, std::string& reason);
+
+// Makes channel `index` (0 to 15) what the row states. The cells are applied in import_order(),
+// each that does not read back as stated yet through its column's rule, so side effects come
+// first (the modes before the fields they govern, the receive frequency before the transmit
+// frequency). Refused, with `ch` left as it was, where a rule refuses a cell, where it would
+// make a cell something else (a frequency off the raster: the nearest raster point), and where
+// a later cell's side effect undoes an earlier one (two values for one cell).
+//
+// A row that reads back as the channel shows changes nothing. An empty cell states nothing,
+// except that a row whose given cells are all empty erases the channel (channel 1 cannot be
+// erased), and a cell emptied where the channel showed a value is refused while the field
+// still applies. Any other row restores an erased channel with the values it kept.
+bool apply_stated_row(const StatedRow& row, int index, ChannelRecord& ch, RowRefusal& refusal);

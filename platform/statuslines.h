@@ -1,0 +1,29 @@
+// Progress lines on a terminal, one per job, each rewritten in place as its job goes on. The cursor
+// goes back up over them with the cursor-up and erase-line sequences of the VT100, which every
+// terminal emulator and the Linux console understand; a terminal that calls itself "dumb" does
+// not get them.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// True when `stream` is a terminal whose lines can be rewritten in place.
+bool status_lines_fit(std::FILE* stream);
+
+class StatusLines {
+public:
+    StatusLines(std::FILE* stream, int count);
+    // The text of a line, shown at the next show(); cut to the terminal's width so that no line
+    // wraps (a wrapped line would throw the walk back up off by one).
+    void set(int line, const std::string& text);
+    // Draws the lines the first time, and afterwards rewrites them when one has changed; the
+    // cursor is left at the start of the line under them.
+    void show();
+
+private:
+    std::FILE* stream_;
+    int width_;
+    std::vector<std::string> lines_;
+    bool drawn_ = false, changed_ = true;
+};

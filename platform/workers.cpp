@@ -1,0 +1,209 @@
+// Child processes with a pipe each: fork, the parent's poll over the pipes and its signals, and
+// the passing on of those signals.
+#include "platform/workers.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int PASSED_ON[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The parent: the pipe its signal handler writes the signal's number into.
+int SIGNAL_PIPE[2] = {-1, -1};
+
+void note_signal(int sig)
+{
+    const int saved = errno;
+    const auto byte = static_cast<char>(sig);
+    (void)!::write(SIGNAL_PIPE[1], &byte, 1);   // a full pipe has enough to wake the loop
+    errno = saved;
+}
+
+// A child: its pipe to the parent and the stops asked for.
+int SAY_FD = -1;
+volatile sig_atomic_t STOPS = 0;
+
+void note_stop(int) { STOPS = STOPS + 1; }
+
+void set_action(int sig, void (*handler)(int), struct sigaction* old = nullptr)
+{
+    struct sigaction sa{};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    // Restarted calls: the job's waits come back on their own deadlines and look at the stops.
+    sa.sa_flags = handler == SIG_IGN || handler == SIG_DFL ? 0 : SA_RESTART;
+    sigaction(sig, &sa, old);
+}
+
+sigset_t passed_on_set()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : PASSED_ON) sigaddset(&set, sig);
+    return set;
+}
+
+struct Child {
+    pid_t pid = -1;
+    int fd = -1;
+    std::string pending;   // what came after the last complete line
+};
+
+[[noreturn]] void run_child(int index, int say_fd, const std::vector<Child>& started,
+                            const std::function<int(int)>& job, const sigset_t& old_mask)
+{
+    ::setpgid(0, 0);
+    // Nothing of the parent's loop: the other children's pipes and the signal pipe.
+    for (const Child& c : started)
+        if (c.fd >= 0) ::close(c.fd);
+    ::close(SIGNAL_PIPE[0]);
+    ::close(SIGNAL_PIPE[1]);
+    SAY_FD = say_fd;
+    STOPS = 0;
+    for (int sig : PASSED_ON) set_action(sig, note_stop);
+    set_action(SIGPIPE, SIG_IGN);
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    sigset_t ours = passed_on_set();
+    sigprocmask(SIG_UNBLOCK, &ours, nullptr);
+    int status = 1;
+    try {
+        status = job(index);
+    } catch (...) {
+        status = 1;
+    }
+    ::_exit(status & 0xFF);
+}
+
+int status_of(int wait_status)
+{
+    if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+    return WORKER_KILLED;
+}
+
+// Whole lines of a child's output to the hook; true while the pipe is open.
+bool read_lines(Child& c, int index, const WorkerHooks& hooks)
+{
+    char buffer[4096];
+    const ssize_t n = ::read(c.fd, buffer, sizeof buffer);
+    if (n < 0) return errno == EINTR || errno == EAGAIN;
+    if (n == 0) return false;
+    c.pending.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = c.pending.find('\n')) != std::string::npos;) {
+        const std::string line = c.pending.substr(0, end);
+        c.pending.erase(0, end + 1);
+        if (hooks.heard) hooks.heard(index, line);
+    }
+    return true;
+}
+
+}  // namespace
+
+void workers_run(int count, const std::function<int(int)>& job, const WorkerHooks& hooks)
+{
+    std::fflush(nullptr);
+    if (::pipe2(SIGNAL_PIPE, O_CLOEXEC | O_NONBLOCK) != 0) SIGNAL_PIPE[0] = SIGNAL_PIPE[1] = -1;
+    // Held off while the children start: a child must not run the parent's handler.
+    const sigset_t ours = passed_on_set();
+    sigset_t old_mask;
+    sigprocmask(SIG_BLOCK, &ours, &old_mask);
+    struct sigaction old_actions[3];
+    for (int k = 0; k < 3; ++k) set_action(PASSED_ON[k], SIGNAL_PIPE[1] >= 0 ? note_signal : SIG_IGN, &old_actions[k]);
+
+    std::vector<Child> children(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            if (hooks.ended) hooks.ended(i, WORKER_NOT_STARTED);
+            continue;
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            run_child(i, fds[1], children, job, old_mask);
+        }
+        ::close(fds[1]);
+        if (pid < 0) {
+            ::close(fds[0]);
+            if (hooks.ended) hooks.ended(i, WORKER_NOT_STARTED);
+            continue;
+        }
+        ::setpgid(pid, pid);   // also here, so that no signal finds the child in ours
+        children[static_cast<std::size_t>(i)] = {pid, fds[0], ""};
+    }
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    sigprocmask(SIG_UNBLOCK, &ours, nullptr);
+
+    int signals = 0;
+    auto last_tick = std::chrono::steady_clock::now();
+    for (;;) {
+        // The signal pipe first (-1), then the pipe of every child still running.
+        std::vector<pollfd> fds;
+        std::vector<int> which;
+        if (SIGNAL_PIPE[0] >= 0) {
+            fds.push_back({SIGNAL_PIPE[0], POLLIN, 0});
+            which.push_back(-1);
+        }
+        for (int i = 0; i < count; ++i) {
+            if (children[static_cast<std::size_t>(i)].fd < 0) continue;
+            fds.push_back({children[static_cast<std::size_t>(i)].fd, POLLIN, 0});
+            which.push_back(i);
+        }
+        if (which.empty() || which.back() < 0) break;   // every child has ended
+        const int n = ::poll(fds.data(), fds.size(), hooks.tick_ms);
+        if (n < 0 && errno != EINTR) break;
+        for (std::size_t k = 0; n > 0 && k < fds.size(); ++k) {
+            if (!fds[k].revents) continue;
+            if (which[k] < 0) {
+                char got[16];
+                const ssize_t sigs = ::read(SIGNAL_PIPE[0], got, sizeof got);
+                for (ssize_t s = 0; s < sigs; ++s) {
+                    ++signals;
+                    for (const Child& c : children)
+                        if (c.fd >= 0) ::kill(c.pid, SIGTERM);
+                    if (hooks.interrupted) hooks.interrupted(signals);
+                }
+                continue;
+            }
+            const int index = which[k];
+            Child& c = children[static_cast<std::size_t>(index)];
+            if (read_lines(c, index, hooks)) continue;
+            if (!c.pending.empty() && hooks.heard) hooks.heard(index, c.pending);
+            ::close(c.fd);
+            c.fd = -1;
+            int wait_status = 0;
+            while (::waitpid(c.pid, &wait_status, 0) < 0 && errno == EINTR) {}
+            if (hooks.ended) hooks.ended(index, status_of(wait_status));
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (hooks.tick && now - last_tick >= std::chrono::milliseconds(hooks.tick_ms)) {
+            last_tick = now;
+            hooks.tick();
+        }
+    }
+
+    for (int k = 0; k < 3; ++k) sigaction(PASSED_ON[k], &old_actions[k], nullptr);
+    for (int& fd : SIGNAL_PIPE) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+}
+
+void worker_say(const std::string& line)
+{
+    if (SAY_FD < 0) return;
+    const std::string text = line + "\n";
+    ssize_t n;
+    do n = ::write(SAY_FD, text.data(), text.size());
+    while (n < 0 && errno == EINTR);
+}
+
+int worker_stops() { return STOPS; }

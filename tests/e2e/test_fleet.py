@@ -1,0 +1,243 @@
+"""--program-radio with the real binary against several tools/radiosim radios on pseudo-terminals,
+each with a serial number and calibration of its own: what each radio holds afterwards, the
+programming log, a radio that stops answering, a radio of the other band, an interruption, and
+the progress lines on a terminal."""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+from kt58tmux import Editor, run_tests  # noqa: E402
+from test_radio_link import RadioSim  # noqa: E402
+
+DEFAULT = os.path.join(os.path.dirname(__file__), "default.ch")
+
+# Image offsets: the calibration and power table, the serial number, the mode byte, checksum 1.
+CALIBRATION = slice(22, 51)
+SERIAL = slice(53, 63)
+MODE, SUM1, SUM2 = 63, 352, 400
+RADIO_SIZE = 353
+
+
+def fix_sums(b):
+    b[SUM1] = sum(b[:SUM1]) & 0xFF
+    b[SUM2] = sum(b[RADIO_SIZE:SUM2]) & 0xFF
+
+
+def radio_image(serial, base, vhf=False):
+    """The defaults with a serial number and a calibration of its own (thresholds, adjust,
+    hysteresis, the power table) from `base` on."""
+    b = bytearray(open(DEFAULT, "rb").read())
+    b[SERIAL] = serial.encode().ljust(10, b"\0")
+    b[26:31] = bytes(range(base, base + 5))
+    b[35:39] = bytes([0x45, 0x20, 0x08, 0x04])
+    b[39:51] = bytes(range(base + 40, base + 52))
+    if vhf:
+        b[1] |= 0x80
+        b[2:4] = bytes([0x21, 0x40])
+        b[22:26] = bytes([0x16, 0x30, 0x16, 0x05])
+        b[31:35] = bytes([0x16, 0x70, 0x15, 0x90])
+        for ch in range(16):
+            b[64 + 18 * ch + 9:64 + 18 * ch + 15] = bytes([0x16, 0x10, 0x00] * 2)
+    fix_sums(b)
+    return b
+
+
+def plan_image():
+    """A plan for the fleet: channel 2 in use on 460.125 MHz with a squelch offset, PTT1 low."""
+    b = bytearray(radio_image("PLAN", 30))
+    b[1] &= ~0x40
+    block = 64 + 18
+    b[block] &= 0x7F
+    b[block + 9:block + 15] = bytes([0x46, 0x01, 0x25] * 2)
+    b[block + 16] = 9
+    fix_sums(b)
+    return b
+
+
+def expected_in_radio(plan, radio, mode):
+    """What the radio must hold: the plan's radio form with the radio's own calibration and
+    serial number, and the mode byte of the command line."""
+    e = bytearray(plan[:RADIO_SIZE])
+    e[CALIBRATION] = radio[CALIBRATION]
+    e[SERIAL] = radio[SERIAL]
+    e[MODE] = mode
+    e[SUM1] = sum(e[:SUM1]) & 0xFF
+    return bytes(e)
+
+
+class Fleet:
+    """Radios on ptys, each started with its own image and keeping what is written to it."""
+
+    def __init__(self, binary, images, *options):
+        self.binary = os.path.abspath(binary)
+        self.tmp = tempfile.mkdtemp(prefix="kt58-fleet-")
+        self.plan = os.path.join(self.tmp, "plan.ch")
+        with open(self.plan, "wb") as f:
+            f.write(plan_image())
+        self.log = os.path.join(self.tmp, "programming.log")
+        self.sims = []
+        for k, (image, extra) in enumerate(images):
+            path = os.path.join(self.tmp, "radio%d.ch" % k)
+            with open(path, "wb") as f:
+                f.write(image)
+            written = os.path.join(self.tmp, "written%d.ch" % k)
+            sim = RadioSim(binary, "--image", path, "--save", written, *options, *extra)
+            sim.image, sim.written = image, written
+            self.sims.append(sim)
+
+    def env(self):
+        return {**os.environ, "KT58_PROGRAM_LOG": self.log, "KT58_BACKUP_DIR": os.path.join(self.tmp, "backups"),
+                "KT58_LINK_TIMING": "tolerant"}
+
+    def command(self, *extra):
+        ports = [a for sim in self.sims for a in ("--port", sim.tty)]
+        return [self.binary, "--program-radio", self.plan, *ports, *extra]
+
+    def run(self, *extra):
+        p = subprocess.run(self.command(*extra), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, env=self.env(), text=True, timeout=60)
+        return p.returncode, p.stdout, p.stderr
+
+    def log_lines(self):
+        if not os.path.exists(self.log):
+            return {}
+        with open(self.log) as f:
+            lines = [line.rstrip("\n").split("\t") for line in f]
+        assert all(len(fields) == 6 for fields in lines), lines
+        return {fields[1]: fields for fields in lines}
+
+    def close(self):
+        for sim in self.sims:
+            sim.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def saved(sim):
+    """The radio form last written into the radio, as radiosim keeps it (--save), or None."""
+    if not os.path.exists(sim.written):
+        return None
+    with open(sim.written, "rb") as f:
+        return f.read()[:RADIO_SIZE]
+
+
+def radios(count, vhf_at=None, stop_at=None, first=40):
+    images = []
+    for k in range(count):
+        extra = ["--echo-stop", "100"] if k == stop_at else []
+        images.append((radio_image("SN%08d" % (k + 1), first + 7 * k, vhf=k == vhf_at), extra))
+    return images
+
+
+def four_radios_keep_their_own_serial_and_calibration(binary):
+    with Fleet(binary, radios(4)) as fleet:
+        status, out, err = fleet.run("/P")
+        assert (status, err) == (0, ""), (status, out, err)
+        plan = plan_image()
+        log = fleet.log_lines()
+        for sim in fleet.sims:
+            held = saved(sim)
+            assert held == expected_in_radio(plan, sim.image, 0x69), sim.tty
+            fields = log[sim.tty]
+            assert fields[2:] == [sim.image[SERIAL].rstrip(b"\0").decode(), fleet.plan, "%02X" % held[SUM1],
+                                  "programmed"], fields
+            # one line per step, in order, for each port
+            steps = [line.split(": ", 1)[1] for line in out.splitlines() if line.startswith(sim.tty + ": ")]
+            assert steps == ["reading", "serial number " + fields[2], "writing", "storing", "reading back",
+                             "programmed"], steps
+        table = out.splitlines()[-5:]
+        assert table[0].split() == ["DEVICE", "SERIAL", "RESULT", "SECONDS"], table
+        assert all(row.split()[2] == "programmed" for row in table[1:]), table
+        # The radios' reads before the write, and the read-backs, are kept.
+        assert len(os.listdir(os.path.join(fleet.tmp, "backups"))) == 8
+
+
+def a_silent_radio_fails_alone_and_the_other_band_is_refused(binary):
+    with Fleet(binary, radios(4, vhf_at=2, stop_at=1)) as fleet:
+        status, out, err = fleet.run()
+        assert status == 1 and err == "", (status, out, err)
+        plan = plan_image()
+        log = fleet.log_lines()
+        good, stopped, vhf, other = fleet.sims
+        for sim in (good, other):
+            assert saved(sim) == expected_in_radio(plan, sim.image, 0xFF), sim.tty
+            assert log[sim.tty][5] == "programmed"
+        result = log[stopped.tty][5]
+        assert result.startswith("failed: writing: the radio stopped answering after 99 of 353 bytes; it got only "
+                                 "part of the image; what it held before is kept in " + fleet.tmp), result
+        backup = result.rsplit(" ", 1)[1]
+        with open(backup, "rb") as f:
+            kept = f.read()
+        # what the radio answered: its image, with the ROM version it reports (bytes 20 and 21)
+        assert kept[:20] + kept[22:SUM1] == bytes(stopped.image[:20] + stopped.image[22:SUM1])
+        assert saved(stopped) is None
+        # The VHF radio was read and nothing more: the one request byte is all it received.
+        assert log[vhf.tty][4:] == ["-", "failed: the radio is VHF, the plan UHF: nothing written"], log[vhf.tty]
+        assert vhf.received(1) == b"\x96" and saved(vhf) is None
+        rows = {row.split()[0]: row.split()[2] for row in out.split("\n\n")[0].splitlines()[-4:]}
+        assert rows == {good.tty: "programmed", stopped.tty: "failed", vhf.tty: "failed", other.tty: "programmed"}, out
+
+
+def an_interrupted_write_finishes_and_is_not_reported_done(binary):
+    with Fleet(binary, radios(2), "--line-rate") as fleet:
+        p = subprocess.Popen(fleet.command(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, env=fleet.env(), text=True)
+        writing = set()
+        deadline = time.time() + 10
+        while len(writing) < 2 and time.time() < deadline:
+            line = p.stdout.readline()
+            if line.endswith(": writing\n"):
+                writing.add(line.split(": ")[0])
+        p.send_signal(signal.SIGINT)
+        out, err = p.communicate(timeout=20)
+        assert p.returncode == 1 and err == "", (p.returncode, out, err)
+        plan = plan_image()
+        log = fleet.log_lines()
+        for sim in fleet.sims:
+            # written to the end and stored, so the radio holds a whole image, but not read back
+            assert saved(sim) == expected_in_radio(plan, sim.image, 0xFF)
+            assert log[sim.tty][5] == "interrupted: after the radio stored the image: written, not read back", log
+            assert len(sim.received(RADIO_SIZE + 2, timeout=0.5)) == 1 + RADIO_SIZE, "no read-back after it"
+        assert "programmed" not in out, out
+
+
+def progress_lines_are_rewritten_in_place_on_a_terminal(binary):
+    with Fleet(binary, radios(2), "--line-rate") as fleet:
+        args = fleet.command()[1:]
+        with Editor(binary, args=args, env={"KT58_PROGRAM_LOG": fleet.log, "KT58_LINK_TIMING": "tolerant"}) as ed:
+            seen = set()
+            deadline = time.time() + 15
+            while time.time() < deadline and not os.path.exists(ed.status_file):
+                rows = ed.screen()
+                if "DEVICE" in rows[3]:
+                    break
+                # While the radios are programmed the screen holds one line per port and no more.
+                lines = [r.split() for r in rows if r.strip()]
+                assert len(lines) <= 2, rows[:6]
+                for fields in lines:
+                    if fields and fields[-1] == "s" and fields[-3].endswith("%"):
+                        seen.add(fields[2])
+                time.sleep(0.05)
+            assert ed.exit_status(15) == 0
+            rows = ed.screen()
+            assert {"reading", "writing", "storing"} <= seen, seen
+            assert [r.split()[2] for r in rows[:2]] == ["programmed"] * 2, rows[:6]
+            assert rows[3].split() == ["DEVICE", "SERIAL", "RESULT", "SECONDS"], rows[:8]
+
+
+if __name__ == "__main__":
+    run_tests([four_radios_keep_their_own_serial_and_calibration,
+               a_silent_radio_fails_alone_and_the_other_band_is_refused,
+               an_interrupted_write_finishes_and_is_not_reported_done,
+               progress_lines_are_rewritten_in_place_on_a_terminal])

@@ -1,0 +1,195 @@
+// --program-radio against a radio on the fake serial device: each port's child process reads,
+// writes, reads back and logs; the parent's lines, table, exit status and the log line. The
+// radios on real ptys (several at once, their images afterwards) are tests/e2e/test_fleet.py.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/fs.h"
+#include "radio/model.h"
+#include "radio/trans.h"
+#include "tests/link/fake_radio.h"
+#include "tests/shell/batch_fixture.h"
+
+namespace {
+
+class BatchProgram : public BatchFilesTest {
+protected:
+    FakeRadio radio;
+    std::string plan, log;
+
+    void SetUp() override
+    {
+        BatchFilesTest::SetUp();
+        setenv("KT58_LINK_TIMING", "tolerant", 1);
+        setenv("KT58_BACKUP_DIR", path("backups").c_str(), 1);
+        log = path("programming.log");
+        setenv("KT58_PROGRAM_LOG", log.c_str(), 1);
+        // The radio: calibrated on its bench, with a serial number of its own.
+        std::strcpy(SERIAL, "RB-0042");
+        SQTHI[0] = 61;
+        std::uint8_t image[CLONE_SIZE] = {};
+        encode_clone(image, 1);
+        radio.answer_with(image);
+        reset_model();
+        CHDATA[1].erased = 0;
+        CHDATA[1].rxf = CHDATA[1].txf = 460125000;
+        plan = data_file("plan.ch");
+    }
+
+    void TearDown() override
+    {
+        for (const char* name : {"KT58_LINK_TIMING", "KT58_BACKUP_DIR", "KT58_PROGRAM_LOG"}) unsetenv(name);
+        BatchFilesTest::TearDown();
+    }
+
+    std::vector<std::string> log_lines() const
+    {
+        std::vector<std::string> lines;
+        std::string text = slurp(log);
+        for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1))
+            lines.push_back(text.substr(0, end));
+        return lines;
+    }
+
+    std::size_t backups() const
+    {
+        std::vector<FsEntry> kept;
+        if (fs_list_dir(path("backups"), kept) != FsError::ok) return 0;
+        std::size_t files = 0;
+        for (const auto& e : kept) files += e.attr & FS_ATTR_DIRECTORY ? 0 : 1;
+        return files;
+    }
+};
+
+// A log line's fields: the time ("2026-12-24T17:58:22+0100"), then device, serial number, plan,
+// checksum and result, apart by tabs; empty when the line is not of that form.
+std::vector<std::string> log_fields(const std::string& line)
+{
+    std::vector<std::string> f;
+    std::size_t from = 0;
+    for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+        f.push_back(line.substr(from, tab - from));
+    f.push_back(line.substr(from));
+    const std::string digits = "dddd-dd-ddTdd:dd:dd+dddd";
+    bool time = f[0].size() == digits.size();
+    for (std::size_t k = 0; time && k < digits.size(); ++k)
+        time = digits[k] == 'd' ? std::isdigit(static_cast<unsigned char>(f[0][k])) != 0
+                                : f[0][k] == digits[k] || (digits[k] == '+' && f[0][k] == '-');
+    if (!time || f.size() != 6) return {};
+    return f;
+}
+
+TEST_F(BatchProgram, AProgrammedRadioIsShownStepByStepTabledAndLogged)
+{
+    EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a", "/P"}), 0) << err;
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(out,
+              "/dev/fake-a: reading\n"
+              "/dev/fake-a: serial number RB-0042\n"
+              "/dev/fake-a: writing\n"
+              "/dev/fake-a: storing\n"
+              "/dev/fake-a: reading back\n"
+              "/dev/fake-a: programmed\n"
+              "DEVICE       SERIAL   RESULT       SECONDS\n"
+              "/dev/fake-a  RB-0042  programmed   0.0\n");
+    const std::vector<std::string> lines = log_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::vector<std::string> m = log_fields(lines[0]);
+    ASSERT_FALSE(m.empty()) << lines[0];
+    EXPECT_EQ(m[1], "/dev/fake-a");
+    EXPECT_EQ(m[2], "RB-0042");
+    EXPECT_EQ(m[3], plan);
+    EXPECT_EQ(m[5], "programmed");
+    // The checksum is that of the image sent: the plan with the radio's own, in dealer mode.
+    reset_model();
+    CHDATA[1].erased = 0;
+    CHDATA[1].rxf = CHDATA[1].txf = 460125000;
+    std::strcpy(SERIAL, "RB-0042");
+    SQTHI[0] = 61;
+    DEALER = 1;
+    std::uint8_t sent[CLONE_SIZE] = {};
+    encode_clone(sent, 1);
+    char sum[4];
+    std::snprintf(sum, sizeof sum, "%02X", sent[IMG_SUM1]);
+    EXPECT_EQ(m[4], sum);
+    EXPECT_EQ(backups(), 2u) << "the read before the write and the read-back";
+}
+
+TEST_F(BatchProgram, ARadioThatStopsAnsweringMidWriteFailsWithItsBackupKept)
+{
+    radio.sim.faults.echo_limit = 100;
+    EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a", "--port", "/dev/fake-a"}), 1);
+    const std::vector<std::string> lines = log_lines();
+    ASSERT_EQ(lines.size(), 2u);
+    std::vector<std::string> m = log_fields(lines[0]);
+    ASSERT_FALSE(m.empty()) << lines[0];
+    ASSERT_EQ(backups(), 1u);
+    std::vector<FsEntry> kept;
+    fs_list_dir(path("backups"), kept);
+    std::string backup;
+    for (const auto& e : kept)
+        if (!(e.attr & FS_ATTR_DIRECTORY)) backup = path("backups") + "/" + e.name;
+    const std::string failure = "failed: writing: the radio stopped answering after 99 of 353 bytes; it got only "
+                                "part of the image; what it held before is kept in " + backup;
+    EXPECT_EQ(m[5], failure);
+    EXPECT_EQ(m[2], "RB-0042");
+    // The same port named twice is not opened twice: it fails on its own.
+    m = log_fields(lines[1]);
+    ASSERT_FALSE(m.empty()) << lines[1];
+    EXPECT_EQ(m[5], "failed: the port is given twice");
+    EXPECT_NE(out.find("\n\n/dev/fake-a: " + failure + "\ntry: KT58_COM1=/dev/fake-a kt58 --check-link\n"
+                       "/dev/fake-a: failed: the port is given twice\n"),
+              std::string::npos) << out;
+}
+
+TEST_F(BatchProgram, NothingIsSentWhenThePlanCannotBeUsed)
+{
+    std::string bytes = slurp(plan);
+    bytes[IMG_SUM1] = static_cast<char>(bytes[IMG_SUM1] + 1);
+    spit(path("bad.ch"), bytes);
+    EXPECT_EQ(run({"--program-radio", path("bad.ch"), "--port", "/dev/fake-a"}), 1);
+    EXPECT_EQ(err, "kt58: " + path("bad.ch") + ": the data is corrupt (a checksum or the header is wrong)\n");
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(fs_file_exists(log));
+    EXPECT_EQ(backups(), 0u) << "no radio was read";
+}
+
+TEST_F(BatchProgram, TheLogCanBeTurnedOffAndAFailingLogIsReported)
+{
+    setenv("KT58_PROGRAM_LOG", "", 1);
+    EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a"}), 0) << err;
+    EXPECT_FALSE(fs_file_exists(log));
+    const std::string unwritable = path("no-such-dir/programming.log");
+    setenv("KT58_PROGRAM_LOG", unwritable.c_str(), 1);
+    EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a"}), 1);
+    EXPECT_EQ(err, "kt58: " + unwritable + ": the programming log cannot be written\n");
+    EXPECT_NE(out.find("/dev/fake-a  RB-0042  programmed"), std::string::npos) << "the radio itself is programmed";
+}
+
+TEST_F(BatchProgram, PortAndPlanBelongToTheirCommands)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* first_line;
+    };
+    const Case cases[] = {
+        {{"--program-radio"}, "kt58: missing operand after '--program-radio' (--program-radio PLAN)"},
+        {{"--program-radio", "p.ch", "--port"}, "kt58: option '--port' requires an argument"},
+        {{"--program-radio", "p.ch", "--port="}, "kt58: option '--port' requires a device"},
+        {{"--read-radio", "out.ch", "--port", "/dev/ttyUSB0"}, "kt58: option '--port' does not apply to '--read-radio'"},
+        {{"--hexdump", "a.ch", "--plan"}, "kt58: option '--plan' does not apply to '--hexdump'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(run(c.args), 2);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, std::string(c.first_line) + "\nTry 'kt58 --help' for more information.\n");
+    }
+}
+
+}  // namespace
