@@ -55,6 +55,7 @@ Sim start_radiosim(const char* radiosim, std::vector<std::string> options)
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 1, 0);
     options.insert(options.begin(), radiosim);
     std::vector<char*> argv;
+    argv.reserve(options.size() + 1);
     for (auto& o : options) argv.push_back(o.data());
     argv.push_back(nullptr);
     posix_spawn(&sim.pid, radiosim, &actions, nullptr, argv.data(), environ);
