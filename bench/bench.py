@@ -10,7 +10,8 @@ against:
   (bench/startup_box.c, built here with the system's C compiler);
 - encode and decode throughput, also against the time the serial line takes for one image;
 - the radio link's write and read time against the wire time, with tools/radiosim modelling the
-  9600-baud line on a pseudo-terminal (bench/link_bench.cpp);
+  9600-baud line and a USB adapter's round trip on a pseudo-terminal, and the failures of 200 reads
+  and 200 writes with each timing (bench/link_bench.cpp);
 - the file selector's listing of large directories (bench/filesel_bench.cpp, where Google
   Benchmark is installed);
 - programming eight radios at once against one, and one port against its wire time
@@ -240,7 +241,7 @@ def link_figures(build):
     print("Radio link (tools/radiosim on a pseudo-terminal)")
     out = subprocess.run([os.path.join(build, "link_bench"), os.path.join(build, "radiosim")], check=True,
                          capture_output=True, text=True).stdout
-    for line in out.splitlines()[1:]:
+    for line in out.splitlines():
         print("  " + line)
 
 

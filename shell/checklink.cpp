@@ -225,10 +225,10 @@ void report_timing(const Report& r, const Measured& m)
     const double round_trip_ms = static_cast<double>(m.echo_us) / 1000.0;
     if (m.bytes >= 0) {
         const double write_s = CLONE_RADIO_SIZE * round_trip_ms / 1000.0;
-        r.line("verdict", "a write takes about " + fixed(write_s, 2) + " s on this port (" + std::to_string(CLONE_RADIO_SIZE) +
+        r.line("verdict", "a write takes about " + fixed(write_s, 2) + " s here (" + std::to_string(CLONE_RADIO_SIZE) +
                               " round trips of " + fixed(round_trip_ms, 2) + " ms), " +
-                              (write_s < EXACT_WRITE_S ? "inside the 1.0 s that exact timing allows"
-                                                       : "more than the 1.0 s that exact timing allows"));
+                              (write_s < EXACT_WRITE_S ? "within the 1.0 s exact timing allows"
+                                                       : "more than the 1.0 s exact timing allows"));
     }
     if (link_timing() == LinkTiming::tolerant) {
         r.line("timing", "tolerant (the default): each echo may take up to 1 s, so a slow port does not fail");
