@@ -232,7 +232,9 @@ def startup_figures(binary):
     (ed_s, ed_kb), (bare_s, bare_kb) = med[binary], med[bare]
     print("  editor:                       %6.2f ms, %5.0f kB peak resident" % (ed_s * 1000, ed_kb))
     print("  bare box (bench/startup_box.c):%5.2f ms, %5.0f kB" % (bare_s * 1000, bare_kb))
-    print("  editor against the bare box:  %6.2f in time, %.2f in memory" % (ed_s / bare_s, ed_kb / bare_kb))
+    fastest = {p: min(t for t, _ in r) for p, r in runs.items()}
+    print("  editor against the bare box:  %6.2f in time (fastest runs %.2f), %.2f in memory" % (
+        ed_s / bare_s, fastest[binary] / fastest[bare], ed_kb / bare_kb))
 
 
 def link_figures(build):

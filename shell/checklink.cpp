@@ -197,14 +197,16 @@ void report_read(const Report& r, const Measured& m, bool whole)
 bool report_image(const Report& r)
 {
     const std::string kept = keep_radio_backup(CLONEBUFF);
-    const bool good = decode_clone(CLONEBUFF, 1) == 0;
+    const char* fault = image_fault(CLONEBUFF, 1);
+    const bool good = !fault && decode_clone(CLONEBUFF, 1) == 0;
     if (good) {
         r.line("image", "the sums hold");
         char version[16];
         std::snprintf(version, sizeof version, "%d.%02d", VERINFO / 100, VERINFO % 100);
         r.line("radio", std::string("serial number ") + SERIAL + ", ROM version " + version);
     } else {
-        r.line("image", "the sums do not hold: the data arrived damaged; nothing is loaded");
+        r.line("image", std::string("the sums do not hold (") + (fault ? fault : "the data") +
+                            " is wrong): the data arrived damaged; nothing is loaded");
     }
     if (!kept.empty()) r.line("backup", "kept as " + kept);
     else if (backup_dir().empty()) r.line("backup", "not kept: backups are off (KT58_BACKUP_DIR is empty)");

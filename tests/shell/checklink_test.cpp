@@ -210,7 +210,10 @@ TEST_F(CheckLink, ARadioThatAnswersBadlyOrNotAtAll)
          "the answer stopped", ""},
         {"a wrong checksum", [](SimFaults& f) { f.bad_checksum = true; },
          "request echoed after 4.00 ms; 353 of 353 bytes; between bytes 0.00 ms on average, 0.00 ms at most",
-         "the sums do not hold: the data arrived damaged; nothing is loaded"},
+         "the sums do not hold (checksum 1 is wrong): the data arrived damaged; nothing is loaded"},
+        {"a wrong first byte", [](SimFaults& f) { f.bad_header = true; },
+         "request echoed after 4.00 ms; 353 of 353 bytes; between bytes 0.00 ms on average, 0.00 ms at most",
+         "the sums do not hold (first byte is wrong): the data arrived damaged; nothing is loaded"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,7 +275,8 @@ TEST_F(CheckLinkReal, AgainstRadiosim)
     const Case cases[] = {
         {{"--line-rate", "--echo-delay", "2"}, 0, "the sums hold"},
         {{"--silent"}, 1, ""},
-        {{"--line-rate", "--bad-checksum"}, 1, "the sums do not hold: the data arrived damaged; nothing is loaded"},
+        {{"--line-rate", "--bad-checksum"}, 1,
+         "the sums do not hold (checksum 1 is wrong): the data arrived damaged; nothing is loaded"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options[0]);
