@@ -1,5 +1,5 @@
-# The README's commands: make build, make run, make test; make fuzz, make lint and make bench
-# for the hardening work.
+# The README's commands: make build, make run, make test; make install and make deb to install;
+# make fuzz, make lint and make bench for the hardening work.
 BUILD := build
 # No "Entering directory" lines from the makes that CMake runs.
 MAKEFLAGS += --no-print-directory

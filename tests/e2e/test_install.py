@@ -82,7 +82,7 @@ def check_staged(root):
 
 
 def check_package(binary, deb, tmp):
-    """The package unpacked into a root of its own runs from there."""
+    """The package unpacked into a root of its own runs from there and finds its help file."""
     name = os.path.basename(deb)
     arch = run("dpkg", "--print-architecture").strip()
     assert name == "kt58_1.11_%s.deb" % arch, name
@@ -98,6 +98,22 @@ def check_package(binary, deb, tmp):
     assert run(editor, "--version").splitlines()[0] == VERSION_LINE
     assert run(editor, "--hexdump", os.path.join(SOURCE, "tests/e2e/default.ch")) == \
         run(binary, "--hexdump", os.path.join(SOURCE, "tests/e2e/default.ch"))
+
+    # The help file the editor shows is the unpacked one (/usr/share/kt58 may hold another):
+    # its section of the receive frequency is marked.
+    help_file = os.path.join(usr, "share", "kt58", "KT58.HLP")
+    with open(help_file, "rb") as f:
+        text = f.read()
+    with open(help_file, "wb") as f:
+        f.write(text.replace(b"RECEIVE FREQUENCY (Rx Freq.)", b"RECEIVE FREQUENCY (Rx Freq.) unpacked"))
+    elsewhere = tempfile.mkdtemp(prefix="kt58-cwd-")
+    try:
+        with Editor(editor, cwd=elsewhere, env={"PATH": "/usr/bin:/bin"}) as ed:
+            ed.start_main_screen()
+            ed.press("Right", "F1")
+            ed.wait_for("RECEIVE FREQUENCY (Rx Freq.) unpacked", 10, 6)
+    finally:
+        shutil.rmtree(elsewhere, ignore_errors=True)
 
 
 def staged_install_and_package(binary):
