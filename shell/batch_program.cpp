@@ -256,7 +256,7 @@ class Fleet {
 public:
     Fleet(const BatchCall& call, std::vector<Port> ports, std::string log, std::string plan)
         : call_(call), named_(!call.ports.empty()), ports_(std::move(ports)), log_(std::move(log)), plan_(std::move(plan)),
-          terminal_(status_lines_fit(call.out)), lines_(call.out, terminal_ ? static_cast<int>(ports_.size()) + 1 : 0)
+          terminal_(status_lines_fit(call.out, line_count())), lines_(call.out, terminal_ ? line_count() : 0)
     {
         for (const auto& p : ports_) device_width_ = std::max(device_width_, p.device.size());
     }
@@ -373,6 +373,9 @@ public:
     }
 
 private:
+    // A line per port and the note under them.
+    int line_count() const { return static_cast<int>(ports_.size()) + 1; }
+
     std::string progress_line(const Port& p) const
     {
         char percent[8] = "";
