@@ -145,6 +145,10 @@ bool cell_value(int col, const ChannelRecord& ch, const std::string& cell, std::
     return false;
 }
 
+namespace {
+bool apply_full_row(const StatedRow& row, const bool* kept, ChannelRecord& ch, RowRefusal& refusal);
+}  // namespace
+
 bool apply_stated_row(const StatedRow& row, int index, ChannelRecord& ch, RowRefusal& refusal)
 {
     bool all_empty = true, as_shown = true;
@@ -160,19 +164,43 @@ bool apply_stated_row(const StatedRow& row, int index, ChannelRecord& ch, RowRef
         return false;
     }
 
+    // A column the table leaves out keeps what the channel shows wherever it still applies: the
+    // rules' side effects (a new receive frequency copied into the transmit one) may not change it
+    // behind the table's back.
+    StatedRow full = row;
+    bool kept[GRID_COLUMNS] = {};
+    for (int col = 1; col < GRID_COLUMNS; ++col) {
+        if (full.given[col]) continue;
+        full.given[col] = kept[col] = true;
+        full.cell[col] = exported_cell(col, ch);
+    }
+    if (!apply_full_row(full, kept, ch, refusal)) {
+        if (refusal.column > 0 && !row.given[refusal.column])
+            refusal.reason += " (the column is left out, so the channel keeps its value)";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool apply_full_row(const StatedRow& row, const bool* kept, ChannelRecord& ch, RowRefusal& refusal)
+{
+    // A left-out column whose field the row's modes switch off has nothing to keep.
+    auto hidden = [&](int col, const ChannelRecord& now) { return kept[col] && !column_applies(col, now); };
     ChannelRecord work = ch;
     work.erased = 0;
     int applied[GRID_COLUMNS - 1];   // the stated cells so far, in the order they were applied
     int count = 0;
     for (int col : import_order()) {
         const std::string& cell = row.cell[col];
-        if (!row.given[col] || cell.empty()) continue;
+        if (!row.given[col] || cell.empty() || hidden(col, work)) continue;
         if (!same_cell(exported_cell(col, work), cell) && !apply_cell(col, cell, work, refusal)) return false;
         // A cell stated before must still read back as stated.
         for (int k = 0; k < count; ++k) {
             const int earlier = applied[k];
             const std::string now = exported_cell(earlier, work);
-            if (same_cell(now, row.cell[earlier])) continue;
+            if (same_cell(now, row.cell[earlier]) || hidden(earlier, work)) continue;
             refusal = {earlier, csv_shown(row.cell[earlier]) + " is undone by the " + CH_COLUMNS[col].key + " cell " +
                                     csv_shown(cell) + ": the editor would make it " + (now.empty() ? "empty" : now)};
             return false;
@@ -192,13 +220,15 @@ bool apply_stated_row(const StatedRow& row, int index, ChannelRecord& ch, RowRef
     normalise_channel(stored);
     for (int col : import_order()) {
         const std::string& cell = row.cell[col];
-        if (!row.given[col] || cell.empty()) continue;
-        const std::string kept = exported_cell(col, stored);
-        if (same_cell(kept, cell)) continue;
-        refusal = {col, csv_shown(cell) + ": the image stores it as " + (kept.empty() ? "empty" : kept) +
+        if (!row.given[col] || cell.empty() || hidden(col, stored)) continue;
+        const std::string stays = exported_cell(col, stored);
+        if (same_cell(stays, cell)) continue;
+        refusal = {col, csv_shown(cell) + ": the image stores it as " + (stays.empty() ? "empty" : stays) +
                             " with this row's modes"};
         return false;
     }
     ch = work;
     return true;
 }
+
+}  // namespace

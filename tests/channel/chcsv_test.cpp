@@ -226,6 +226,27 @@ TEST_F(ChannelCsv, ImportStatesTheRowOrRefusesIt)
     }
 }
 
+// A table of a few columns states only those: the columns it leaves out keep their values, and a
+// side effect that would change one behind its back refuses the row.
+TEST_F(ChannelCsv, ALeftOutColumnKeepsItsValue)
+{
+    CHDATA[1] = live_channel(1);
+    CHDATA[1].rxf = 450125000, CHDATA[1].txf = 455125000;
+    CHDATA[1].cdec = 1, CHDATA[1].cdec_tone = 8;
+    const ChannelTable before = std::to_array(CHDATA);
+
+    CsvImport moved = csv_import("chno,rxf\r\n02,450.2\r\n", before);
+    ASSERT_TRUE(moved.ok) << moved.problem.column << ": " << moved.problem.reason;
+    EXPECT_EQ(moved.channels[1].rxf, 450200000);
+    EXPECT_EQ(moved.channels[1].txf, 455125000) << "the repeater offset stays";
+
+    CsvImport dcs = csv_import("chno,ddec\r\n02,023\r\n", before);
+    ASSERT_FALSE(dcs.ok);
+    EXPECT_EQ(dcs.problem.column, "cdec");
+    EXPECT_EQ(dcs.problem.reason, "\"88.5\" is undone by the ddec cell \"023\": the editor would make it off "
+                                  "(the column is left out, so the channel keeps its value)");
+}
+
 TEST_F(ChannelCsv, ABadCellNamesLineColumnAndReasonAndChangesNothing)
 {
     CHDATA[1] = live_channel(1);
