@@ -85,7 +85,7 @@ std::string refusal_reason(int col, const ChannelRecord& ch, Refusal refusal, co
     case Refusal::OUT_OF_BAND: {
         std::string refused = column.refused;   // the editor's message, which ends with a point
         refused.pop_back();
-        return refused + ": the " + (BAND ? "VHF" : "UHF") + " band is " + mhz_text(FQMIN[BAND]) + " to " +
+        return refused + ": the " + band_name(BAND) + " band is " + mhz_text(FQMIN[BAND]) + " to " +
                mhz_text(FQMAX[BAND]) + " MHz";
     }
     case Refusal::ZEPO_KEEPS_DCS: return "the ZEPO mode keeps the DCS code of this side on";
