@@ -1,6 +1,7 @@
 // A stated channel row through the editors' rules, and the comparison of what reads back.
 #include "channel/chrow.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -62,18 +63,14 @@ std::string choices(int col, const ChannelRecord& ch)
     return "one of " + list;
 }
 
-// MHz to 10 Hz, as the frequency entry takes it: up to three whole digits, up to five after the
+// MHz to 10 Hz, as the frequency entry takes it: one to three whole digits, up to five after the
 // point.
 bool parse_mhz(const std::string& s, std::int32_t& f)
 {
-    std::size_t point = s.find('.');
-    std::string whole = s.substr(0, point);
-    std::string fraction = point == std::string::npos ? "" : s.substr(point + 1);
-    if (whole.empty() || whole.size() > 3 || fraction.size() > 5) return false;
-    for (char c : whole + fraction)
-        if (c < '0' || c > '9') return false;
-    fraction.resize(5, '0');
-    f = static_cast<std::int32_t>((std::stol(whole) * 100000 + std::stol(fraction)) * 10);
+    const std::size_t whole = std::min(s.find('.'), s.size());
+    long long value = 0;
+    if (whole == 0 || whole > 3 || !decimal_value(s, value)) return false;
+    f = static_cast<std::int32_t>(value * 10);
     return true;
 }
 
