@@ -55,6 +55,8 @@ struct ColumnPrint {
 
 // The columns of the left half are 0 to LEND, those of the right half RTOP to 25; column 0 is in
 // both. A right-half column stands at its grid position minus the scroll of that half.
+constexpr std::int16_t LEND = 12, RTOP = LEND + 1;
+
 struct GridColumn {
     const char* key;          // names the column in CSV files, lists of differences and help keys
     ColumnTitle title;        // the two title rows of the grid
