@@ -10,7 +10,8 @@ against:
   (bench/startup_box.c, built here with the system's C compiler);
 - encode and decode throughput, also against the time the serial line takes for one image;
 - the radio link's write and read time against the wire time, with tools/radiosim modelling the
-  9600-baud line on a pseudo-terminal (bench/link_bench.cpp);
+  9600-baud line and a USB adapter's round trip on a pseudo-terminal, and the failures of 200 reads
+  and 200 writes with each timing (bench/link_bench.cpp);
 - the file selector's listing of large directories (bench/filesel_bench.cpp, where Google
   Benchmark is installed);
 - programming eight radios at once against one, and one port against its wire time
@@ -231,14 +232,16 @@ def startup_figures(binary):
     (ed_s, ed_kb), (bare_s, bare_kb) = med[binary], med[bare]
     print("  editor:                       %6.2f ms, %5.0f kB peak resident" % (ed_s * 1000, ed_kb))
     print("  bare box (bench/startup_box.c):%5.2f ms, %5.0f kB" % (bare_s * 1000, bare_kb))
-    print("  editor against the bare box:  %6.2f in time, %.2f in memory" % (ed_s / bare_s, ed_kb / bare_kb))
+    fastest = {p: min(t for t, _ in r) for p, r in runs.items()}
+    print("  editor against the bare box:  %6.2f in time (fastest runs %.2f), %.2f in memory" % (
+        ed_s / bare_s, fastest[binary] / fastest[bare], ed_kb / bare_kb))
 
 
 def link_figures(build):
     print("Radio link (tools/radiosim on a pseudo-terminal)")
     out = subprocess.run([os.path.join(build, "link_bench"), os.path.join(build, "radiosim")], check=True,
                          capture_output=True, text=True).stdout
-    for line in out.splitlines()[1:]:
+    for line in out.splitlines():
         print("  " + line)
 
 

@@ -1,7 +1,10 @@
-// Speed of the radio link against tools/radiosim on a pseudo-terminal: with radiosim modelling
-// the 9600-baud 8N2 line, the write and read times against the line's own (706 and 355
-// characters: 0.809 s and 0.407 s) and the share of the editor's CPU time; without the model,
-// what an exchange costs the editor beyond the line.
+// Speed and reliability of the radio link against tools/radiosim on a pseudo-terminal, with the
+// default timing unless said otherwise:
+// - radiosim modelling the 9600-baud 8N2 line and a USB adapter's round trip (--echo-delay 1 and
+//   4): the write time against the line's own plus the adapter's (0.809 s + 353 x delay) and the
+//   read time against the line's 0.407 s, and the share of the editor's CPU time;
+// - without the line model, what an exchange costs the editor beyond the line;
+// - 200 reads and 200 writes at the line rate with each timing: how many failed.
 //
 //     link_bench path/to/radiosim
 #include <sched.h>
@@ -33,13 +36,14 @@ constexpr double CHAR_S = 11.0 / 9600.0;
 constexpr double WRITE_LINE_S = 2 * 353 * CHAR_S;   // every byte and its echo
 constexpr double READ_LINE_S = (2 + 353) * CHAR_S;  // the request, its echo, the image
 constexpr int ROUNDS = 7;
+constexpr int TRIES = 200;
 
 struct Sim {
     pid_t pid = -1;
     std::string tty;
 };
 
-Sim start_radiosim(const char* radiosim, bool line_rate)
+Sim start_radiosim(const char* radiosim, std::vector<std::string> options)
 {
     Sim sim;
     int out[2];
@@ -49,8 +53,10 @@ Sim start_radiosim(const char* radiosim, bool line_rate)
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 1, 0);
-    std::vector<char*> argv = {const_cast<char*>(radiosim)};
-    if (line_rate) argv.push_back(const_cast<char*>("--line-rate"));
+    options.insert(options.begin(), radiosim);
+    std::vector<char*> argv;
+    argv.reserve(options.size() + 1);
+    for (auto& o : options) argv.push_back(o.data());
     argv.push_back(nullptr);
     posix_spawn(&sim.pid, radiosim, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -58,6 +64,7 @@ Sim start_radiosim(const char* radiosim, bool line_rate)
     char c;
     while (read(out[0], &c, 1) == 1 && c != '\n') sim.tty += c;
     close(out[0]);
+    setenv("KT58_COM1", sim.tty.c_str(), 1);
     return sim;
 }
 
@@ -97,40 +104,101 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+bool write_once()
+{
+    encode_clone(CLONEBUFF, 1);
+    return clone_write_exchange(true);
+}
+
+bool read_once() { return clone_read_exchange(); }
+
 struct Figures {
     double write_wall, write_cpu, read_wall, read_cpu;
-    int write_failures, read_failures;
+    int failures;
     bool ok;
 };
 
-// ROUNDS good runs of each exchange. With the exact limits a read fails whenever its request
-// goes out less than the echo's round trip before a tick boundary; such runs are counted and
-// run again.
-Figures exchanges(const char* radiosim, bool line_rate)
+// ROUNDS runs of each exchange; a failure (there should be none with the default timing) is
+// counted and run again.
+Figures exchanges(const char* radiosim, const std::vector<std::string>& options)
 {
-    Sim sim = start_radiosim(radiosim, line_rate);
-    setenv("KT58_COM1", sim.tty.c_str(), 1);
+    Sim sim = start_radiosim(radiosim, options);
     std::vector<double> ww, wc, rw, rc;
-    int write_failures = 0, read_failures = 0;
-    while (!sim.tty.empty() && rw.size() < ROUNDS && write_failures + read_failures < 3 * ROUNDS) {
-        encode_clone(CLONEBUFF, 1);
-        Run w = measure([] { return clone_write_exchange(true); });
-        if (!w.ok) {
-            ++write_failures;
-            continue;
-        }
-        Run r = measure([] { return clone_read_exchange(); });
-        if (!r.ok) {
-            ++read_failures;
-            usleep(600000);   // the rest of the answer (0.4 s) goes by first
+    int failures = 0;
+    while (!sim.tty.empty() && rw.size() < ROUNDS && failures < 3 * ROUNDS) {
+        const Run w = measure(write_once);
+        const Run r = measure(read_once);
+        if (!w.ok || !r.ok) {
+            ++failures;
             continue;
         }
         ww.push_back(w.wall), wc.push_back(w.cpu / w.wall);
         rw.push_back(r.wall), rc.push_back(r.cpu / r.wall);
     }
     stop(sim);
-    if (rw.size() < ROUNDS) return {0, 0, 0, 0, write_failures, read_failures, false};
-    return {median(ww), median(wc), median(rw), median(rc), write_failures, read_failures, true};
+    if (rw.size() < ROUNDS) return {0, 0, 0, 0, failures, false};
+    return {median(ww), median(wc), median(rw), median(rc), failures, true};
+}
+
+// Keeps each editor with its radiosim on one CPU: a wake-up across two CPUs of a virtual machine
+// costs tens of microseconds per byte, which is the simulator's being a second process and not
+// the editor's overhead. The bench itself stays on the CPU it started on; its children take the
+// next ones of those it was given.
+cpu_set_t ALLOWED;   // the CPUs the bench was given, taken before it pins itself
+int HOME_CPU = -1;
+
+bool pin_to_cpu(int cpu)
+{
+    if (cpu < 0) return false;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return sched_setaffinity(0, sizeof one, &one) == 0;
+}
+
+// The k-th CPU after the home one among those allowed.
+bool pin_to_next(int k)
+{
+    const int count = CPU_COUNT(&ALLOWED);
+    if (count < 2 || HOME_CPU < 0) return false;
+    int cpu = HOME_CPU;
+    for (int step = 0; step < k % count;) {
+        cpu = (cpu + 1) % CPU_SETSIZE;
+        if (CPU_ISSET(cpu, &ALLOWED)) ++step;
+    }
+    return pin_to_cpu(cpu);
+}
+
+// TRIES exchanges back to back at the line rate, in a child process of its own: the failures.
+pid_t count_failures(const char* radiosim, int slot, const char* timing, bool (*exchange)(), int& result_fd)
+{
+    int result[2];
+    if (pipe(result) != 0) return -1;
+    const pid_t child = fork();
+    if (child != 0) {
+        close(result[1]);
+        result_fd = result[0];
+        return child;
+    }
+    close(result[0]);
+    pin_to_next(slot);
+    setenv("KT58_LINK_TIMING", timing, 1);
+    Sim sim = start_radiosim(radiosim, {"--line-rate"});
+    int failures = 0;
+    for (int i = 0; i < TRIES; ++i)
+        if (!exchange()) ++failures;
+    stop(sim);
+    if (write(result[1], &failures, sizeof failures) != sizeof failures) _exit(1);
+    _exit(0);
+}
+
+int collect(pid_t child, int fd)
+{
+    int failures = -1;
+    if (read(fd, &failures, sizeof failures) != sizeof failures) failures = -1;
+    close(fd);
+    waitpid(child, nullptr, 0);
+    return failures;
 }
 
 }  // namespace
@@ -142,40 +210,69 @@ int main(int argc, char** argv)
         return 2;
     }
     unsetenv("KT58_LINK_TIMING");
+    if (sched_getaffinity(0, sizeof ALLOWED, &ALLOWED) != 0) CPU_ZERO(&ALLOWED);
     reset_model();
-    // The editor and radiosim share one CPU (radiosim inherits it): a wake-up across two CPUs
-    // of a virtual machine costs tens of microseconds per byte, which is the simulator's being
-    // a second process and not the editor's overhead.
-    const int cpu = sched_getcpu();
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    const bool pinned = cpu >= 0 && sched_setaffinity(0, sizeof one, &one) == 0;
     // Nothing here waits for a key; a scripted keyboard makes sure of it.
     kbd_script_begin();
 
-    const Figures line = exchanges(argv[1], true);
-    const Figures fast = exchanges(argv[1], false);
-    if (!line.ok || !fast.ok) {
+    HOME_CPU = sched_getcpu();
+    const bool pinned = pin_to_cpu(HOME_CPU);
+    struct Adapter {
+        int delay_ms;
+        Figures figures;
+    };
+    Adapter adapters[] = {{1, {}}, {4, {}}};
+    for (Adapter& a : adapters) a.figures = exchanges(argv[1], {"--line-rate", "--echo-delay", std::to_string(a.delay_ms)});
+    const Figures line = exchanges(argv[1], {"--line-rate"});
+    const Figures fast = exchanges(argv[1], {});
+
+    // The failure counts take minutes: four children run them at once, each on a CPU of its own,
+    // after the times above, which the pseudo-terminals' shared kernel work would disturb.
+    struct Count {
+        const char* timing;
+        const char* what;
+        bool (*exchange)();
+        pid_t child = -1;
+        int fd = -1;
+    };
+    Count counts[] = {{"tolerant", "reads", read_once}, {"tolerant", "writes", write_once},
+                      {"exact", "reads", read_once}, {"exact", "writes", write_once}};
+    for (int i = 0; i < 4; ++i)
+        counts[i].child = count_failures(argv[1], i + 1, counts[i].timing, counts[i].exchange, counts[i].fd);
+
+    int failed[4];
+    for (int i = 0; i < 4; ++i) failed[i] = collect(counts[i].child, counts[i].fd);
+    kbd_script_end();
+    if (!line.ok || !fast.ok || !adapters[0].figures.ok || !adapters[1].figures.ok) {
         std::printf("radio link: an exchange with radiosim failed\n");
         return 1;
     }
-    std::printf("radio link against radiosim on a pseudo-terminal (median of %d%s):\n", ROUNDS,
-                pinned ? ", both on one CPU" : "");
-    std::printf("  9600-baud line modelled:\n");
-    std::printf("    write  %6.1f ms  / %5.1f ms of the line   ratio %.3f  (at most 1.05)\n", line.write_wall * 1e3,
-                WRITE_LINE_S * 1e3, line.write_wall / WRITE_LINE_S);
-    std::printf("    read   %6.1f ms  / %5.1f ms of the line   ratio %.3f  (at most 1.05)\n", line.read_wall * 1e3,
-                READ_LINE_S * 1e3, line.read_wall / READ_LINE_S);
+
+    std::printf("radio link against radiosim on a pseudo-terminal (median of %d%s), default timing:\n", ROUNDS,
+                pinned ? ", each editor and its radiosim on one CPU" : "");
+    std::printf("  9600-baud line and a USB adapter's round trip modelled:\n");
+    for (const Adapter& a : adapters) {
+        const double write_line = WRITE_LINE_S + 353 * a.delay_ms / 1000.0;
+        std::printf("    --echo-delay %d: write %6.1f ms / %6.1f ms  ratio %.3f; read %5.1f ms / %5.1f ms  ratio %.3f"
+                    "  (each at most 1.05)\n",
+                    a.delay_ms, a.figures.write_wall * 1e3, write_line * 1e3, a.figures.write_wall / write_line,
+                    a.figures.read_wall * 1e3, READ_LINE_S * 1e3, a.figures.read_wall / READ_LINE_S);
+        if (a.figures.failures) std::printf("      %d runs failed and were repeated\n", a.figures.failures);
+    }
+    std::printf("  9600-baud line alone:\n");
+    std::printf("    write  %6.1f ms  / %5.1f ms of the line   ratio %.3f\n", line.write_wall * 1e3, WRITE_LINE_S * 1e3,
+                line.write_wall / WRITE_LINE_S);
+    std::printf("    read   %6.1f ms  / %5.1f ms of the line   ratio %.3f\n", line.read_wall * 1e3, READ_LINE_S * 1e3,
+                line.read_wall / READ_LINE_S);
     std::printf("    editor CPU / wall: write %.1f %%, read %.1f %%  (no spinning: under 5 %%)\n", line.write_cpu * 100,
                 line.read_cpu * 100);
-    std::printf("    runs that failed a time limit and were repeated: %d writes, %d reads (the read's\n"
-                "    one-tick limit for the request's echo, exact timing)\n",
-                line.write_failures, line.read_failures);
     std::printf("  no line model (the radio answers at once):\n");
     std::printf("    write  %6.2f ms, read %6.2f ms per exchange  (editor overhead: under 20 ms)\n",
                 fast.write_wall * 1e3, fast.read_wall * 1e3);
     std::printf("    editor CPU / wall: write %.1f %%, read %.1f %%\n", fast.write_cpu * 100, fast.read_cpu * 100);
-    kbd_script_end();
+    std::printf("  %d exchanges of each kind back to back at the line rate, failed:\n", TRIES);
+    for (int i = 0; i < 4; i += 2)
+        std::printf("    %-8s %3d reads, %3d writes%s\n", counts[i].timing, failed[i], failed[i + 1],
+                    i == 0 ? "  (must be 0)" : "  (reads: about 4 %, the one-tick limit of the request's echo)");
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "link/pc98sys.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/serial.h"
 #include "platform/wait.h"
 #include "radio/change.h"
 #include "radio/model.h"
@@ -83,7 +84,7 @@ void settle_line()
 {
     const std::int64_t start = clock_now_ms();
     std::int64_t quiet_since = start;
-    int quiet_ms = LINK_QUIET_MS;
+    int quiet_ms = serial_unsent(COM_PORT) ? LINK_QUIET_AFTER_TRAFFIC_MS : LINK_QUIET_MS;
     for (;;) {
         std::uint16_t ready = 0;
         rs232c_len(ready);

@@ -32,9 +32,11 @@ bool clone_write_exchange(bool quiet, LinkProgress progress = nullptr);   // CLO
 bool clone_read_exchange(LinkProgress progress = nullptr);               // the radio's radio form into CLONEBUFF
 
 // The quiet that proves no old answer is still on its way: about nine byte times at 9600 baud on
-// a line that was quiet from the start; once old bytes came, 50 ms, longer than a USB adapter's
-// latency timer holds bytes back and than a radio ever pauses within an answer. The wait ends
-// after LINK_SETTLE_MS in any case, the time of a whole answer and that quiet.
+// a line that was quiet from the start. Once old bytes came, or on a port just opened (whose
+// opening dropped what had come, perhaps the start of an answer to a program that ended half
+// way), 50 ms: longer than a USB adapter's latency timer holds bytes back and than a radio
+// ever pauses within an answer. The wait ends after LINK_SETTLE_MS in any case, the time of a
+// whole answer and that quiet.
 constexpr int LINK_QUIET_MS = 10;
 constexpr int LINK_QUIET_AFTER_TRAFFIC_MS = 50;
 constexpr int LINK_SETTLE_MS = 500;

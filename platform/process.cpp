@@ -103,14 +103,20 @@ void ask_to_end(int sig)
 
 std::int64_t proc_free_memory(std::int64_t need)
 {
-    std::int64_t avail = available_bytes();
-    if (need <= 0) return avail < 0 ? 0 : avail;
-    // Overcommit and limits (ulimit -v, a cgroup) decide what an allocation really gets.
+    if (need <= 0) {
+        const std::int64_t avail = available_bytes();
+        return avail < 0 ? 0 : avail;
+    }
+    // Overcommit and limits (ulimit -v, a cgroup) decide what an allocation really gets. Once it
+    // is had, /proc/meminfo (a tenth of the editor's start-up) has nothing more to say.
     void* trial = std::malloc(static_cast<std::size_t>(need));
-    if (trial == nullptr) return avail < 0 || avail >= need ? 0 : avail;
+    if (trial == nullptr) {
+        const std::int64_t avail = available_bytes();
+        return avail < 0 || avail >= need ? 0 : avail;
+    }
     std::memset(trial, 0, static_cast<std::size_t>(need));
     std::free(trial);
-    return avail > need ? avail : need;
+    return need;
 }
 
 void proc_install_handlers()

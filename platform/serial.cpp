@@ -244,6 +244,7 @@ struct Port {
     std::deque<Received> ahead;           // received, not yet taken
     std::int64_t sent_us = 0;             // the last byte handed to the device
     std::int64_t taken_us = 0;            // arrival of the last byte taken
+    bool unsent = false;                  // opened, and nothing sent since
     bool lineless = false;                // no modem lines: DSR counts as on
     bool uncounted = false;               // the driver keeps no overrun count
     std::uint32_t overruns = 0;
@@ -261,7 +262,7 @@ void forget(Port& p)
     p.dev.reset();
     p.ahead.clear();
     p.unmarker.reset();
-    p.lineless = p.uncounted = p.overrun_pending = false;
+    p.lineless = p.uncounted = p.overrun_pending = p.unsent = false;
     p.overruns = 0;
 }
 
@@ -282,6 +283,7 @@ bool ensure_open(Port& p, int index)
         return false;
     }
     p.open_error = 0;
+    p.unsent = true;
     std::uint32_t count = 0;
     int e = p.dev->overruns(count);
     p.uncounted = e != 0;
@@ -425,6 +427,7 @@ std::uint16_t serial_send(int port, std::uint8_t byte)
         long n = p->dev->write(&byte, 1);
         if (n == 1) {
             p->sent_us = now_us();
+            p->unsent = false;
             return SER_TX_EMPTY | SER_TX_READY;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR) {
@@ -537,3 +540,9 @@ std::int64_t serial_taken_arrival_us(int port)
 }
 
 void serial_fault_refuse_cflag(unsigned bits) { FAULT_REFUSED_CFLAG = static_cast<tcflag_t>(bits); }
+
+bool serial_unsent(int port)
+{
+    Port* p = port_at(port);
+    return p && p->dev && p->unsent;
+}

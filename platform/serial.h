@@ -65,6 +65,8 @@ int serial_open_error(int port);
 std::string serial_refused_settings(int port);
 // The device has no modem lines (a pseudo-terminal): DSR counts as on. Known after a status.
 bool serial_lineless(int port);
+// The device was opened and nothing has been sent through it since.
+bool serial_unsent(int port);
 // Microseconds on a monotonic clock (the fake clock in tests): when the last byte was handed to
 // the device, and when the last byte taken had come in from it.
 std::int64_t serial_sent_us(int port);

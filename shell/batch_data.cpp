@@ -189,7 +189,10 @@ int run_import_csv(const BatchCall& call)
 {
     const std::string& csv = call.operands[0];
     const std::string& file = call.operands[1];   // read and written: "-" is standard input, then output
-    if (!batch_distinct(call, {csv}, file) || !batch_binary_output(call, file)) return 1;
+    // "-" read from a file and appended to the same file would leave it two images long.
+    std::vector<std::string> inputs{csv};
+    if (is_standard_stream(file)) inputs.push_back(file);
+    if (!batch_distinct(call, inputs, file) || !batch_binary_output(call, file)) return 1;
     std::string text;
     if (!batch_load(call, file, true) || !batch_read_text(call, csv, text)) return 1;
     // A pipe gives no length to check: a table that stops inside a row came from a writer that

@@ -405,6 +405,9 @@ private:
 int run_program_radio(const BatchCall& call)
 {
     const std::string& plan_file = call.operands[0];
+    // The log as the plan's other name: each line appended would leave the plan no data file.
+    std::string log = log_path();
+    if (!log.empty() && !is_standard_stream(log) && !batch_distinct(call, {plan_file}, log)) return 1;
     // A plan that cannot be used stops everything before any radio is spoken to.
     if (!batch_load(call, plan_file, false)) return 1;
     std::uint8_t plan[CLONE_SIZE];
@@ -422,17 +425,16 @@ int run_program_radio(const BatchCall& call)
         }
         ports.push_back(p);
     }
-    std::string log = log_path();
     if (!log.empty() && !std::getenv("KT58_PROGRAM_LOG")) make_dirs(state_dir());
 
-    Fleet fleet(call, ports, log, plan_file);
+    Fleet fleet(call, ports, log, input_name(plan_file));
     std::vector<int> runs;   // the ports that get a child, by their index in the fleet
     for (int i = 0; i < fleet.size(); ++i)
         if (!fleet.port(i).ended) runs.push_back(i);
     JOB = PortJob{};
     JOB.plan = plan;
     JOB.log = log;
-    JOB.entry.plan = plan_file;
+    JOB.entry.plan = input_name(plan_file);
 
     fleet.begin();
     WorkerHooks hooks;

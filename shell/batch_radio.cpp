@@ -1,5 +1,6 @@
 // The radio commands: the exchanges of F5 and F6 without the screen, with their limits, port and
 // backups, a progress line on standard error when someone watches it, and an exit status.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,8 +73,9 @@ std::string batch_link_hint() { return std::string("try: kt58 --check-link") + (
 std::string batch_link_reason()
 {
     const int error = serial_open_error(COM_PORT);
-    return error ? std::string("the serial port cannot be opened: ") + std::strerror(error)
-                 : LINK_FAILURE_MESSAGE;
+    // A file, a FIFO or another device named as the port is never opened: it is no serial port.
+    const std::string why = error == ENOTTY ? "it is not a serial device" : std::strerror(error);
+    return error ? "the serial port cannot be opened: " + why : std::string(LINK_FAILURE_MESSAGE);
 }
 
 std::string batch_verify_reason(const std::uint8_t* sent, const std::uint8_t* answer)

@@ -197,14 +197,16 @@ void report_read(const Report& r, const Measured& m, bool whole)
 bool report_image(const Report& r)
 {
     const std::string kept = keep_radio_backup(CLONEBUFF);
-    const bool good = decode_clone(CLONEBUFF, 1) == 0;
+    const char* fault = image_fault(CLONEBUFF, 1);
+    const bool good = !fault && decode_clone(CLONEBUFF, 1) == 0;
     if (good) {
         r.line("image", "the sums hold");
         char version[16];
         std::snprintf(version, sizeof version, "%d.%02d", VERINFO / 100, VERINFO % 100);
         r.line("radio", std::string("serial number ") + SERIAL + ", ROM version " + version);
     } else {
-        r.line("image", "the sums do not hold: the data arrived damaged; nothing is loaded");
+        r.line("image", std::string("the sums do not hold (") + (fault ? fault : "the data") +
+                            " is wrong): the data arrived damaged; nothing is loaded");
     }
     if (!kept.empty()) r.line("backup", "kept as " + kept);
     else if (backup_dir().empty()) r.line("backup", "not kept: backups are off (KT58_BACKUP_DIR is empty)");
@@ -225,10 +227,10 @@ void report_timing(const Report& r, const Measured& m)
     const double round_trip_ms = static_cast<double>(m.echo_us) / 1000.0;
     if (m.bytes >= 0) {
         const double write_s = CLONE_RADIO_SIZE * round_trip_ms / 1000.0;
-        r.line("verdict", "a write takes about " + fixed(write_s, 2) + " s on this port (" + std::to_string(CLONE_RADIO_SIZE) +
+        r.line("verdict", "a write takes about " + fixed(write_s, 2) + " s here (" + std::to_string(CLONE_RADIO_SIZE) +
                               " round trips of " + fixed(round_trip_ms, 2) + " ms), " +
-                              (write_s < EXACT_WRITE_S ? "inside the 1.0 s that exact timing allows"
-                                                       : "more than the 1.0 s that exact timing allows"));
+                              (write_s < EXACT_WRITE_S ? "within the 1.0 s exact timing allows"
+                                                       : "more than the 1.0 s exact timing allows"));
     }
     if (link_timing() == LinkTiming::tolerant) {
         r.line("timing", "tolerant (the default): each echo may take up to 1 s, so a slow port does not fail");

@@ -76,7 +76,7 @@ bool parse_options(int argc, char** argv)
     return !standard_input;
 }
 
-void startup_title()
+void startup_title(void (*meanwhile)())
 {
     con_window(1, 1, CON_COLS, CON_ROWS);
     con_set_attr(ATTR_NORMAL);
@@ -92,6 +92,7 @@ void startup_title()
     con_present();
     std::int64_t t0 = clock_seconds();
     load_help_index();
+    if (meanwhile) meanwhile();
     while (clock_seconds() < t0 + TITLE_WAIT_SECONDS) {
         if (kbd_wait(clock_ms_to_next_second())) {
             scan_key();
@@ -124,9 +125,9 @@ int kt58_main(int argc, char** argv)
         std::fputs("kt58: standard input and output must be a terminal of at least 80x25.\n", stderr);
         return 1;
     }
-    // Not reported here: each exchange opens the port again and says what went wrong.
-    rs232c_open_port();
-    startup_title();
+    // Opened while the title shows. Not reported here: each exchange opens the port again and
+    // says what went wrong.
+    startup_title(rs232c_open_port);
     cedit_box();
     init_chdata();
     set_chg_buff();

@@ -18,4 +18,6 @@ int end_of_options(int argc, char** argv);
 // input and cannot load a data file from there.
 bool parse_options(int argc, char** argv);
 
-void startup_title();
+// The title box and its wait of a few seconds, which a key ends. `meanwhile` runs once the title
+// is on the screen, inside the wait, as the help index is read there.
+void startup_title(void (*meanwhile)() = nullptr);

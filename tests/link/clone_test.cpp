@@ -237,9 +237,10 @@ TEST_F(CloneTest, KeysTypedDuringAnExchangeAreDropped)
     EXPECT_EQ(scan_key(), 0);
 }
 
-// Every exchange first waits LINK_QUIET_MS for a quiet line, so its first byte goes out then,
-// in the first tick: tick 19 begins at 1043.6 ms, tick 37 at 2032.2 ms.
-constexpr std::int64_t Q = LINK_QUIET_MS;
+// Every exchange on a port just opened first waits LINK_QUIET_AFTER_TRAFFIC_MS for a quiet line,
+// so its first byte goes out then, in the first tick: tick 1 begins at 54.9 ms, tick 19 at
+// 1043.6 ms, tick 37 at 2032.2 ms.
+constexpr std::int64_t Q = LINK_QUIET_AFTER_TRAFFIC_MS;
 
 void use_timing(const char* timing)
 {
@@ -412,15 +413,15 @@ TEST_F(CloneTest, ReadRequestEchoLimitOfEachTiming)
         const char* result;
     };
     const Case cases[] = {
-        {"exact: echo before the first tick boundary", Q, 54, "exact", "ok"},
-        {"exact: echo after it", Q, 56, "exact", "link"},
+        {"exact: request just after a boundary, echo 54 ms later", 55, 109, "exact", "ok"},
+        {"exact: request just after a boundary, echo 56 ms later", 55, 111, "exact", "link"},
         {"exact: request just before a boundary, echo 4 ms later", 50, 54, "exact", "ok"},
         {"exact: request just before a boundary, echo 6 ms later", 50, 56, "exact", "link"},
-        {"tolerant: echo at 1040 ms", Q, 1040, "tolerant", "ok"},
-        {"tolerant: echo at 1050 ms", Q, 1050, "tolerant", "link"},
+        {"tolerant: echo at 1040 ms", 50, 1040, "tolerant", "ok"},
+        {"tolerant: echo at 1050 ms", 50, 1050, "tolerant", "link"},
         {"default: request just before a boundary, echo 6 ms later", 50, 56, nullptr, "ok"},
-        {"default: echo at 1040 ms", Q, 1040, nullptr, "ok"},
-        {"default: echo at 1050 ms", Q, 1050, nullptr, "link"},
+        {"default: echo at 1040 ms", 50, 1040, nullptr, "ok"},
+        {"default: echo at 1050 ms", 50, 1050, nullptr, "link"},
     };
     const Image image = programmed_radio_form();
     for (const Case& c : cases) {
@@ -487,17 +488,19 @@ TEST_F(CloneTest, ReadDataHasTwoSecondsFromTheEchoWithEitherTiming)
 TEST_F(CloneTest, AnOldAnswerStillArrivingIsDroppedBeforeTheExchange)
 {
     // The tail of an answer to a read given up: a byte every 1.2 ms for 300 ms, then silence.
-    // The exchange starts LINK_QUIET_AFTER_TRAFFIC_MS after its last byte; a line that never
-    // goes quiet holds it back LINK_SETTLE_MS at most.
+    // The exchange starts once the line has been quiet: 10 ms on a port in use, 50 ms after old
+    // bytes or on a port just opened; a line that never goes quiet holds it back 500 ms at most.
     struct Case {
         const char* name;
+        bool in_use;                  // an exchange went before on the open port
         int tail_bytes;
         std::int64_t first_byte_ms;   // when the exchange's first byte goes out
     };
     const Case cases[] = {
-        {"a quiet line", 0, Q},
-        {"the tail of an answer", 250, 299 + LINK_QUIET_AFTER_TRAFFIC_MS},
-        {"a line that never goes quiet", 5000, LINK_SETTLE_MS},
+        {"a quiet line on a port in use", true, 0, LINK_QUIET_MS},
+        {"a quiet line on a port just opened", false, 0, LINK_QUIET_AFTER_TRAFFIC_MS},
+        {"the tail of an answer", true, 250, 299 + LINK_QUIET_AFTER_TRAFFIC_MS},
+        {"a line that never goes quiet", true, 5000, LINK_SETTLE_MS},
     };
     const Image image = programmed_radio_form();
     for (bool write : {false, true}) {
@@ -506,11 +509,16 @@ TEST_F(CloneTest, AnOldAnswerStillArrivingIsDroppedBeforeTheExchange)
             clock_use_fake(true);
             radio.reset();
             radio.answer_with(image.data());
-            for (int i = 0; i < c.tail_bytes; ++i) radio.sim.out.push_back({i * 1'200'000LL, 0x5A, -1});
+            if (c.in_use) {
+                ASSERT_EQ(immediate_read(), "ok");
+            }
+            const std::int64_t start = clock_now_ms();
+            for (int i = 0; i < c.tail_bytes; ++i) radio.sim.out.push_back({(start * 1000 + i * 1200) * 1000, 0x5A, -1});
             std::int64_t first_at = -1;
-            radio.on_receive = [&first_at](long n) { if (n == 1) first_at = clock_now_ms(); };
+            const long before = static_cast<long>(radio.sim.received.size());
+            radio.on_receive = [&first_at, before](long n) { if (n == before + 1) first_at = clock_now_ms(); };
             const std::string result = write ? quiet_write() : immediate_read();
-            EXPECT_EQ(first_at, c.first_byte_ms);
+            EXPECT_EQ(first_at - start, c.first_byte_ms);
             if (c.tail_bytes < 1000) {
                 EXPECT_EQ(result, "ok");
                 EXPECT_TRUE(write || std::string(SERIAL) == "RS00000042");

@@ -215,12 +215,13 @@ TEST_F(RadioSimLink, AReadRetriedAtOnceAfterOneGivenUpGetsAWholeAnswer)
     RadioSim sim({"--line-rate", "--late-echo", "60", "--rom-version", "1.23"});
     const auto a_whole_answer = [] {
         VERINFO = 0;
-        return clone_read_exchange() && decode_clone(CLONEBUFF, 1) == 0 && VERINFO == 123;
+        if (!clone_read_exchange()) return "link failure";
+        return decode_clone(CLONEBUFF, 1) == 0 && VERINFO == 123 ? "a whole answer" : "a corrupt answer";
     };
     setenv("KT58_LINK_TIMING", "exact", 1);
     ASSERT_FALSE(clone_read_exchange());
     unsetenv("KT58_LINK_TIMING");
-    EXPECT_TRUE(a_whole_answer());
+    EXPECT_STREQ(a_whole_answer(), "a whole answer");
 
     serial_close(0);
     const pid_t reader = fork();
@@ -232,7 +233,7 @@ TEST_F(RadioSimLink, AReadRetriedAtOnceAfterOneGivenUpGetsAWholeAnswer)
     int status = 0;
     waitpid(reader, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the reader was to be killed half way";
-    EXPECT_TRUE(a_whole_answer());
+    EXPECT_STREQ(a_whole_answer(), "a whole answer") << sim.log();
 }
 
 TEST_F(RadioSimLink, APathThatIsNoSerialPortIsNeitherWrittenNorWaitedOn)

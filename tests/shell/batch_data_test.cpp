@@ -346,6 +346,13 @@ TEST_F(BatchData, AnOutputThatIsAnInputIsRefusedAndNothingIsWritten)
     EXPECT_EQ(run_on({"--print", "-", "--output", path("hard.ch")}, reading, stdout), 1);
     std::fclose(reading);
     EXPECT_EQ(err, "kt58: " + path("hard.ch") + ": is also the input\n");
+    // The data file "-" of an import, read from the file and appended to it again.
+    reading = std::fopen(file.c_str(), "rb");
+    appending = std::fopen(path("link.ch").c_str(), "ab");
+    EXPECT_EQ(run_on({"--import-csv", csv, "-"}, reading, appending), 1);
+    std::fclose(reading);
+    std::fclose(appending);
+    EXPECT_EQ(err, "kt58: standard output: is also the input standard input\n");
 
     EXPECT_EQ(slurp(file), data);
     EXPECT_EQ(slurp(csv), table);

@@ -118,6 +118,11 @@ TEST_F(BatchProgram, AProgrammedRadioIsShownStepByStepTabledAndLogged)
     std::snprintf(sum, sizeof sum, "%02X", sent[IMG_SUM1]);
     EXPECT_EQ(m[4], sum);
     EXPECT_EQ(backups(), 2u) << "the read before the write and the read-back";
+
+    // A plan from standard input is named so: "-" is what the log writes for a field it lacks.
+    EXPECT_EQ(run({"--program-radio", "-", "--port", "/dev/fake-a", "/P"}, slurp(plan)), 0) << err;
+    ASSERT_EQ(log_lines().size(), 2u);
+    EXPECT_EQ(log_fields(log_lines()[1]).at(3), "standard input");
 }
 
 TEST_F(BatchProgram, ARadioThatStopsAnsweringMidWriteFailsWithItsBackupKept)
@@ -156,6 +161,15 @@ TEST_F(BatchProgram, NothingIsSentWhenThePlanCannotBeUsed)
     EXPECT_EQ(err, "kt58: " + path("bad.ch") + ": the data is corrupt (a checksum or the header is wrong)\n");
     EXPECT_EQ(out, "");
     EXPECT_FALSE(fs_file_exists(log));
+
+    // A log that is the plan, under another name: each line appended would spoil the plan.
+    ASSERT_EQ(link(plan.c_str(), path("plan.log").c_str()), 0);
+    setenv("KT58_PROGRAM_LOG", path("plan.log").c_str(), 1);
+    const std::string before = slurp(plan);
+    EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a"}), 1);
+    EXPECT_EQ(err, "kt58: " + path("plan.log") + ": is also the input\n");
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(slurp(plan), before);
     EXPECT_EQ(backups(), 0u) << "no radio was read";
 }
 

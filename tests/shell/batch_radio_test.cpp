@@ -146,6 +146,8 @@ TEST_F(BatchRadio, LinkFailuresNameThePortAndWriteNothing)
          {"--write-radio", file}, LINK_FAILURE},
         {"no port", [](FakeRadio& r) { r.open_error = EACCES; },
          {"--write-radio", file}, "the serial port cannot be opened: Permission denied"},
+        {"no serial port", [](FakeRadio& r) { r.open_error = ENOTTY; },
+         {"--read-radio", path("out.ch")}, "the serial port cannot be opened: it is not a serial device"},
         {"DSR off", [](FakeRadio& r) { r.dsr = false; }, {"--read-radio", path("out.ch")}, LINK_FAILURE},
         {"a read that stops", [](FakeRadio& r) { r.sim.faults.data_limit = 200; },
          {"--read-radio", path("out.ch")}, LINK_FAILURE},

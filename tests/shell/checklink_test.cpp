@@ -104,8 +104,8 @@ TEST_F(CheckLink, AGoodRadioThroughAUsbAdapter)
     EXPECT_EQ(line(out, "image"), "the sums hold");
     EXPECT_EQ(line(out, "radio"), "serial number 1234567890, ROM version 1.11");
     EXPECT_EQ(line(out, "backup").rfind("kept as " + path("backups") + "/", 0), 0u);
-    EXPECT_EQ(line(out, "verdict"), "a write takes about 1.41 s on this port (353 round trips of 4.00 ms), more than "
-                                    "the 1.0 s that exact timing allows");
+    EXPECT_EQ(line(out, "verdict"), "a write takes about 1.41 s here (353 round trips of 4.00 ms), more than the 1.0 s "
+                                    "exact timing allows");
     EXPECT_EQ(line(out, "timing"), "tolerant (the default): each echo may take up to 1 s, so a slow port does not fail");
     // Nothing but the read request went to the radio.
     EXPECT_EQ(radio.sim.received, std::vector<std::uint8_t>{0x96});
@@ -114,8 +114,8 @@ TEST_F(CheckLink, AGoodRadioThroughAUsbAdapter)
     a_new_radio(1);
     setenv("KT58_LINK_TIMING", "exact", 1);
     EXPECT_EQ(run({"--check-link"}), 0) << out;
-    EXPECT_EQ(line(out, "verdict"), "a write takes about 0.35 s on this port (353 round trips of 1.00 ms), inside "
-                                    "the 1.0 s that exact timing allows");
+    EXPECT_EQ(line(out, "verdict"), "a write takes about 0.35 s here (353 round trips of 1.00 ms), within the 1.0 s "
+                                    "exact timing allows");
     EXPECT_EQ(line(out, "timing"), "exact (KT58_LINK_TIMING=exact): a write must end 1.0 s after its start, and about "
                                    "2 % of reads fail at random here; unset it for tolerant timing");
 }
@@ -210,7 +210,10 @@ TEST_F(CheckLink, ARadioThatAnswersBadlyOrNotAtAll)
          "the answer stopped", ""},
         {"a wrong checksum", [](SimFaults& f) { f.bad_checksum = true; },
          "request echoed after 4.00 ms; 353 of 353 bytes; between bytes 0.00 ms on average, 0.00 ms at most",
-         "the sums do not hold: the data arrived damaged; nothing is loaded"},
+         "the sums do not hold (checksum 1 is wrong): the data arrived damaged; nothing is loaded"},
+        {"a wrong first byte", [](SimFaults& f) { f.bad_header = true; },
+         "request echoed after 4.00 ms; 353 of 353 bytes; between bytes 0.00 ms on average, 0.00 ms at most",
+         "the sums do not hold (first byte is wrong): the data arrived damaged; nothing is loaded"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,7 +275,8 @@ TEST_F(CheckLinkReal, AgainstRadiosim)
     const Case cases[] = {
         {{"--line-rate", "--echo-delay", "2"}, 0, "the sums hold"},
         {{"--silent"}, 1, ""},
-        {{"--line-rate", "--bad-checksum"}, 1, "the sums do not hold: the data arrived damaged; nothing is loaded"},
+        {{"--line-rate", "--bad-checksum"}, 1,
+         "the sums do not hold (checksum 1 is wrong): the data arrived damaged; nothing is loaded"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options[0]);
