@@ -183,6 +183,19 @@ bool apply_stated_row(const StatedRow& row, int index, ChannelRecord& ch, RowRef
             return false;
         }
     }
+    // The encoder puts right what the image cannot hold (master/slave under ZEPO), so a cell the
+    // editor keeps on screen may still not be what the data file and the radio get.
+    ChannelRecord stored = work;
+    normalise_channel(stored);
+    for (int col : import_order()) {
+        const std::string& cell = row.cell[col];
+        if (!row.given[col] || cell.empty()) continue;
+        const std::string kept = exported_cell(col, stored);
+        if (same_cell(kept, cell)) continue;
+        refusal = {col, csv_shown(cell) + ": the image stores it as " + (kept.empty() ? "empty" : kept) +
+                            " with this row's modes"};
+        return false;
+    }
     ch = work;
     return true;
 }
