@@ -22,6 +22,7 @@ constexpr unsigned FLAG_OUTPUT = 1;   // --output OUT
 constexpr unsigned FLAG_VERIFY = 2;   // --verify
 constexpr unsigned FLAG_PORTS = 4;    // --port DEVICE, any number of times
 constexpr unsigned FLAG_PLAN = 8;     // --plan
+constexpr unsigned FLAG_FORMAT = 16;  // --format=kt58 or --format=chirp
 
 struct BatchCommand {
     const char* name;
@@ -33,8 +34,10 @@ struct BatchCommand {
 
 const BatchCommand COMMANDS[] = {
     {"--hexdump", "FILE", 0, run_hexdump, "the radio form of FILE as the hex dump shows it"},
-    {"--export-csv", "FILE", 0, run_export_csv, "the channels of FILE as CSV on standard output"},
-    {"--import-csv", "CSV FILE", 0, run_import_csv, "apply the channels of CSV to the data file FILE"},
+    {"--export-csv", "FILE", FLAG_FORMAT, run_export_csv, "the channels of FILE as CSV on standard output;\n"
+                                                          "chirp: in CHIRP's CSV layout"},
+    {"--import-csv", "CSV FILE", 0, run_import_csv, "apply the channels of CSV (either layout) to the\n"
+                                                    "data file FILE"},
     {"--print", "FILE", FLAG_OUTPUT, run_print, "print the listing of FILE, or write it to OUT"},
     {"--diff", "A B", FLAG_PLAN, run_diff, "the differences between the data files A and B;\n"
                                            "--plan leaves out each radio's own data"},
@@ -121,6 +124,7 @@ int run_help(const BatchCall& call)
         if (c.flags & FLAG_OUTPUT) left += " [--output OUT]";
         if (c.flags & FLAG_VERIFY) left += " [--verify]";
         if (c.flags & FLAG_PLAN) left = std::string(c.name) + " [--plan] " + c.operands;
+        if (c.flags & FLAG_FORMAT) left += " [--format=chirp]";
         if (c.flags & FLAG_PORTS) left += " [--port DEVICE]...";
         // A summary goes on in lines of its own under its first, split where it says "\n".
         std::string summary = c.summary;
@@ -187,6 +191,11 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
             call.verify = true;
         } else if (arg == "--plan") {
             call.plan = true;
+        } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
+            if (arg == "--format" && i + 1 >= argc) return usage_error(err, "option '--format' requires an argument");
+            call.format = arg == "--format" ? argv[++i] : arg.substr(9);
+            if (call.format != "kt58" && call.format != "chirp")
+                return usage_error(err, "unknown format '" + call.format + "' (kt58 or chirp)");
         } else if (arg == "--port" || arg.rfind("--port=", 0) == 0) {
             if (arg == "--port" && i + 1 >= argc) return usage_error(err, "option '--port' requires an argument");
             call.ports.push_back(arg == "--port" ? argv[++i] : arg.substr(7));
@@ -216,6 +225,8 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
         return usage_error(err, std::string("option '--verify' does not apply to '") + command->name + "'");
     if (call.plan && !(command->flags & FLAG_PLAN))
         return usage_error(err, std::string("option '--plan' does not apply to '") + command->name + "'");
+    if (!call.format.empty() && !(command->flags & FLAG_FORMAT))
+        return usage_error(err, std::string("option '--format' does not apply to '") + command->name + "'");
     if (!call.ports.empty() && !(command->flags & FLAG_PORTS))
         return usage_error(err, std::string("option '--port' does not apply to '") + command->name + "'");
     if (!call.output.empty() && !(command->flags & FLAG_OUTPUT))

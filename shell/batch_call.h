@@ -11,6 +11,7 @@ struct BatchCall {
     std::string output;   // --output OUT, or empty
     bool verify = false;  // --verify
     bool plan = false;    // --plan
+    std::string format;   // --format=NAME: "kt58" (or empty) or "chirp"
     std::vector<std::string> ports;   // every --port DEVICE, in order
     bool mode_given = false;   // /P or /F on the command line
     std::FILE* in = stdin;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "channel/chcsv.h"
+#include "channel/chirpcsv.h"
 #include "channel/cprint.h"
 #include "files/image_file.h"
 #include "platform/fs.h"
@@ -182,7 +183,7 @@ int run_export_csv(const BatchCall& call)
 {
     const std::string& file = call.operands[0];
     if (!batch_distinct(call, {file}, "-") || !batch_load(call, file, false)) return 1;
-    return batch_write_out(call, csv_export_channels()) ? 0 : 1;
+    return batch_write_out(call, call.format == "chirp" ? chirp_export_channels() : csv_export_channels()) ? 0 : 1;
 }
 
 int run_import_csv(const BatchCall& call)
@@ -201,7 +202,7 @@ int run_import_csv(const BatchCall& call)
         return batch_fail(call, input_name(csv), "line " + std::to_string(std::count(text.begin(), text.end(), '\n') + 1) +
                                                      ": cut off inside the row (no line end after it)");
     CsvProblem problem;
-    if (!csv_import_channels(text, problem)) {
+    if (!(chirp_layout(text) ? chirp_import_channels(text, problem) : csv_import_channels(text, problem))) {
         std::string where = "line " + std::to_string(problem.line);
         if (!problem.column.empty()) where += ", column " + problem.column;
         return batch_fail(call, input_name(csv), where + ": " + problem.reason);

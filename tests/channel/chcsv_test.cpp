@@ -76,11 +76,12 @@ protected:
             ch.extctrl = pick8(0, 2);
             ch.pritmr = pick8(0, 12);
             if (!reachable) continue;
-            // what the editors make of such a channel when its modes and tones are set one by one
+            // what the editors and a data file make of such a channel when its modes and tones are
+            // set one by one: the editor drops MORVA under ZEPO, the image LkTn
             if (ch.cdec && ch.ddec) ch.cdec = 0;
             if (ch.cenc && ch.denc) ch.cenc = 0;
             if (ch.zepomode) {
-                if (ch.mstslv == 1) ch.mstslv = 0;
+                ch.mstslv = 0;
                 if (ch.zepomode & 1) ch.cdec = 0, ch.ddec = 1;
                 if (ch.zepomode & 2) ch.cenc = 0, ch.denc = 1;
             }
@@ -180,6 +181,9 @@ TEST_F(ChannelCsv, ImportStatesTheRowOrRefusesIt)
         {"MORVA with ZEPO off and the cells of what they hide emptied", [](ChannelRecord& ch) { ch.zepomode = 2, ch.denc = 1; },
          {{"mstslv", "morva"}, {"zepomode", "off"}, {"zepoint", ""}, {"ddec", ""}, {"denc", ""}, {"msdcs", "25"}},
          [](ChannelRecord& ch) { ch.mstslv = 1, ch.zepomode = 0, ch.msdcs = 1; }},
+        {"master/slave LkTn beside a ZEPO mode, which the image stores as off",
+         [](ChannelRecord& ch) { ch.zepomode = 2, ch.denc = 1; }, {{"mstslv", "LkTn"}}, nullptr,
+         "mstslv", "\"LkTn\": the image stores it as off with this row's modes"},
         {"a spreadsheet's rewritten values are the values shown", [](ChannelRecord& ch) { ch.denc = 1, ch.cdec = 1; },
          {{"rxf", "450"}, {"txf", "450.0"}, {"cdec", "67"}, {"denc", "23"}, {"sqlofst", "000"}, {"pritmr", "0"},
           {"mod", "MIX"}, {"wide", "w"}, {"txpwrlv", ".5"}},

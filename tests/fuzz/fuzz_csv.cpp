@@ -1,4 +1,5 @@
-// Fuzz target: the channel CSV import on any text, applied to a model with every kind of channel.
+// Fuzz target: the channel CSV import on any text, in the layout its header picks (the grid's or
+// CHIRP's, as --import-csv does), applied to a model with every kind of channel.
 // Rules checked: a refused input names a line and a reason and leaves the channels as they were;
 // an accepted one leaves channel 1 in use, every frequency it changed inside the band, and
 // exports a table that imports again without a change.
@@ -6,6 +7,7 @@
 #include <string_view>
 
 #include "channel/chcsv.h"
+#include "channel/chirpcsv.h"
 #include "radio/model.h"
 #include "radio/tables.h"
 #include "tests/fuzz/fuzz_target.h"
@@ -45,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < NUM_CHANNELS; ++i) before[i] = CHDATA[i];
     CsvProblem problem;
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (!csv_import_channels(text, problem)) {
+    const bool chirp = chirp_layout(text);
+    auto import = [&](std::string_view t) { return chirp ? chirp_import_channels(t, problem) : csv_import_channels(t, problem); };
+    if (!import(text)) {
         FUZZ_CHECK(problem.line >= 1);
         FUZZ_CHECK(!problem.reason.empty());
         FUZZ_CHECK(same_channels(CHDATA, before));
@@ -58,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (ch.txf != before[i].txf) FUZZ_CHECK(ch.txf >= FQMIN[BAND] && ch.txf <= FQMAX[BAND]);
     }
     for (int i = 0; i < NUM_CHANNELS; ++i) before[i] = CHDATA[i];
-    std::string again = csv_export_channels();
-    FUZZ_CHECK(csv_import_channels(again, problem));
+    std::string again = chirp ? chirp_export_channels() : csv_export_channels();
+    FUZZ_CHECK(import(again));
     FUZZ_CHECK(same_channels(CHDATA, before));
     return 0;
 }

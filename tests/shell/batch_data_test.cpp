@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "channel/chcsv.h"
+#include "channel/chirpcsv.h"
 #include "files/image_file.h"
 #include "platform/fs.h"
 #include "radio/model.h"
@@ -129,12 +130,14 @@ TEST_F(BatchData, ImportOfTheExportIsTheIdentityOnFilesThisProgramWrites)
         }
         std::string file = data_file("round.ch");
         std::string bytes = slurp(file);
-        ASSERT_EQ(run({"--export-csv", file}), 0) << err;
-        spit(path("round.csv"), out);
-        reset_model();
-        ASSERT_EQ(run({"--import-csv", path("round.csv"), file}), 0) << err;
-        EXPECT_EQ(err, "");
-        ASSERT_EQ(slurp(file), bytes) << round;
+        for (const char* format : {"--format=kt58", "--format=chirp"}) {
+            ASSERT_EQ(run({"--export-csv", format, file}), 0) << err;
+            spit(path("round.csv"), out);
+            reset_model();
+            ASSERT_EQ(run({"--import-csv", path("round.csv"), file}), 0) << err;
+            EXPECT_EQ(err, "");
+            ASSERT_EQ(slurp(file), bytes) << round << format;
+        }
         reset_model();
     }
 }
@@ -371,6 +374,37 @@ TEST_F(BatchData, AWriteThatChangesNothingLeavesTheFileUntouched)
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+TEST_F(BatchData, TheChirpLayoutGoesOutByItsOptionAndComesInByItsHeader)
+{
+    CHDATA[1].erased = 0;
+    CHDATA[1].rxf = 460012500;
+    CHDATA[1].txf = 465012500;
+    CHDATA[1].cenc = 1;
+    std::string expected = chirp_export_channels();
+    std::string file = data_file("site.ch");
+    const std::string bytes = slurp(file);
+    EXPECT_EQ(run({"--export-csv", "--format", "chirp", file}), 0) << err;
+    EXPECT_EQ(out, expected);
+    spit(path("site.csv"), out);
+    struct stat before{}, after{};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    EXPECT_EQ(run({"--import-csv", path("site.csv"), file}), 0) << err;
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    spit(path("plan.csv"), "Location,Frequency,Duplex,Offset,Mode\r\n3,451.000000,,0,FM\r\n2,451.0125,,0,DV\r\n");
+    EXPECT_EQ(run({"--import-csv", path("plan.csv"), file}), 1);
+    EXPECT_EQ(err, "kt58: " + path("plan.csv") + ": line 3, column Mode: \"DV\" is not a mode of the radio: FM (wide) or "
+                   "NFM (narrow)\n");
+    EXPECT_EQ(slurp(file), bytes);
+
+    EXPECT_EQ(run({"--export-csv", "--format=xml", file}), 2);
+    EXPECT_EQ(err, "kt58: unknown format 'xml' (kt58 or chirp)\nTry 'kt58 --help' for more information.\n");
+    EXPECT_EQ(run({"--import-csv", "--format=chirp", path("plan.csv"), file}), 2);
+    EXPECT_EQ(err, "kt58: option '--format' does not apply to '--import-csv'\nTry 'kt58 --help' for more information.\n");
 }
 
 // The reason of a failed save as the system gives it, not only that the file cannot be written.

@@ -1,0 +1,592 @@
+// CHIRP's CSV layout: its columns, the one table of its tone modes, the export, and the import,
+// which puts each row's cells into the grid's texts and states them through the grid's rules.
+#include "channel/chirpcsv.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "channel/chrow.h"
+#include "channel/columns.h"
+#include "radio/freq.h"
+#include "radio/model.h"
+#include "radio/tables.h"
+
+namespace {
+
+// ---- the layout
+
+enum LayoutKey {
+    LOCATION, NAME, FREQUENCY, DUPLEX, OFFSET, TONE, RTONEFREQ, CTONEFREQ, DTCSCODE, DTCSPOLARITY, RXDTCSCODE,
+    CROSSMODE, MODE, TSTEP, SKIP, POWER, COMMENT, URCALL, RPT1CALL, RPT2CALL, DVCODE, LAYOUT_COLUMNS,
+};
+
+struct LayoutColumn {
+    const char* name;
+    bool required;   // files of older versions leave out trailing columns, never these
+};
+
+constexpr LayoutColumn LAYOUT[LAYOUT_COLUMNS] = {
+    {"Location", true},   {"Name", false},       {"Frequency", true},    {"Duplex", true},
+    {"Offset", true},     {"Tone", false},       {"rToneFreq", false},   {"cToneFreq", false},
+    {"DtcsCode", false},  {"DtcsPolarity", false}, {"RxDtcsCode", false}, {"CrossMode", false},
+    {"Mode", true},       {"TStep", false},      {"Skip", false},        {"Power", false},
+    {"Comment", false},   {"URCALL", false},     {"RPT1CALL", false},    {"RPT2CALL", false},
+    {"DVCODE", false},
+};
+
+// The grid columns that have a column of the layout; every other one goes into Comment.
+constexpr const char* LAYOUT_FIELDS[] = {"chno", "rxf", "txf", "cdec", "ddec", "cenc", "denc", "wide", "txpwrlv"};
+
+// What the export writes into the tone columns a row does not use, as the layout's own tool does.
+constexpr const char* UNUSED_TONE = "88.5";
+constexpr const char* UNUSED_CODE = "023";
+constexpr const char* UNUSED_POLARITY = "NN";
+constexpr const char* UNUSED_CROSS = "Tone->Tone";
+constexpr const char* PAIR_PREFIX = "kt58:";
+
+// The tone modes, both ways: for each pair of Tone and CrossMode cells, the layout column that
+// carries the transmit side's tone or code and the one that carries the receive side's (-1: the
+// side has none). The export writes the first row that fits the channel, so the modes that use
+// one column for both sides come before the crossed form of the same.
+struct ToneMode {
+    const char* tone;
+    const char* cross;   // the CrossMode cell where Tone is "Cross"; nullptr: not read
+    int tx, rx;
+};
+
+constexpr ToneMode TONE_MODES[] = {
+    {"", nullptr, -1, -1},
+    {"Tone", nullptr, RTONEFREQ, -1},
+    {"TSQL", nullptr, CTONEFREQ, CTONEFREQ},
+    {"DTCS", nullptr, DTCSCODE, DTCSCODE},
+    {"Cross", "Tone->Tone", RTONEFREQ, CTONEFREQ},
+    {"Cross", "Tone->DTCS", RTONEFREQ, RXDTCSCODE},
+    {"Cross", "DTCS->Tone", DTCSCODE, CTONEFREQ},
+    {"Cross", "DTCS->DTCS", DTCSCODE, RXDTCSCODE},
+    {"Cross", "->Tone", -1, CTONEFREQ},
+    {"Cross", "->DTCS", -1, RXDTCSCODE},
+    {"Cross", "DTCS->", DTCSCODE, -1},
+};
+
+// The reverse squelch modes: the receiver mutes while the tone comes. The radio has none.
+constexpr const char* REVERSE_MODES[] = {"TSQL-R", "DTCS-R"};
+
+// The Mode cell and the text of the grid's W/N column.
+struct Bandwidth {
+    const char* mode;
+    const char* wide;
+};
+
+constexpr Bandwidth BANDWIDTHS[] = {{"FM", "W"}, {"NFM", "N"}};
+
+// ---- the grid's side of it
+
+int grid_column(const char* key)
+{
+    for (int col = 0; col < GRID_COLUMNS; ++col)
+        if (std::string_view(CH_COLUMNS[col].key) == key) return col;
+    return -1;
+}
+
+bool in_comment(int col)
+{
+    if (col == 0) return false;
+    return std::none_of(std::begin(LAYOUT_FIELDS), std::end(LAYOUT_FIELDS),
+                        [&](const char* key) { return std::string_view(CH_COLUMNS[col].key) == key; });
+}
+
+enum class Kind { NONE, CTCSS, DCS };
+
+Kind kind_of(int layout_column)
+{
+    if (layout_column < 0) return Kind::NONE;
+    return layout_column == DTCSCODE || layout_column == RXDTCSCODE ? Kind::DCS : Kind::CTCSS;
+}
+
+// One squelch side as two grid columns, the CTCSS tone's and the DCS code's.
+struct GridSide {
+    int ctcss, dcs;
+    int column(Kind kind) const { return kind == Kind::DCS ? dcs : ctcss; }
+};
+
+GridSide tx_side() { return {grid_column("cenc"), grid_column("denc")}; }
+GridSide rx_side() { return {grid_column("cdec"), grid_column("ddec")}; }
+
+struct SideValue {
+    Kind kind = Kind::NONE;
+    std::string text;   // the tone or code as the grid shows it
+};
+
+// What the side sends or listens for, as the grid shows it; a record with both on (only an image
+// brings one) counts as the encoder writes it, by its tone.
+SideValue side_value(const ChannelRecord& ch, const GridSide& side)
+{
+    for (Kind kind : {Kind::CTCSS, Kind::DCS}) {
+        const int col = side.column(kind);
+        if (column_applies(col, ch) && column_get(col, ch) >= 0) return {kind, column_value(col, ch)};
+    }
+    return {};
+}
+
+// ---- texts
+
+// Hz as MHz with six decimals: 146520000 is "146.520000".
+std::string layout_mhz(std::int32_t hz)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%ld.%06ld", static_cast<long>(hz / 1000000), static_cast<long>(hz % 1000000));
+    return text;
+}
+
+// MHz with up to six decimals to Hz; false where the text is no such number.
+bool layout_hz(const std::string& s, long long& hz)
+{
+    const std::size_t point = s.find('.');
+    const std::string whole = s.substr(0, point);
+    std::string fraction = point == std::string::npos ? "" : s.substr(point + 1);
+    if ((whole.empty() && fraction.empty()) || whole.size() > 4 || fraction.size() > 6) return false;
+    for (char c : whole + fraction)
+        if (c < '0' || c > '9') return false;
+    fraction.resize(6, '0');
+    hz = std::atoll(whole.c_str()) * 1000000 + std::atoll(fraction.c_str());
+    return true;
+}
+
+// A tone in Hz or a DCS code: digits, a point in a tone.
+bool number_text(const std::string& s, bool point_allowed)
+{
+    if (s.empty()) return false;
+    bool point = false;
+    for (char c : s) {
+        if (c == '.' && point_allowed && !point) point = true;
+        else if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+// The channel step the receive frequency lies on; 10 kHz where both do.
+std::string step_text(std::int32_t hz)
+{
+    std::int32_t step = FQSTEP[0];
+    for (std::int32_t s : FQSTEP)
+        if (hz % s == 0) {
+            step = s;
+            break;
+        }
+    char text[16];
+    std::snprintf(text, sizeof text, "%ld.%02ld", static_cast<long>(step / 1000), static_cast<long>(step % 1000 / 10));
+    return text;
+}
+
+std::string trimmed(std::string_view s)
+{
+    std::size_t a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
+    return std::string(s.substr(a, b - a));
+}
+
+std::vector<std::string> words(const std::string& s)
+{
+    std::vector<std::string> out;
+    std::string word;
+    for (char c : s + ' ') {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            if (!word.empty()) out.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return out;
+}
+
+// ---- the export
+
+std::string tone_cells(const ChannelRecord& ch, std::vector<std::string>& fields)
+{
+    const SideValue tx = side_value(ch, tx_side()), rx = side_value(ch, rx_side());
+    for (const ToneMode& mode : TONE_MODES) {
+        if (kind_of(mode.tx) != tx.kind || kind_of(mode.rx) != rx.kind) continue;
+        if (mode.tx == mode.rx && tx.text != rx.text) continue;
+        if (mode.tx >= 0) fields[static_cast<std::size_t>(mode.tx)] = tx.text;
+        if (mode.rx >= 0) fields[static_cast<std::size_t>(mode.rx)] = rx.text;
+        if (mode.cross) fields[CROSSMODE] = mode.cross;
+        return mode.tone;
+    }
+    return "";   // every pair of kinds has a row
+}
+
+std::string comment_pairs(const ChannelRecord& ch)
+{
+    std::string comment;
+    for (int col = 1; col < GRID_COLUMNS; ++col) {
+        const std::string text = exported_cell(col, ch);
+        if (!in_comment(col) || text.empty()) continue;
+        comment += (comment.empty() ? "" : " ") + std::string(PAIR_PREFIX) + CH_COLUMNS[col].key + "=" + text;
+    }
+    return comment;
+}
+
+std::vector<std::string> export_row(const ChannelRecord& ch)
+{
+    std::vector<std::string> fields(LAYOUT_COLUMNS);
+    fields[LOCATION] = std::to_string(ch.chno);
+    fields[FREQUENCY] = layout_mhz(ch.rxf);
+    fields[OFFSET] = layout_mhz(std::abs(ch.txf - ch.rxf));
+    if (ch.txf != ch.rxf) fields[DUPLEX] = ch.txf > ch.rxf ? "+" : "-";
+    fields[RTONEFREQ] = fields[CTONEFREQ] = UNUSED_TONE;
+    fields[DTCSCODE] = fields[RXDTCSCODE] = UNUSED_CODE;
+    fields[DTCSPOLARITY] = UNUSED_POLARITY;
+    fields[CROSSMODE] = UNUSED_CROSS;
+    fields[TONE] = tone_cells(ch, fields);
+    const std::string wide = column_value(grid_column("wide"), ch);
+    for (const Bandwidth& b : BANDWIDTHS)
+        if (same_cell(b.wide, wide)) fields[MODE] = b.mode;
+    fields[TSTEP] = step_text(ch.rxf);
+    fields[POWER] = column_value(grid_column("txpwrlv"), ch) + "W";
+    fields[COMMENT] = comment_pairs(ch);
+    return fields;
+}
+
+// ---- the import: the header
+
+struct Header {
+    int field[LAYOUT_COLUMNS];   // per layout column: its field in the rows, or -1
+    std::size_t size = 0;
+};
+
+bool read_header(const CsvRecord& record, Header& header, CsvProblem& problem)
+{
+    std::fill(std::begin(header.field), std::end(header.field), -1);
+    header.size = record.fields.size();
+    for (std::size_t k = 0; k < record.fields.size(); ++k) {
+        const std::string name = trimmed(record.fields[k]);
+        int key = -1;
+        for (int c = 0; c < LAYOUT_COLUMNS; ++c)
+            if (same_cell(LAYOUT[c].name, name)) key = c;
+        if (key < 0) {
+            problem = {record.line, csv_shown(name), "not a column of the layout"};
+            return false;
+        }
+        if (header.field[key] >= 0) {
+            problem = {record.line, LAYOUT[key].name, "the column is named twice"};
+            return false;
+        }
+        header.field[key] = static_cast<int>(k);
+    }
+    for (int c = 0; c < LAYOUT_COLUMNS; ++c)
+        if (LAYOUT[c].required && header.field[c] < 0) {
+            problem = {record.line, LAYOUT[c].name, "the header has no such column, and every row needs one"};
+            return false;
+        }
+    return true;
+}
+
+// ---- the import: a row
+
+// The grid cells a row states, and for each the layout column it came from and the text a
+// message quotes for it (the layout's cell or the comment's pair rather than the grid's text).
+struct Statement {
+    StatedRow row;
+    int source[GRID_COLUMNS] = {};
+    std::string shown[GRID_COLUMNS];
+
+    void state(int col, std::string cell, int from, std::string text)
+    {
+        row.given[col] = true;
+        row.cell[col] = std::move(cell);
+        source[col] = from;
+        shown[col] = std::move(text);
+    }
+};
+
+class RowReader {
+public:
+    RowReader(const CsvRecord& record, const Header& header, CsvProblem& problem)
+        : record_(record), header_(header), problem_(problem)
+    {
+    }
+
+    // The cell of the layout column, empty where the header or the row has none.
+    std::string cell(int key) const
+    {
+        const int f = header_.field[key];
+        if (f < 0 || static_cast<std::size_t>(f) >= record_.fields.size()) return "";
+        return trimmed(record_.fields[static_cast<std::size_t>(f)]);
+    }
+
+    bool refuse(int key, std::string reason)
+    {
+        problem_ = {record_.line, key < 0 ? "" : LAYOUT[key].name, std::move(reason)};
+        return false;
+    }
+
+    // The row's channel index, or -1 after the refusal.
+    int channel(const ChannelTable& channels, const bool* seen)
+    {
+        const std::string location = cell(LOCATION);
+        int n = 0;
+        if (number_text(location, false) && location.size() <= 3) n = std::atoi(location.c_str());
+        for (int i = 0; i < NUM_CHANNELS; ++i) {
+            if (n == 0 || channels[static_cast<std::size_t>(i)].chno != n) continue;
+            if (!seen[i]) return i;
+            refuse(LOCATION, "channel " + location + " has a row already");
+            return -1;
+        }
+        refuse(LOCATION, csv_shown(location) + " is not a channel of the radio (1 to 16)");
+        return -1;
+    }
+
+    // The pairs of Comment, each stated for its grid column. Other words are the technician's
+    // own comment and are passed over. False with the first bad pair.
+    bool comment(Statement& s)
+    {
+        for (const std::string& word : words(cell(COMMENT))) {
+            if (word.size() < 5 || !same_cell(word.substr(0, 5), PAIR_PREFIX)) continue;
+            const std::string pair = word.substr(5);
+            const std::size_t equals = pair.find('=');
+            if (equals == std::string::npos || equals == 0)
+                return refuse(COMMENT, csv_shown(word) + " is not a pair kt58:key=value");
+            const std::string key = pair.substr(0, equals), value = pair.substr(equals + 1);
+            int col = -1;
+            for (int c = 1; c < GRID_COLUMNS; ++c)
+                if (in_comment(c) && same_cell(CH_COLUMNS[c].key, key)) col = c;
+            if (col < 0) return refuse(COMMENT, csv_shown(word) + ": " + comment_keys());
+            if (value.empty()) return refuse(COMMENT, csv_shown(word) + " gives no value");
+            if (s.row.given[col]) return refuse(COMMENT, csv_shown(word) + ": " + CH_COLUMNS[col].key + " is given twice");
+            s.state(col, value, COMMENT, word);
+        }
+        return true;
+    }
+
+    // A frequency cell as the grid's rule takes it. Off the raster is refused here, in the
+    // layout's six decimals; outside the band is left to the row's check, which names the band.
+    bool frequency(Statement& s, const ChannelRecord& ch, const char* key, long long hz, int from, const std::string& cell,
+                   const std::string& what)
+    {
+        const int col = grid_column(key);
+        // Anything past the grid's highest frequency is out of either band as well.
+        const auto f = static_cast<std::int32_t>(std::clamp<long long>(hz, 0, FQ_CEILING));
+        ChannelRecord scratch = ch;
+        if (column_set(col, scratch, f) == Refusal::NONE && column_get(col, scratch) != f)
+            return refuse(from, csv_shown(cell) + what + " is not on the channel raster: the nearest raster point is " +
+                                    layout_mhz(column_get(col, scratch)));
+        s.state(col, mhz_text(f), from, cell);
+        return true;
+    }
+
+    bool frequencies(Statement& s, const ChannelRecord& ch)
+    {
+        const std::string rx = cell(FREQUENCY), duplex = cell(DUPLEX), offset = cell(OFFSET);
+        long long rxf = 0, value = 0;
+        if (!layout_hz(rx, rxf)) return refuse(FREQUENCY, csv_shown(rx) + " is not a frequency in MHz (such as 146.520000)");
+        if (!frequency(s, ch, "rxf", rxf, FREQUENCY, rx, "")) return false;
+        if (duplex.empty()) return frequency(s, ch, "txf", rxf, FREQUENCY, rx, "");
+        if (same_cell(duplex, "off")) return refuse(DUPLEX, "\"off\": the radio cannot leave a channel without transmit");
+        const bool split = same_cell(duplex, "split");
+        if (!split && duplex != "+" && duplex != "-")
+            return refuse(DUPLEX, csv_shown(duplex) + " is not one of +, -, split, off or empty");
+        if (!layout_hz(offset, value))
+            return refuse(OFFSET, csv_shown(offset) + " is not " + (split ? "a frequency" : "an offset") +
+                                      " in MHz (such as " + (split ? "146.520000" : "0.600000") + ")");
+        if (split) return frequency(s, ch, "txf", value, OFFSET, offset, "");
+        const long long txf = duplex == "+" ? rxf + value : rxf - value;
+        return frequency(s, ch, "txf", txf, OFFSET, offset, " puts the transmit frequency at " + layout_mhz(static_cast<std::int32_t>(std::clamp<long long>(txf, 0, FQ_CEILING))) + ", which");
+    }
+
+    bool tones(Statement& s, const ChannelRecord& ch)
+    {
+        const std::string tone = cell(TONE), cross = cell(CROSSMODE);
+        for (const char* reverse : REVERSE_MODES)
+            if (same_cell(reverse, tone))
+                return refuse(TONE, csv_shown(tone) + ": the radio has no reverse squelch (muted while the tone comes)");
+        const ToneMode* mode = nullptr;
+        bool tone_known = false;
+        for (const ToneMode& m : TONE_MODES) {
+            if (!same_cell(m.tone, tone)) continue;
+            tone_known = true;
+            if (!m.cross || same_cell(m.cross, cross)) mode = &m;
+        }
+        if (!mode) return tone_known ? refuse(CROSSMODE, csv_shown(cross) + " is not one of " + mode_list(true))
+                                     : refuse(TONE, csv_shown(tone) + " is not one of " + mode_list(false));
+
+        // The squelch columns of a side the row's modes leave without them (ZEPO keys the side with
+        // its DCS code, MORVA replaces the channel's own codes) are not stated. The modes are
+        // applied as the row's statement applies them: only where they do not read back already.
+        ChannelRecord modes = ch;
+        modes.erased = 0;
+        for (int col : import_order()) {
+            const std::string& stated = s.row.cell[col];
+            std::int32_t value = 0;
+            std::string reason;
+            if (CH_COLUMNS[col].mode && s.row.given[col] && !same_cell(exported_cell(col, modes), stated) &&
+                cell_value(col, modes, stated, value, reason))
+                column_set(col, modes, value);
+        }
+        auto state_side = [&](int from, const GridSide& side) {
+            const Kind kind = kind_of(from);
+            for (Kind k : {Kind::CTCSS, Kind::DCS}) {
+                const int col = side.column(k);
+                if (k != kind) {
+                    if (column_applies(col, modes)) s.state(col, "off", TONE, tone);
+                    continue;
+                }
+                const std::string value = cell(from);
+                if (!number_text(value, kind == Kind::CTCSS))
+                    return refuse(from, csv_shown(value) + " is not " +
+                                            (kind == Kind::CTCSS ? "a CTCSS tone in Hz (such as 88.5)" : "a DCS code (such as 023)") +
+                                            ", which the tone mode " + csv_shown(mode->cross ? mode->cross : mode->tone) +
+                                            " takes from this column");
+                s.state(col, value, from, value);
+            }
+            return true;
+        };
+        if (!state_side(mode->tx, tx_side()) || !state_side(mode->rx, rx_side())) return false;
+        const std::string polarity = cell(DTCSPOLARITY);
+        if ((kind_of(mode->tx) == Kind::DCS || kind_of(mode->rx) == Kind::DCS) && !polarity.empty() &&
+            !same_cell(polarity, UNUSED_POLARITY))
+            return refuse(DTCSPOLARITY, csv_shown(polarity) + ": the radio sends and receives DCS codes only as they are (NN)");
+        return true;
+    }
+
+    bool mode(Statement& s)
+    {
+        const std::string mode = cell(MODE);
+        for (const Bandwidth& b : BANDWIDTHS)
+            if (same_cell(b.mode, mode)) {
+                s.state(grid_column("wide"), b.wide, MODE, mode);
+                return true;
+            }
+        return refuse(MODE, csv_shown(mode) + " is not a mode of the radio: FM (wide) or NFM (narrow)");
+    }
+
+    void power(Statement& s)
+    {
+        const std::string power = cell(POWER);
+        if (power.empty()) return;
+        // "5.0W" as the grid shows the level: 5.0.
+        std::string watts = power;
+        if (watts.size() > 1 && (watts.back() == 'W' || watts.back() == 'w')) watts = trimmed(watts.substr(0, watts.size() - 1));
+        s.state(grid_column("txpwrlv"), watts, POWER, power);
+    }
+
+private:
+    static std::string comment_keys()
+    {
+        std::string keys;
+        for (int col = 1; col < GRID_COLUMNS; ++col)
+            if (in_comment(col)) keys += (keys.empty() ? "" : ", ") + std::string(CH_COLUMNS[col].key);
+        return "the pairs name one of " + keys;
+    }
+
+    static std::string mode_list(bool cross)
+    {
+        std::string list;
+        for (const ToneMode& m : TONE_MODES) {
+            if (cross != (m.cross != nullptr)) continue;
+            list += (list.empty() ? "" : ", ") + std::string(cross ? m.cross : *m.tone ? m.tone : "empty");
+        }
+        return cross ? list : list + ", Cross";
+    }
+
+    const CsvRecord& record_;
+    const Header& header_;
+    CsvProblem& problem_;
+};
+
+bool blank_row(const CsvRecord& record)
+{
+    return std::all_of(record.fields.begin(), record.fields.end(), [](const std::string& f) { return trimmed(f).empty(); });
+}
+
+// The row stated for its channel of `channels`; false with the problem.
+bool import_row(const CsvRecord& record, const Header& header, ChannelTable& channels, bool* seen, CsvProblem& problem)
+{
+    RowReader reader(record, header, problem);
+    for (std::size_t k = header.size; k < record.fields.size(); ++k) {
+        if (trimmed(record.fields[k]).empty()) continue;
+        return reader.refuse(-1, csv_shown(trimmed(record.fields[k])) + " stands in cell " + std::to_string(k + 1) +
+                                     ", past the columns of the header");
+    }
+    const int index = reader.channel(channels, seen);
+    if (index < 0) return false;
+    seen[index] = true;
+    ChannelRecord& ch = channels[static_cast<std::size_t>(index)];
+
+    Statement s;
+    CsvProblem comment_problem;
+    RowReader comment_reader(record, header, comment_problem);
+    const bool comment_ok = comment_reader.comment(s);   // reported in its turn, after the columns before it
+    if (!reader.frequencies(s, ch) || !reader.tones(s, ch) || !reader.mode(s)) return false;
+    reader.power(s);
+    if (!comment_ok) {
+        problem = comment_problem;
+        return false;
+    }
+
+    RowRefusal refusal;
+    if (apply_stated_row(s.row, index, ch, refusal)) return true;
+    const int col = refusal.column;
+    std::string reason = refusal.reason;
+    if (col > 0) {
+        const std::string stated = csv_shown(s.row.cell[col]);
+        if (reason.compare(0, stated.size(), stated) == 0) reason.replace(0, stated.size(), csv_shown(s.shown[col]));
+    }
+    return reader.refuse(col > 0 ? s.source[col] : LOCATION, reason);
+}
+
+}  // namespace
+
+std::string chirp_export_channels()
+{
+    std::vector<std::string> header;
+    for (const LayoutColumn& c : LAYOUT) header.push_back(c.name);
+    std::string out = csv_record(header);
+    for (const ChannelRecord& ch : CHDATA)
+        if (!ch.erased) out += csv_record(export_row(ch));
+    return out;
+}
+
+bool chirp_layout(std::string_view text)
+{
+    std::vector<CsvRecord> records;
+    CsvProblem problem;
+    if (!csv_parse(text, records, problem) || records.empty()) return false;
+    return std::any_of(records[0].fields.begin(), records[0].fields.end(),
+                       [](const std::string& f) { return same_cell(LAYOUT[LOCATION].name, trimmed(f)); });
+}
+
+CsvImport chirp_import(std::string_view text, const ChannelTable& current)
+{
+    CsvImport result;
+    result.channels = current;
+    std::vector<CsvRecord> records;
+    if (!csv_parse(text, records, result.problem)) return result;
+    if (records.empty()) {
+        result.problem = {1, "", "no header line: the file is empty"};
+        return result;
+    }
+    Header header;
+    if (!read_header(records[0], header, result.problem)) return result;
+    bool seen[NUM_CHANNELS] = {};
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        if (blank_row(records[r])) continue;
+        if (!import_row(records[r], header, result.channels, seen, result.problem)) return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+bool chirp_import_channels(std::string_view text, CsvProblem& problem)
+{
+    CsvImport result = chirp_import(text, std::to_array(CHDATA));
+    if (!result.ok) {
+        problem = result.problem;
+        return false;
+    }
+    std::copy(result.channels.begin(), result.channels.end(), CHDATA);
+    return true;
+}
