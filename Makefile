@@ -76,15 +76,18 @@ install: | deps
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
 
 # The Debian package kt58_VERSION_ARCH.deb in DEB_DIR, for /usr; lintian checks it where it is
-# installed.
+# installed. cpack and lintian keep their temporary files in DEB_TMP: lintian leaves a database
+# file (mldbm-elf-*) behind on every run, which would otherwise pile up in /tmp.
+DEB_TMP = $(abspath $(DEB_BUILD))/tmp
 deb: | deps
 	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(DEB_BUILD) -j$(JOBS) --target $(INSTALLED)
 	rm -f $(DEB_BUILD)/package/kt58_*.deb
-	cd $(DEB_BUILD) && cpack -G DEB -B $(abspath $(DEB_BUILD))/package
+	rm -rf $(DEB_TMP) && mkdir -p $(DEB_TMP)
+	cd $(DEB_BUILD) && TMPDIR=$(DEB_TMP) cpack -G DEB -B $(abspath $(DEB_BUILD))/package
 	@mkdir -p $(DEB_DIR)
 	cp $(DEB_BUILD)/package/kt58_*.deb $(DEB_DIR)/
-	@if command -v lintian >/dev/null; then lintian $(DEB_BUILD)/package/kt58_*.deb; \
+	@if command -v lintian >/dev/null; then TMPDIR=$(DEB_TMP) lintian $(DEB_BUILD)/package/kt58_*.deb; \
 	else echo "lintian is not installed: the package was not checked (sudo apt-get install lintian)"; fi
 
 clean:

@@ -267,7 +267,8 @@ int main(int argc, char** argv)
     std::printf("    editor CPU / wall: write %.1f %%, read %.1f %%  (no spinning: under 5 %%)\n", line.write_cpu * 100,
                 line.read_cpu * 100);
     std::printf("  no line model (the radio answers at once):\n");
-    std::printf("    write  %6.2f ms, read %6.2f ms per exchange  (editor overhead: under 20 ms)\n",
+    std::printf("    write  %6.2f ms, read %6.2f ms per exchange  (the editor's overhead and the 10 ms of quiet\n"
+                "    before each exchange: under 30 ms)\n",
                 fast.write_wall * 1e3, fast.read_wall * 1e3);
     std::printf("    editor CPU / wall: write %.1f %%, read %.1f %%\n", fast.write_cpu * 100, fast.read_cpu * 100);
     std::printf("  %d exchanges of each kind back to back at the line rate, failed:\n", TRIES);

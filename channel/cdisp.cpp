@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::uint8_t DOT = 0xF9;   // code page 437 small centred dot: the field does not apply
-
 constexpr int RIGHT_SCROLL = 74;
 constexpr int TITLE_LEFT = 2;     // the title rows fill screen columns 2 to 79
 constexpr int TITLE_WIDTH = 78;
@@ -66,8 +64,8 @@ void dsp_chdata(int col, int row, int highlight)
     char text[CELL_TEXT] = {};
     if (ch.erased) {
         std::memcpy(text, column.erased_text, static_cast<std::size_t>(column.width));
-    } else if (column.applies && !column.applies(ch)) {
-        std::memset(text, DOT, static_cast<std::size_t>(column.width));
+    } else if (!column_applies(col, ch)) {
+        std::memset(text, NOT_APPLICABLE_MARK, static_cast<std::size_t>(column.width));
     } else {
         if (column.repair) column.repair(ch);
         column_text(col, ch, text);

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "radio/model.h"
+#include "radio/tables.h"
 #include "screen/frames.h"
 
 void cedit_box()
@@ -28,6 +29,6 @@ void dsp_com_data(int blank)
     }
     put_text(2, 3, "Edit:       " + fit_name(EDITNAME, 12));
     put_text(2, 4, "Serial No.: " + fit_name(SERIAL, 10));
-    put_text(26, 3, std::string("Band:     ") + (BAND ? "VHF" : "UHF"));
+    put_text(26, 3, std::string("Band:     ") + band_name(BAND));
     put_text(26, 4, "COM Port: COM" + std::to_string(COM_PORT + 1));
 }

@@ -94,9 +94,9 @@ std::string csv_export_channels()
     for (const auto& column : CH_COLUMNS) fields.push_back(column.key);
     std::string out = csv_record(fields);
     for (const auto& ch : CHDATA) {
+        // The channel number names the row even where the channel is erased.
         for (int col = 0; col < GRID_COLUMNS; ++col)
-            fields[static_cast<std::size_t>(col)] =
-                col == 0 || (!ch.erased && column_applies(col, ch)) ? column_value(col, ch) : std::string();
+            fields[static_cast<std::size_t>(col)] = col == 0 ? column_value(col, ch) : exported_cell(col, ch);
         out += csv_record(fields);
     }
     return out;

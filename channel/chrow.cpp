@@ -1,6 +1,7 @@
 // A stated channel row through the editors' rules, and the comparison of what reads back.
 #include "channel/chrow.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -62,18 +63,14 @@ std::string choices(int col, const ChannelRecord& ch)
     return "one of " + list;
 }
 
-// MHz to 10 Hz, as the frequency entry takes it: up to three whole digits, up to five after the
+// MHz to 10 Hz, as the frequency entry takes it: one to three whole digits, up to five after the
 // point.
 bool parse_mhz(const std::string& s, std::int32_t& f)
 {
-    std::size_t point = s.find('.');
-    std::string whole = s.substr(0, point);
-    std::string fraction = point == std::string::npos ? "" : s.substr(point + 1);
-    if (whole.empty() || whole.size() > 3 || fraction.size() > 5) return false;
-    for (char c : whole + fraction)
-        if (c < '0' || c > '9') return false;
-    fraction.resize(5, '0');
-    f = static_cast<std::int32_t>((std::stol(whole) * 100000 + std::stol(fraction)) * 10);
+    const std::size_t whole = std::min(s.find('.'), s.size());
+    long long value = 0;
+    if (whole == 0 || whole > 3 || !decimal_value(s, value)) return false;
+    f = static_cast<std::int32_t>(value * 10);
     return true;
 }
 
@@ -85,7 +82,7 @@ std::string refusal_reason(int col, const ChannelRecord& ch, Refusal refusal, co
     case Refusal::OUT_OF_BAND: {
         std::string refused = column.refused;   // the editor's message, which ends with a point
         refused.pop_back();
-        return refused + ": the " + (BAND ? "VHF" : "UHF") + " band is " + mhz_text(FQMIN[BAND]) + " to " +
+        return refused + ": the " + band_name(BAND) + " band is " + mhz_text(FQMIN[BAND]) + " to " +
                mhz_text(FQMAX[BAND]) + " MHz";
     }
     case Refusal::ZEPO_KEEPS_DCS: return "the ZEPO mode keeps the DCS code of this side on";
@@ -145,6 +142,10 @@ bool cell_value(int col, const ChannelRecord& ch, const std::string& cell, std::
     return false;
 }
 
+namespace {
+bool apply_full_row(const StatedRow& row, const bool* kept, ChannelRecord& ch, RowRefusal& refusal);
+}  // namespace
+
 bool apply_stated_row(const StatedRow& row, int index, ChannelRecord& ch, RowRefusal& refusal)
 {
     bool all_empty = true, as_shown = true;
@@ -160,19 +161,43 @@ bool apply_stated_row(const StatedRow& row, int index, ChannelRecord& ch, RowRef
         return false;
     }
 
+    // A column the table leaves out keeps what the channel shows wherever it still applies: the
+    // rules' side effects (a new receive frequency copied into the transmit one) may not change it
+    // behind the table's back.
+    StatedRow full = row;
+    bool kept[GRID_COLUMNS] = {};
+    for (int col = 1; col < GRID_COLUMNS; ++col) {
+        if (full.given[col]) continue;
+        full.given[col] = kept[col] = true;
+        full.cell[col] = exported_cell(col, ch);
+    }
+    if (!apply_full_row(full, kept, ch, refusal)) {
+        if (refusal.column > 0 && !row.given[refusal.column])
+            refusal.reason += " (the column is left out, so the channel keeps its value)";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool apply_full_row(const StatedRow& row, const bool* kept, ChannelRecord& ch, RowRefusal& refusal)
+{
+    // A left-out column whose field the row's modes switch off has nothing to keep.
+    auto hidden = [&](int col, const ChannelRecord& now) { return kept[col] && !column_applies(col, now); };
     ChannelRecord work = ch;
     work.erased = 0;
     int applied[GRID_COLUMNS - 1];   // the stated cells so far, in the order they were applied
     int count = 0;
     for (int col : import_order()) {
         const std::string& cell = row.cell[col];
-        if (!row.given[col] || cell.empty()) continue;
+        if (!row.given[col] || cell.empty() || hidden(col, work)) continue;
         if (!same_cell(exported_cell(col, work), cell) && !apply_cell(col, cell, work, refusal)) return false;
         // A cell stated before must still read back as stated.
         for (int k = 0; k < count; ++k) {
             const int earlier = applied[k];
             const std::string now = exported_cell(earlier, work);
-            if (same_cell(now, row.cell[earlier])) continue;
+            if (same_cell(now, row.cell[earlier]) || hidden(earlier, work)) continue;
             refusal = {earlier, csv_shown(row.cell[earlier]) + " is undone by the " + CH_COLUMNS[col].key + " cell " +
                                     csv_shown(cell) + ": the editor would make it " + (now.empty() ? "empty" : now)};
             return false;
@@ -186,6 +211,21 @@ bool apply_stated_row(const StatedRow& row, int index, ChannelRecord& ch, RowRef
             return false;
         }
     }
+    // The encoder puts right what the image cannot hold (master/slave under ZEPO), so a cell the
+    // editor keeps on screen may still not be what the data file and the radio get.
+    ChannelRecord stored = work;
+    normalise_channel(stored);
+    for (int col : import_order()) {
+        const std::string& cell = row.cell[col];
+        if (!row.given[col] || cell.empty() || hidden(col, stored)) continue;
+        const std::string stays = exported_cell(col, stored);
+        if (same_cell(stays, cell)) continue;
+        refusal = {col, csv_shown(cell) + ": the image stores it as " + (stays.empty() ? "empty" : stays) +
+                            " with this row's modes"};
+        return false;
+    }
     ch = work;
     return true;
 }
+
+}  // namespace

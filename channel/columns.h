@@ -16,6 +16,9 @@
 
 constexpr int GRID_COLUMNS = 26;
 constexpr int CELL_TEXT = 16;   // room for any cell's text and its NUL
+// A field that does not apply shows as a run of these in its cell, on the grid and in the
+// listing: code page 437's small centred dot.
+constexpr char NOT_APPLICABLE_MARK = '\xf9';
 
 using ColumnEditor = void (*)(std::uint16_t key);
 
@@ -52,6 +55,8 @@ struct ColumnPrint {
 
 // The columns of the left half are 0 to LEND, those of the right half RTOP to 25; column 0 is in
 // both. A right-half column stands at its grid position minus the scroll of that half.
+constexpr std::int16_t LEND = 12, RTOP = LEND + 1;
+
 struct GridColumn {
     const char* key;          // names the column in CSV files, lists of differences and help keys
     ColumnTitle title;        // the two title rows of the grid
@@ -72,7 +77,7 @@ struct GridColumn {
     int other = 0;            // see OTHER_LOW_BIT
     void (*format)(const ChannelRecord& ch, char* text) = nullptr;
 
-    bool (*applies)(const ChannelRecord& ch) = nullptr;   // nullptr: always; otherwise a run of 0xF9
+    bool (*applies)(const ChannelRecord& ch) = nullptr;   // nullptr: always; otherwise NOT_APPLICABLE_MARK
     void (*repair)(ChannelRecord& ch) = nullptr;   // when the value is shown: puts right what only an image brings
     bool mode = false;        // its value decides what other columns apply and hold
     // The editor's rule for a value of the column (see column_set); nullptr: the value is stored.
@@ -105,7 +110,7 @@ void column_text(int col, const ChannelRecord& ch, char* text, int other = OTHER
 // The column's text of the stored value without the blanks that pad its cell, whether or not the
 // channel is erased or the field applies: what a CSV cell or a list of differences shows.
 std::string column_value(int col, const ChannelRecord& ch);
-// True when the field applies to the channel's modes (the grid shows a value, not 0xF9).
+// True when the field applies to the channel's modes (the grid shows a value, not NOT_APPLICABLE_MARK).
 bool column_applies(int col, const ChannelRecord& ch);
 
 // The column's value as an editor's rule takes it: a frequency in Hz; for a squelch column the

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr char DOT = '\xf9';   // code page 437 small centred dot: the field does not apply
-
 // The two tables. CH DATA 2 numbers its rows by position, with the channel number's printed form;
 // the headings are blank-filled to the table's heading width.
 struct PrintTable {
@@ -77,7 +75,7 @@ std::string field_text(int col, const ChannelRecord& ch, int row, const PrintTab
     bool applies = print.applies ? print.applies(ch) : column_applies(col, ch);
     if (!applies) {
         if (print.not_applicable) return print.not_applicable;
-        return std::string(static_cast<std::size_t>(column.width), DOT) + gap;
+        return std::string(static_cast<std::size_t>(column.width), NOT_APPLICABLE_MARK) + gap;
     }
     char text[CELL_TEXT] = {};
     if (print.format)

@@ -11,21 +11,29 @@ namespace {
 
 constexpr int DEFAULT_WIDTH = 80;
 
-int terminal_width(std::FILE* stream)
+winsize terminal_size(std::FILE* stream)
 {
     winsize ws{};
-    if (::ioctl(fileno(stream), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1) return ws.ws_col;
-    return DEFAULT_WIDTH;
+    if (::ioctl(fileno(stream), TIOCGWINSZ, &ws) != 0) ws = {};
+    return ws;
+}
+
+int terminal_width(std::FILE* stream)
+{
+    const winsize ws = terminal_size(stream);
+    return ws.ws_col > 1 ? ws.ws_col : DEFAULT_WIDTH;
 }
 
 }  // namespace
 
-bool status_lines_fit(std::FILE* stream)
+bool status_lines_fit(std::FILE* stream, int count)
 {
     const int fd = fileno(stream);
     if (fd < 0 || ::isatty(fd) != 1) return false;
     const char* term = std::getenv("TERM");
-    return term && *term && std::strcmp(term, "dumb") != 0;
+    if (!term || !*term || std::strcmp(term, "dumb") == 0) return false;
+    const int rows = terminal_size(stream).ws_row;
+    return rows == 0 || count < rows;   // 0: the terminal does not tell its size
 }
 
 StatusLines::StatusLines(std::FILE* stream, int count)

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-// True when `stream` is a terminal whose lines can be rewritten in place.
-bool status_lines_fit(std::FILE* stream);
+// True when `stream` is a terminal whose lines can be rewritten in place, and tall enough for
+// `count` of them and the cursor's line under them: the walk back up stops at the top row, and
+// a block taller than the terminal would scroll a copy of itself into its history at each redraw.
+bool status_lines_fit(std::FILE* stream, int count);
 
 class StatusLines {
 public:

@@ -51,9 +51,6 @@ struct ChannelRecord {
     bool operator==(const ChannelRecord&) const = default;
 };
 
-// The last column of the grid's left half and the first of its right half.
-constexpr std::int16_t LEND = 12, RTOP = 13;
-
 // What a variable of the model is: the parts of the radio's programming, then the program's own.
 enum class ModelPart : std::uint8_t {
     channels,      // the sixteen channel records

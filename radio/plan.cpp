@@ -39,5 +39,3 @@ void plan_take_radio_fill(std::uint8_t* image, const std::uint8_t* radio)
     std::memcpy(image + HDR_ROMVER, radio + HDR_ROMVER, 2);
     image[IMG_SUM1] = image_sum(image, 0, IMG_SUM1 - 1);
 }
-
-const char* band_name(std::uint8_t band) { return band ? "VHF" : "UHF"; }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "radio/model.h"
+#include "radio/tables.h"   // band_name, for the bands of a result
 
 // Where each part of the model (radio/model.h) comes from when a plan goes into a radio: the
 // plan brings the channels and the common data (BAND among them, though a radio is built for one
@@ -43,7 +44,7 @@ enum class PlanMerge : std::uint8_t {
 
 struct PlanMergeResult {
     PlanMerge result;
-    std::uint8_t plan_band, radio_band;   // 0 UHF, 1 VHF; meaningful once both images decoded
+    std::uint8_t plan_band, radio_band;   // 0 UHF, 1 VHF (band_name); meaningful once both decoded
 };
 
 // The radio form to write into a radio (CLONE_SIZE bytes into `out`, everything after checksum 1
@@ -56,6 +57,3 @@ PlanMergeResult plan_merge(const std::uint8_t* plan, const std::uint8_t* radio, 
 // sends as zero): puts the radio's into `image` (a radio form) and its checksum right, so that
 // an image sent compares with what the radio answers with afterwards.
 void plan_take_radio_fill(std::uint8_t* image, const std::uint8_t* radio);
-
-// "UHF" or "VHF".
-const char* band_name(std::uint8_t band);

@@ -29,6 +29,8 @@ const std::int32_t MARKFQ[MARKFQ_COUNT][2] = {
     {167106000, 167137000}, {172022000, 172053000},
 };
 
+const char* band_name(int band) { return band ? "VHF" : "UHF"; }
+
 const std::int32_t FQMIN[2] = {450000000, 134000000};
 const std::int32_t FQMAX[2] = {512000000, 174000000};
 const std::int32_t FQDEF[2] = {450000000, 161000000};

@@ -20,6 +20,10 @@ extern const std::int32_t MTONEFQ[2];
 // brackets a multiple (28 to 35) of 4.9152 MHz.
 extern const std::int32_t MARKFQ[MARKFQ_COUNT][2];
 
+// The band's name, as the status line, the messages and the commands write it: "UHF" for 0,
+// "VHF" for 1, the index of every per-band table.
+const char* band_name(int band);
+
 // Per band (index BAND: 0 UHF, 1 VHF), in Hz.
 extern const std::int32_t FQMIN[2];
 extern const std::int32_t FQMAX[2];

@@ -256,7 +256,7 @@ class Fleet {
 public:
     Fleet(const BatchCall& call, std::vector<Port> ports, std::string log, std::string plan)
         : call_(call), named_(!call.ports.empty()), ports_(std::move(ports)), log_(std::move(log)), plan_(std::move(plan)),
-          terminal_(status_lines_fit(call.out)), lines_(call.out, terminal_ ? static_cast<int>(ports_.size()) + 1 : 0)
+          terminal_(status_lines_fit(call.out, line_count())), lines_(call.out, terminal_ ? line_count() : 0)
     {
         for (const auto& p : ports_) device_width_ = std::max(device_width_, p.device.size());
     }
@@ -345,7 +345,8 @@ public:
     }
 
     // The results, one row each with the result's first word; then what went wrong, port by port.
-    void table() const
+    // False, said on the error stream, when they cannot be written.
+    bool table() const
     {
         std::size_t serial_width = 6;
         for (const auto& p : ports_) serial_width = std::max(serial_width, p.serial.size());
@@ -361,8 +362,7 @@ public:
             if (p.link_failed) details += named_ ? "try: KT58_COM1=" + p.device + " kt58 --check-link\n" : batch_link_hint() + "\n";
         }
         if (!details.empty()) text += "\n" + details;
-        std::fputs(text.c_str(), call_.out);
-        std::fflush(call_.out);
+        return batch_write_out(call_, text);
     }
 
     bool all_programmed() const
@@ -373,6 +373,9 @@ public:
     }
 
 private:
+    // A line per port and the note under them.
+    int line_count() const { return static_cast<int>(ports_.size()) + 1; }
+
     std::string progress_line(const Port& p) const
     {
         char percent[8] = "";
@@ -448,8 +451,7 @@ int run_program_radio(const BatchCall& call)
         return program_port(p.device, named);
     }, hooks);
 
-    fleet.table();
-    int status = fleet.all_programmed() ? 0 : 1;
+    int status = fleet.table() && fleet.all_programmed() ? 0 : 1;
     if (!fleet.log_the_rest()) status = batch_fail(call, log, "the programming log cannot be written");
     return status;
 }

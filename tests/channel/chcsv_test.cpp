@@ -76,11 +76,12 @@ protected:
             ch.extctrl = pick8(0, 2);
             ch.pritmr = pick8(0, 12);
             if (!reachable) continue;
-            // what the editors make of such a channel when its modes and tones are set one by one
+            // what the editors and a data file make of such a channel when its modes and tones are
+            // set one by one: the editor drops MORVA under ZEPO, the image LkTn
             if (ch.cdec && ch.ddec) ch.cdec = 0;
             if (ch.cenc && ch.denc) ch.cenc = 0;
             if (ch.zepomode) {
-                if (ch.mstslv == 1) ch.mstslv = 0;
+                ch.mstslv = 0;
                 if (ch.zepomode & 1) ch.cdec = 0, ch.ddec = 1;
                 if (ch.zepomode & 2) ch.cenc = 0, ch.denc = 1;
             }
@@ -180,6 +181,9 @@ TEST_F(ChannelCsv, ImportStatesTheRowOrRefusesIt)
         {"MORVA with ZEPO off and the cells of what they hide emptied", [](ChannelRecord& ch) { ch.zepomode = 2, ch.denc = 1; },
          {{"mstslv", "morva"}, {"zepomode", "off"}, {"zepoint", ""}, {"ddec", ""}, {"denc", ""}, {"msdcs", "25"}},
          [](ChannelRecord& ch) { ch.mstslv = 1, ch.zepomode = 0, ch.msdcs = 1; }},
+        {"master/slave LkTn beside a ZEPO mode, which the image stores as off",
+         [](ChannelRecord& ch) { ch.zepomode = 2, ch.denc = 1; }, {{"mstslv", "LkTn"}}, nullptr,
+         "mstslv", "\"LkTn\": the image stores it as off with this row's modes"},
         {"a spreadsheet's rewritten values are the values shown", [](ChannelRecord& ch) { ch.denc = 1, ch.cdec = 1; },
          {{"rxf", "450"}, {"txf", "450.0"}, {"cdec", "67"}, {"denc", "23"}, {"sqlofst", "000"}, {"pritmr", "0"},
           {"mod", "MIX"}, {"wide", "w"}, {"txpwrlv", ".5"}},
@@ -220,6 +224,27 @@ TEST_F(ChannelCsv, ImportStatesTheRowOrRefusesIt)
             EXPECT_TRUE(cell.empty() || same_cell(now[2].fields[f], cell)) << stated[0].fields[f] << " " << cell;
         }
     }
+}
+
+// A table of a few columns states only those: the columns it leaves out keep their values, and a
+// side effect that would change one behind its back refuses the row.
+TEST_F(ChannelCsv, ALeftOutColumnKeepsItsValue)
+{
+    CHDATA[1] = live_channel(1);
+    CHDATA[1].rxf = 450125000, CHDATA[1].txf = 455125000;
+    CHDATA[1].cdec = 1, CHDATA[1].cdec_tone = 8;
+    const ChannelTable before = std::to_array(CHDATA);
+
+    CsvImport moved = csv_import("chno,rxf\r\n02,450.2\r\n", before);
+    ASSERT_TRUE(moved.ok) << moved.problem.column << ": " << moved.problem.reason;
+    EXPECT_EQ(moved.channels[1].rxf, 450200000);
+    EXPECT_EQ(moved.channels[1].txf, 455125000) << "the repeater offset stays";
+
+    CsvImport dcs = csv_import("chno,ddec\r\n02,023\r\n", before);
+    ASSERT_FALSE(dcs.ok);
+    EXPECT_EQ(dcs.problem.column, "cdec");
+    EXPECT_EQ(dcs.problem.reason, "\"88.5\" is undone by the ddec cell \"023\": the editor would make it off "
+                                  "(the column is left out, so the channel keeps its value)");
 }
 
 TEST_F(ChannelCsv, ABadCellNamesLineColumnAndReasonAndChangesNothing)

@@ -73,6 +73,7 @@ protected:
                     c.frequency ? pick(FQMIN[BAND] / 10, FQMAX[BAND] / 10) * 10 : pick(c.flag ? -1 : c.lo, c.hi);
                 column_set(col, ch, value);
             }
+            normalise_channel(ch);   // as a data file holds it: no master/slave under ZEPO
             if (pick(0, 3) == 0) erase_channel(ch, i);
         }
     }

@@ -17,8 +17,9 @@ PREFIX = "/usr"   # the package's, so that both are made in one build
 VERSION_LINE = "kt58 (EEPROM DATA EDITOR <KT-58>) 1.11"
 
 
-def make(*args):
-    subprocess.run(["make", "-C", SOURCE, *args], check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+def make(*args, env=None):
+    subprocess.run(["make", "-C", SOURCE, *args], check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   env=env)
 
 
 def run(*command):
@@ -126,7 +127,11 @@ def staged_install_and_package(binary):
         if shutil.which("dpkg-deb") is None:
             print("skip the package: dpkg-deb is not installed")
             return
-        make("deb", "DEB_BUILD=" + build, "DEB_DIR=" + os.path.join(tmp, "deb"))
+        # The package is made and checked without leaving a file in the system's temporary directory.
+        system_tmp = os.path.join(tmp, "system-tmp")
+        os.mkdir(system_tmp)
+        make("deb", "DEB_BUILD=" + build, "DEB_DIR=" + os.path.join(tmp, "deb"), env=dict(os.environ, TMPDIR=system_tmp))
+        assert os.listdir(system_tmp) == [], os.listdir(system_tmp)
         debs = glob.glob(os.path.join(tmp, "deb", "*.deb"))
         assert len(debs) == 1, debs
         check_package(binary, debs[0], tmp)

@@ -185,6 +185,18 @@ TEST_F(BatchProgram, TheLogCanBeTurnedOffAndAFailingLogIsReported)
     EXPECT_NE(out.find("/dev/fake-a  RB-0042  programmed"), std::string::npos) << "the radio itself is programmed";
 }
 
+// The radio is programmed and logged all the same; only the table is lost, and that is said.
+TEST_F(BatchProgram, AFullStandardOutputIsAFailure)
+{
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(run_on({"--program-radio", plan, "--port", "/dev/fake-a"}, stdin, full), 1);
+    std::fclose(full);
+    EXPECT_EQ(err, "kt58: standard output: write error: No space left on device\n");
+    ASSERT_EQ(log_lines().size(), 1u);
+    EXPECT_EQ(log_fields(log_lines()[0]).at(5), "programmed");
+}
+
 TEST_F(BatchProgram, PortAndPlanBelongToTheirCommands)
 {
     struct Case {
