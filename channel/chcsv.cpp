@@ -8,18 +8,11 @@
 #include <vector>
 
 #include "channel/chrow.h"
+#include "channel/csv.h"
 #include "channel/columns.h"
 #include "radio/model.h"
 
 namespace {
-
-std::string trimmed(std::string_view s)
-{
-    std::size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
-    return std::string(s.substr(a, b - a));
-}
 
 // ---- the rows
 
@@ -32,7 +25,7 @@ bool read_header(const CsvRecord& record, Header& header, CsvProblem& problem)
 {
     for (int& f : header.field_of_column) f = -1;
     for (std::size_t k = 0; k < record.fields.size(); ++k) {
-        std::string name = trimmed(record.fields[k]);
+        std::string name = csv_trimmed(record.fields[k]);
         int col = -1;
         if (name.empty()) {
             // A spreadsheet writes the empty columns it has seen used; their cells must stay empty.
@@ -78,7 +71,7 @@ bool apply_row(const CsvRecord& record, const Header& header, ChannelRecord& ch,
         const int f = header.field_of_column[col];
         if (f < 0) continue;
         row.given[col] = true;
-        row.cell[col] = trimmed(record.fields[static_cast<std::size_t>(f)]);
+        row.cell[col] = csv_trimmed(record.fields[static_cast<std::size_t>(f)]);
     }
     RowRefusal refusal;
     if (apply_stated_row(row, index, ch, refusal)) return true;
@@ -114,12 +107,12 @@ int row_channel(const CsvRecord& record, const Header& header, const ChannelTabl
         return -1;
     }
     for (std::size_t k = 0; k < record.fields.size(); ++k) {
-        if (header.column_of_field[k] >= 0 || trimmed(record.fields[k]).empty()) continue;
-        problem = {record.line, "", csv_shown(trimmed(record.fields[k])) + " stands in cell " + std::to_string(k + 1) +
+        if (header.column_of_field[k] >= 0 || csv_trimmed(record.fields[k]).empty()) continue;
+        problem = {record.line, "", csv_shown(csv_trimmed(record.fields[k])) + " stands in cell " + std::to_string(k + 1) +
                                         ", whose column has no name in the header"};
         return -1;
     }
-    std::string number = trimmed(record.fields[static_cast<std::size_t>(header.field_of_column[0])]);
+    std::string number = csv_trimmed(record.fields[static_cast<std::size_t>(header.field_of_column[0])]);
     int index = find_channel(number, channels);
     if (index < 0) {
         problem = {record.line, "chno", csv_shown(number) + " is not the number of a channel (01 to 16)"};
@@ -135,7 +128,7 @@ int row_channel(const CsvRecord& record, const Header& header, const ChannelTabl
 bool blank_row(const CsvRecord& record)
 {
     for (const auto& field : record.fields)
-        if (!trimmed(field).empty()) return false;
+        if (!csv_trimmed(field).empty()) return false;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "channel/chrow.h"
+#include "channel/csv.h"
 #include "channel/columns.h"
 #include "radio/freq.h"
 #include "radio/model.h"
@@ -143,15 +144,7 @@ std::string layout_mhz(std::int32_t hz)
 // MHz with up to six decimals to Hz; false where the text is no such number.
 bool layout_hz(const std::string& s, long long& hz)
 {
-    const std::size_t point = s.find('.');
-    const std::string whole = s.substr(0, point);
-    std::string fraction = point == std::string::npos ? "" : s.substr(point + 1);
-    if ((whole.empty() && fraction.empty()) || whole.size() > 4 || fraction.size() > 6) return false;
-    for (char c : whole + fraction)
-        if (c < '0' || c > '9') return false;
-    fraction.resize(6, '0');
-    hz = std::atoll(whole.c_str()) * 1000000 + std::atoll(fraction.c_str());
-    return true;
+    return std::min(s.find('.'), s.size()) <= 4 && csv_decimal(s, 6, 10, hz);
 }
 
 // A tone in Hz or a DCS code: digits, a point in a tone.
@@ -178,14 +171,6 @@ std::string step_text(std::int32_t hz)
     char text[16];
     std::snprintf(text, sizeof text, "%ld.%02ld", static_cast<long>(step / 1000), static_cast<long>(step % 1000 / 10));
     return text;
-}
-
-std::string trimmed(std::string_view s)
-{
-    std::size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
-    return std::string(s.substr(a, b - a));
 }
 
 std::vector<std::string> words(const std::string& s)
@@ -263,7 +248,7 @@ bool read_header(const CsvRecord& record, Header& header, CsvProblem& problem)
     std::fill(std::begin(header.field), std::end(header.field), -1);
     header.size = record.fields.size();
     for (std::size_t k = 0; k < record.fields.size(); ++k) {
-        const std::string name = trimmed(record.fields[k]);
+        const std::string name = csv_trimmed(record.fields[k]);
         int key = -1;
         for (int c = 0; c < LAYOUT_COLUMNS; ++c)
             if (same_cell(LAYOUT[c].name, name)) key = c;
@@ -315,7 +300,7 @@ public:
     {
         const int f = header_.field[key];
         if (f < 0 || static_cast<std::size_t>(f) >= record_.fields.size()) return "";
-        return trimmed(record_.fields[static_cast<std::size_t>(f)]);
+        return csv_trimmed(record_.fields[static_cast<std::size_t>(f)]);
     }
 
     bool refuse(int key, std::string reason)
@@ -469,7 +454,7 @@ public:
         if (power.empty()) return;
         // "5.0W" as the grid shows the level: 5.0.
         std::string watts = power;
-        if (watts.size() > 1 && (watts.back() == 'W' || watts.back() == 'w')) watts = trimmed(watts.substr(0, watts.size() - 1));
+        if (watts.size() > 1 && (watts.back() == 'W' || watts.back() == 'w')) watts = csv_trimmed(watts.substr(0, watts.size() - 1));
         s.state(grid_column("txpwrlv"), watts, POWER, power);
     }
 
@@ -499,7 +484,7 @@ private:
 
 bool blank_row(const CsvRecord& record)
 {
-    return std::all_of(record.fields.begin(), record.fields.end(), [](const std::string& f) { return trimmed(f).empty(); });
+    return std::all_of(record.fields.begin(), record.fields.end(), [](const std::string& f) { return csv_trimmed(f).empty(); });
 }
 
 // The row stated for its channel of `channels`; false with the problem.
@@ -507,8 +492,8 @@ bool import_row(const CsvRecord& record, const Header& header, ChannelTable& cha
 {
     RowReader reader(record, header, problem);
     for (std::size_t k = header.size; k < record.fields.size(); ++k) {
-        if (trimmed(record.fields[k]).empty()) continue;
-        return reader.refuse(-1, csv_shown(trimmed(record.fields[k])) + " stands in cell " + std::to_string(k + 1) +
+        if (csv_trimmed(record.fields[k]).empty()) continue;
+        return reader.refuse(-1, csv_shown(csv_trimmed(record.fields[k])) + " stands in cell " + std::to_string(k + 1) +
                                      ", past the columns of the header");
     }
     const int index = reader.channel(channels, seen);
@@ -556,7 +541,7 @@ bool chirp_layout(std::string_view text)
     CsvProblem problem;
     if (!csv_parse(text, records, problem) || records.empty()) return false;
     return std::any_of(records[0].fields.begin(), records[0].fields.end(),
-                       [](const std::string& f) { return same_cell(LAYOUT[LOCATION].name, trimmed(f)); });
+                       [](const std::string& f) { return same_cell(LAYOUT[LOCATION].name, csv_trimmed(f)); });
 }
 
 CsvImport chirp_import(std::string_view text, const ChannelTable& current)

@@ -14,32 +14,9 @@ namespace {
 
 // A decimal number in units of 10^-5 (the finest the grid shows, 10 Hz in MHz), for cells a
 // spreadsheet may have rewritten ("5" for "5.0", "23" for "023", "450" for "450.00000").
-constexpr int FRACTION_DIGITS = 5;
-
 bool decimal_value(const std::string& s, long long& value)
 {
-    long long whole = 0, fraction = 0;
-    int digits = 0, fraction_digits = 0;
-    bool point = false;
-    for (char c : s) {
-        if (c == '.' && !point) {
-            point = true;
-        } else if (c >= '0' && c <= '9') {
-            if (++digits > 9) return false;
-            if (point) {
-                if (++fraction_digits > FRACTION_DIGITS) return false;
-                fraction = fraction * 10 + (c - '0');
-            } else {
-                whole = whole * 10 + (c - '0');
-            }
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0) return false;
-    for (int k = fraction_digits; k < FRACTION_DIGITS; ++k) fraction *= 10;
-    value = whole * 100000 + fraction;
-    return true;
+    return csv_decimal(s, 5, 9, value);
 }
 
 bool equal_nocase(std::string_view a, std::string_view b)

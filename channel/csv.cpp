@@ -125,6 +125,42 @@ std::string csv_record(const std::vector<std::string>& fields)
     return out;
 }
 
+std::string csv_trimmed(std::string_view field)
+{
+    std::size_t a = 0, b = field.size();
+    while (a < b && (field[a] == ' ' || field[a] == '\t')) ++a;
+    while (b > a && (field[b - 1] == ' ' || field[b - 1] == '\t')) --b;
+    return std::string(field.substr(a, b - a));
+}
+
+bool csv_decimal(std::string_view cell, int places, int max_digits, long long& value)
+{
+    long long whole = 0, fraction = 0;
+    int digits = 0, fraction_digits = 0;
+    bool point = false;
+    for (char c : cell) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            if (++digits > max_digits) return false;
+            if (point) {
+                if (++fraction_digits > places) return false;
+                fraction = fraction * 10 + (c - '0');
+            } else {
+                whole = whole * 10 + (c - '0');
+            }
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) return false;
+    long long scale = 1;
+    for (int k = 0; k < places; ++k) scale *= 10;
+    for (int k = fraction_digits; k < places; ++k) fraction *= 10;
+    value = whole * scale + fraction;
+    return true;
+}
+
 std::string escaped_bytes(std::string_view value)
 {
     std::string out;

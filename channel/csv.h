@@ -25,6 +25,14 @@ bool csv_parse(std::string_view text, std::vector<CsvRecord>& records, CsvProble
 // One record, fields quoted where needed, ended by CRLF.
 std::string csv_record(const std::vector<std::string>& fields);
 
+// The field without the blanks and tabs around it.
+std::string csv_trimmed(std::string_view field);
+
+// A decimal number as a cell holds it ("146.52", "5", "023"), scaled to `places` decimals: 146.52
+// at 6 places is 146520000. False for anything else: no digit, a sign, a second point, more than
+// `places` decimals, or more than `max_digits` digits in all.
+bool csv_decimal(std::string_view cell, int places, int max_digits, long long& value);
+
 // Bytes from outside (a file, a radio) as a terminal may show them: every byte outside printable
 // ASCII, and the backslash, written as \xHH, so that none can put control sequences on a terminal.
 std::string escaped_bytes(std::string_view value);

@@ -61,13 +61,9 @@ std::string state_dir()
 
 std::string backup_dir()
 {
-    if (const char* dir = std::getenv("KT58_BACKUP_DIR")) {
-        // A relative directory is taken from where the editor was started: the file selector
-        // moves the working directory, and the backups must not follow it.
-        const std::string& start = proc_start_dir();
-        if (dir[0] == '\0' || dir[0] == '/' || start.empty()) return dir;
-        return start + (start.back() == '/' ? "" : "/") + dir;
-    }
+    // A relative directory is taken from where the editor was started: the file selector
+    // moves the working directory, and the backups must not follow it.
+    if (const char* dir = std::getenv("KT58_BACKUP_DIR")) return proc_from_start(dir);
     const std::string state = state_dir();
     return state.empty() ? "" : state + "/backups";
 }

@@ -588,13 +588,12 @@ std::string fs_find_on_path(const std::string& name, bool (*fits)(const std::str
     const char* env = std::getenv("PATH");
     // What the exec functions search when PATH is not set.
     const std::string list = env ? env : "/bin:/usr/bin";
-    const std::string& start_dir = proc_start_dir();
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = list.find(':', start);
         std::string dir = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (dir.empty()) dir = ".";
-        if (dir[0] != '/' && !start_dir.empty()) dir = join(start_dir, dir);
+        dir = proc_from_start(dir);
         std::string path = join(dir, name);
         if (fits(path)) return path;
         if (end == std::string::npos) return "";

@@ -45,12 +45,6 @@ constexpr int COMMAND_POLL_MS = 50;
 
 bool is_command(const std::string& target) { return !target.empty() && target[0] == '|'; }
 
-std::string from_start(const std::string& path)
-{
-    const std::string& start = proc_start_dir();
-    return path.empty() || path[0] == '/' || start.empty() ? path : start + "/" + path;
-}
-
 std::vector<std::string> split_blanks(const std::string& text)
 {
     std::vector<std::string> words;
@@ -78,7 +72,7 @@ bool executable_file(const std::string& path)
 bool command_found(const std::string& name)
 {
     if (name.empty()) return false;
-    if (name.find('/') != std::string::npos) return executable_file(from_start(name));
+    if (name.find('/') != std::string::npos) return executable_file(proc_from_start(name));
     return !fs_find_on_path(name, executable_file).empty();
 }
 
@@ -228,7 +222,7 @@ std::string prn_target()
 {
     const char* env = std::getenv("KT58_PRN");
     std::string target = env && *env ? env : "/dev/lp0";
-    return is_command(target) ? target : from_start(target);
+    return is_command(target) ? target : proc_from_start(target);
 }
 
 std::uint8_t prn_status_from_lp(int lp_status)

@@ -191,6 +191,13 @@ std::string& start_dir()
 
 const std::string& proc_start_dir() { return start_dir(); }
 
+std::string proc_from_start(const std::string& path)
+{
+    const std::string& start = start_dir();
+    if (path.empty() || path[0] == '/' || start.empty()) return path;
+    return start + (start.back() == '/' ? "" : "/") + path;
+}
+
 void proc_set_start_dir(const std::string& dir) { start_dir() = dir; }
 
 std::string proc_exe_dir()

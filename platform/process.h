@@ -42,6 +42,9 @@ void proc_release_ending_signals();
 // printer command runs in it, the help file is looked for in it and the editor returns to it at
 // the end, whichever directory the file selector has listed since.
 const std::string& proc_start_dir();
+// A relative path read against the start-up directory; an absolute or empty path, or any path
+// when the start-up directory is not known, as it stands.
+std::string proc_from_start(const std::string& path);
 // For tests: the start-up directory the program should take as its own.
 void proc_set_start_dir(const std::string& dir);
 

@@ -145,13 +145,6 @@ std::string serial_of(const std::uint8_t* image)
     return serial;
 }
 
-std::string hex_byte(std::uint8_t b)
-{
-    char t[4];
-    std::snprintf(t, sizeof t, "%02X", b);
-    return t;
-}
-
 // The steps of one port; the result is "" when the radio is programmed, else what went wrong.
 std::string program_steps()
 {

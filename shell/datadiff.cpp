@@ -55,14 +55,14 @@ std::string byte_name(int offset)
     return t;
 }
 
-std::string hex(std::uint8_t b)
+}  // namespace
+
+std::string hex_byte(std::uint8_t b)
 {
     char t[4];
     std::snprintf(t, sizeof t, "%02X", b);
     return t;
 }
-
-}  // namespace
 
 std::vector<DataField> data_fields()
 {
@@ -96,7 +96,7 @@ std::vector<DataChange> image_changes(const std::uint8_t* image_a, const std::ui
     for (bool sums : {false, true}) {
         for (int k = 0; k < size; ++k) {
             bool is_sum = k == IMG_SUM1 || k == IMG_SUM2;
-            if (a[k] != b[k] && is_sum == sums) changes.push_back({byte_name(k), hex(a[k]), hex(b[k])});
+            if (a[k] != b[k] && is_sum == sums) changes.push_back({byte_name(k), hex_byte(a[k]), hex_byte(b[k])});
         }
         if (!changes.empty()) break;
     }

@@ -17,6 +17,9 @@ struct DataChange {
     std::string before, after;
 };
 
+// A byte as the differences and the programming log show it: two hex digits, 0x3F is "3F".
+std::string hex_byte(std::uint8_t b);
+
 // The fields of the model as it stands.
 std::vector<DataField> data_fields();
 
