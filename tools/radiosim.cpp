@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "files/image_file.h"
 #include "platform/fs.h"
 #include "radio/model.h"
 #include "radio/trans.h"
@@ -167,12 +168,9 @@ bool load_image(const std::string& file, SimRadio::Image& image)
         std::memcpy(image.data(), img, SIM_IMAGE_SIZE);
         return true;
     }
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return false;
+    // Read as the editor loads a data file: a pipe or a device is no data file.
     std::uint8_t img[CLONE_SIZE];
-    std::size_t n = std::fread(img, 1, sizeof img, f);
-    std::fclose(f);
-    if (n < static_cast<std::size_t>(SIM_IMAGE_SIZE)) return false;
+    if (read_image_file(file, img) != ImageRead::ok) return false;
     std::memcpy(image.data(), img, SIM_IMAGE_SIZE);
     return true;
 }

@@ -310,3 +310,23 @@ TEST(RadioSimTool, TheTtyLinkNeverReplacesAFile)
     std::remove(file.c_str());
     rmdir(dir.c_str());
 }
+
+// An image that is no data file is refused at once: a pipe would wait for a writer for good, a
+// device would read as endless data.
+TEST(RadioSimTool, AnImageThatIsNoDataFileIsRefusedAtOnce)
+{
+    char name[] = "/tmp/kt58-radiosim-image-XXXXXX";
+    const std::string dir = mkdtemp(name);
+    const std::string fifo = dir + "/pipe.ch", short_file = dir + "/short.ch";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(short_file, std::ios::binary) << std::string(CLONE_RADIO_SIZE - 1, '\0');
+    for (const std::string& image : {fifo, std::string("/dev/zero"), dir, short_file}) {
+        const std::string command = "timeout 5 " + std::string(KT58_RADIOSIM) + " --image " + image + " </dev/null >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << image;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << image;
+    }
+    std::remove(fifo.c_str());
+    std::remove(short_file.c_str());
+    rmdir(dir.c_str());
+}
