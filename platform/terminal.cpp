@@ -49,6 +49,19 @@ int SHOWN_X = 0, SHOWN_Y = 0, SHOWN_SHAPE = -1;
 const ConCell (*LAST_CELLS)[CON_ROWS][CON_COLS] = nullptr;
 int LAST_X = 1, LAST_Y = 1, LAST_SHAPE = 0;
 
+// The terminal's colours, asked once on taking it over: curses would look them up for every cell.
+bool COLOURS = false;
+// Whether the locale draws each code page 437 glyph one column wide: 1 yes, 0 no, -1 not asked
+// yet. A screen asks for a few dozen glyphs, not for each of its 2000 cells.
+signed char GLYPH_FITS[256];
+// The curses character last made from a cell: most cells repeat the one before (blanks of one
+// colour), and making one costs more than comparing.
+ConCell MADE_FROM{};
+cchar_t MADE{};
+bool MADE_VALID = false;
+// The raw-key sequences are bound on the first key read, after the title is on the screen.
+bool KEYS_BOUND = false;
+
 // Colour pairs are made as attributes first need them: the editor uses two.
 short PAIR_OF[8][8];   // [background][foreground], 0 for not yet made
 short NEXT_PAIR = 1;
@@ -81,7 +94,7 @@ void write_raw(const char* text)
 
 short pair_for(int fg, int bg)
 {
-    if (!has_colors()) return 0;
+    if (!COLOURS) return 0;
     short& pair = PAIR_OF[bg][fg];
     if (pair == 0 && NEXT_PAIR < COLOR_PAIRS) {
         if (init_pair(NEXT_PAIR, CURSES_COLOUR[fg], CURSES_COLOUR[bg]) == OK) pair = NEXT_PAIR++;
@@ -96,7 +109,7 @@ void attr_style(std::uint8_t attr, attr_t& style, short& pair)
     style = A_NORMAL;
     if (attr & 0x08) style |= A_BOLD;
     if (attr & 0x80) style |= CAN_BLINK ? A_BLINK : (A_REVERSE | A_BOLD);
-    if (has_colors()) {
+    if (COLOURS) {
         pair = pair_for(fg, bg);
         if (pair == 0 && !(fg == 7 && bg == 0)) style |= bg > fg ? A_REVERSE : A_NORMAL;
     } else {
@@ -105,23 +118,63 @@ void attr_style(std::uint8_t attr, attr_t& style, short& pair)
     }
 }
 
-void put_cell(int row, int col, ConCell cell)
+wchar_t glyph_of(std::uint8_t ch)
 {
+    signed char& fits = GLYPH_FITS[ch];
+    // A glyph the locale draws double-width (some CJK settings) would shift the row.
+    if (fits < 0) fits = wcwidth(static_cast<wchar_t>(CP437_UNICODE[ch])) == 1 ? 1 : 0;
+    return fits ? static_cast<wchar_t>(CP437_UNICODE[ch]) : static_cast<wchar_t>(cp437_plain(ch).ascii);
+}
+
+const cchar_t& wide_char_of(ConCell cell)
+{
+    if (MADE_VALID && MADE_FROM == cell) return MADE;
     attr_t style;
     short pair;
     attr_style(cell.attr, style, pair);
+    wchar_t glyph[2] = {glyph_of(cell.ch), 0};
+    setcchar(&MADE, glyph, style, pair, nullptr);
+    MADE_FROM = cell;
+    MADE_VALID = true;
+    return MADE;
+}
+
+// Clears curses' screen to the editor's own blank, a space in attribute 0x07, rather than to the
+// terminal's default one, and takes that as shown: a push then sends only the cells that differ
+// from it (on the title, the box) instead of all 2000. The next refresh clears the terminal and
+// paints every cell that is not the terminal's default blank.
+void clear_to_blank()
+{
+    constexpr ConCell BLANK{' ', 0x07};
+    cchar_t saved;
+    wgetbkgrnd(stdscr, &saved);
+    wbkgrndset(stdscr, &wide_char_of(BLANK));
+    werase(stdscr);
+    wbkgrndset(stdscr, &saved);
+    clearok(stdscr, TRUE);
+    for (auto& row : SHOWN)
+        for (auto& cell : row) cell = BLANK;
+    SHOWN_VALID = true;
+}
+
+// Cells [col, col + count) of a row. Every glyph is one printable column (glyph_of), so a UTF-8
+// row goes in as one string of curses characters.
+void put_cells(int row, int col, const ConCell* cells, int count)
+{
     if (UTF8) {
-        wchar_t glyph[2] = {static_cast<wchar_t>(CP437_UNICODE[cell.ch]), 0};
-        // A glyph the locale draws double-width (some CJK settings) would shift the row.
-        if (wcwidth(glyph[0]) != 1) glyph[0] = static_cast<wchar_t>(cp437_plain(cell.ch).ascii);
-        cchar_t cc;
-        setcchar(&cc, glyph, style, pair, nullptr);
-        mvadd_wch(row, col, &cc);
+        cchar_t run[CON_COLS];
+        for (int i = 0; i < count; ++i) run[i] = wide_char_of(cells[i]);
+        mvadd_wchnstr(row, col, run, count);
         return;
     }
-    Cp437Plain plain = cp437_plain(cell.ch);
-    chtype ch = plain.acs ? NCURSES_ACS(plain.acs) : static_cast<chtype>(static_cast<unsigned char>(plain.ascii));
-    mvaddch(row, col, ch | style | COLOR_PAIR(pair));
+    for (int i = 0; i < count; ++i) {
+        attr_t style;
+        short pair;
+        attr_style(cells[i].attr, style, pair);
+        Cp437Plain plain = cp437_plain(cells[i].ch);
+        chtype ch = plain.acs ? NCURSES_ACS(plain.acs) : static_cast<chtype>(static_cast<unsigned char>(plain.ascii));
+        mvaddch(row, col + i, ch | style | COLOR_PAIR(pair));
+    }
 }
 
 // The terminal's string capability, or nullptr when it has none.
@@ -243,8 +296,7 @@ void redraw_after_resize()
         return;
     }
     TOO_SMALL = false;
-    clear();   // the next refresh repaints every cell of the terminal
-    SHOWN_VALID = false;
+    clear_to_blank();   // the next refresh repaints every cell of the terminal
     SHOWN_SHAPE = -1;
     if (LAST_CELLS) term_push(*LAST_CELLS, LAST_X, LAST_Y, LAST_SHAPE);
 }
@@ -304,18 +356,19 @@ bool enter_held()
     nodelay(stdscr, TRUE);
     meta(stdscr, TRUE);
     if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
-    if (has_colors()) start_color();
+    COLOURS = has_colors();
+    if (COLOURS) start_color();
+    std::memset(GLYPH_FITS, -1, sizeof GLYPH_FITS);
+    MADE_VALID = false;
     CAN_BLINK = has_string_cap("blink");
     SHAPE_CONTROL = shape_control();
-    register_raw_keys();
     prepare_clear_on_leave();
     prepare_restore_sequence();
     RESTORE_ARMED = 1;
     ACTIVE = true;
-    SHOWN_VALID = false;
     SHOWN_SHAPE = -1;
     LAST_CELLS = nullptr;
-    clear();
+    clear_to_blank();
     TOO_SMALL = terminal_too_small();
     if (TOO_SMALL) show_too_small();
     return true;
@@ -370,13 +423,19 @@ void term_push(const ConCell (&cells)[CON_ROWS][CON_COLS], int cursor_x, int cur
     if (TOO_SMALL) return;   // the notice stays until a resize makes room
 
     bool changed = false;
-    for (int y = 0; y < CON_ROWS; ++y)
-        for (int x = 0; x < CON_COLS; ++x)
-            if (!SHOWN_VALID || !(SHOWN[y][x] == cells[y][x])) {
-                put_cell(y, x, cells[y][x]);
-                SHOWN[y][x] = cells[y][x];
-                changed = true;
+    for (int y = 0; y < CON_ROWS; ++y) {
+        // Each run of changed cells goes to curses at once.
+        for (int x = 0; x < CON_COLS;) {
+            if (SHOWN_VALID && SHOWN[y][x] == cells[y][x]) {
+                ++x;
+                continue;
             }
+            const int from = x;
+            for (; x < CON_COLS && (!SHOWN_VALID || !(SHOWN[y][x] == cells[y][x])); ++x) SHOWN[y][x] = cells[y][x];
+            put_cells(y, from, &cells[y][from], x - from);
+            changed = true;
+        }
+    }
     SHOWN_VALID = true;
 
     bool on_screen = cursor_x >= 1 && cursor_x <= CON_COLS && cursor_y >= 1 && cursor_y <= CON_ROWS;
@@ -398,6 +457,11 @@ void term_push(const ConCell (&cells)[CON_ROWS][CON_COLS], int cursor_x, int cur
 std::uint16_t term_read_key()
 {
     if (!ACTIVE) return 0;
+    if (!KEYS_BOUND) {
+        // Bound to the terminal's curses screen, which lives as long as the program.
+        register_raw_keys();
+        KEYS_BOUND = true;
+    }
     for (;;) {
         int code = getch();
         if (code == ERR) return 0;

@@ -81,15 +81,16 @@ void startup_title(void (*meanwhile)())
     con_window(1, 1, CON_COLS, CON_ROWS);
     con_set_attr(ATTR_NORMAL);
     con_clrscr();
-    discard_keys();
     dsp_box(14, 7, 66, 15, 1, 0);
     for (int i = 0; i < 3; ++i) {
         con_gotoxy(14 + (53 - static_cast<int>(std::strlen(TITLE_LINES[i]))) / 2, TITLE_ROWS[i]);
         con_puts(TITLE_LINES[i]);
     }
     // The title is on the screen when the wait begins, as it was on the PC: the help index takes
-    // its time inside the wait, not before it.
+    // its time inside the wait, not before it. Keys typed before the title are dropped once it
+    // shows: reading them earlier would make curses send the blank screen first.
     con_present();
+    discard_keys();
     std::int64_t t0 = clock_seconds();
     load_help_index();
     if (meanwhile) meanwhile();
