@@ -12,6 +12,12 @@ with open(os.path.join(HERE, "default.ch"), "rb") as f:
     DEFAULT_IMAGE = f.read()
 
 
+def work_dir():
+    """A directory of the test's own with a short path: the selector's path entry shows 45 cells
+    and scrolls a longer path, so the path must not depend on how long TMPDIR is."""
+    return tempfile.TemporaryDirectory(prefix="kt58-files-", dir="/tmp", ignore_cleanup_errors=True)
+
+
 def radio_image():
     """The default image with channel 2 in use and serial number 5551234567, checksum 1 fixed."""
     img = bytearray(DEFAULT_IMAGE)
@@ -22,7 +28,7 @@ def radio_image():
 
 
 def f4_then_enter_writes_noname_ch(binary):
-    with tempfile.TemporaryDirectory(prefix="kt58-e2e-files-", ignore_cleanup_errors=True) as work:
+    with work_dir() as work:
         save_in(binary, work)
 
 
@@ -44,7 +50,7 @@ def save_in(binary, work):
 
 
 def file_on_the_command_line_is_loaded(binary):
-    with tempfile.TemporaryDirectory(prefix="kt58-e2e-files-", ignore_cleanup_errors=True) as work:
+    with work_dir() as work:
         with open(os.path.join(work, "site.v2.ch"), "wb") as f:
             f.write(radio_image())
         with Editor(binary, args=["site.v2.ch", "/P"], cwd=work) as ed:
@@ -56,7 +62,7 @@ def file_on_the_command_line_is_loaded(binary):
 
 
 def missing_file_shows_the_message_then_the_selector(binary):
-    with Editor(binary, args=["missing.ch"]) as ed:
+    with work_dir() as work, Editor(binary, args=["missing.ch"], cwd=work) as ed:
         ed.wait_for("Version 1.11")
         ed.press("Space")
         ed.wait_for("File not found. Please check filename.")
@@ -70,7 +76,7 @@ def missing_file_shows_the_message_then_the_selector(binary):
 
 
 def selector_make_directory_and_delete(binary):
-    with Editor(binary) as ed:
+    with work_dir() as work, Editor(binary, cwd=work) as ed:
         for name in ("b.ch", "a.ch", "notes.txt"):
             open(os.path.join(ed.cwd, name), "w").close()
         ed.start_main_screen()
