@@ -532,12 +532,14 @@ FsError fs_write_new(const std::string& path, const void* data, std::size_t size
     return write_whole(path, data, size, nullptr, true);
 }
 
-FsError fs_append_line(const std::string& path, const std::string& line)
+namespace {
+
+int append_line(const std::string& path, const std::string& line)
 {
-    if (refused(path)) return last_error();
+    if (refused(path)) return errno;
     // Non-blocking: a FIFO nobody reads fails at once instead of holding the program.
     const int fd = open_file(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
-    if (fd < 0) return last_error();
+    if (fd < 0) return errno;
     const std::string text = line + "\n";
     ssize_t n = -1;
     if (!injected(FsOp::write)) {
@@ -547,6 +549,15 @@ FsError fs_append_line(const std::string& path, const std::string& line)
     int err = n < 0 ? errno : n != static_cast<ssize_t>(text.size()) ? ENOSPC : 0;
     if (!err && !sync_file(fd) && errno != EINVAL) err = errno;   // EINVAL: a FIFO or a tty, which keep nothing
     if (::close(fd) != 0 && !err && errno != EINTR) err = errno;
+    return err;
+}
+
+}  // namespace
+
+FsError fs_append_line(const std::string& path, const std::string& line)
+{
+    const int err = append_line(path, line);
+    if (err) LAST_WRITE_ERRNO = err;
     return fs_error_of(err);
 }
 

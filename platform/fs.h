@@ -121,8 +121,8 @@ FsError fs_write_new(const std::string& path, const void* data, std::size_t size
 // and a line reported written survives a power cut. A write cut short counts as failed (other).
 FsError fs_append_line(const std::string& path, const std::string& line);
 
-// The system's error number behind the last failed fs_write_atomic or fs_write_new (ENOSPC,
-// EDQUOT, EIO, ...), for a message that says why in the system's words.
+// The system's error number behind the last failed fs_write_atomic, fs_write_new or
+// fs_append_line (ENOSPC, EDQUOT, EIO, ...), for a message that says why in the system's words.
 int fs_last_write_errno();
 
 // ---- Identity -----------------------------------------------------------------------------------

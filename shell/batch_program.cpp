@@ -445,6 +445,7 @@ int run_program_radio(const BatchCall& call)
     }, hooks);
 
     int status = fleet.table() && fleet.all_programmed() ? 0 : 1;
-    if (!fleet.log_the_rest()) status = batch_fail(call, log, "the programming log cannot be written");
+    if (!fleet.log_the_rest())
+        status = batch_fail(call, log, std::string("the programming log cannot be written: ") + std::strerror(fs_last_write_errno()));
     return status;
 }

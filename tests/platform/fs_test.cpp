@@ -242,6 +242,29 @@ TEST_F(FsTest, AtomicWriteFailureLeavesTheOldFileAndNoTemporary)
     }
 }
 
+// An appended line that fails keeps the system's reason, as the saves do.
+TEST_F(FsTest, AppendFailureKeepsTheSystemsReason)
+{
+    const struct {
+        FsOp op;
+        int err;
+        FsError error;
+    } cases[] = {
+        {FsOp::open, EACCES, FsError::denied},
+        {FsOp::write, ENOSPC, FsError::other},
+        {FsOp::fsync, EIO, FsError::other},
+    };
+    TempDir dir("fs_append");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        fs_fail_next(c.op, c.err);
+        EXPECT_EQ(fs_append_line(dir / "log", "line"), c.error);
+        EXPECT_EQ(fs_last_write_errno(), c.err);
+    }
+    EXPECT_EQ(fs_append_line(dir / "missing/log", "line"), FsError::not_found);
+    EXPECT_EQ(fs_last_write_errno(), ENOENT);
+}
+
 TEST_F(FsTest, AtomicWriteRefusesWhatIsNoFile)
 {
     TempDir dir("fs_refuse");

@@ -181,7 +181,7 @@ TEST_F(BatchProgram, TheLogCanBeTurnedOffAndAFailingLogIsReported)
     const std::string unwritable = path("no-such-dir/programming.log");
     setenv("KT58_PROGRAM_LOG", unwritable.c_str(), 1);
     EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a"}), 1);
-    EXPECT_EQ(err, "kt58: " + unwritable + ": the programming log cannot be written\n");
+    EXPECT_EQ(err, "kt58: " + unwritable + ": the programming log cannot be written: No such file or directory\n");
     EXPECT_NE(out.find("/dev/fake-a  RB-0042  programmed"), std::string::npos) << "the radio itself is programmed";
 }
 
