@@ -187,20 +187,32 @@ def main():
     fleet_bench.print_figures(build)
 
 
-STARTUP_RUNS = 100
+STARTUP_RUNS = 300
+TITLE_TEXT = b"Version 1.11"
+STARTUP_ENV = dict(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8", KT58_BACKUP_DIR="")
+
+
+def spawn_on_pty(argv, env=None):
+    """Starts `argv` in a session of its own on a fresh 80x25 pseudo-terminal, as a terminal
+    emulator would; returns (pid, master). posix_spawn does not copy this interpreter the way
+    pty.fork does, which would add a millisecond to both programs and flatten their ratio."""
+    master, slave = pty.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    child_env = dict(os.environ, **STARTUP_ENV, **(env or {}))
+    # The session leader opens the terminal again, which makes it its controlling terminal.
+    actions = [(os.POSIX_SPAWN_OPEN, fd, os.ttyname(slave), os.O_RDWR, 0) for fd in (0, 1, 2)]
+    pid = os.posix_spawnp(argv[0], argv, child_env, setsid=True, file_actions=actions)
+    os.close(slave)
+    return pid, master
 
 
 def until_title(argv):
-    """Seconds from the start of `argv` on a pseudo-terminal to the title's last text, and its
-    peak resident memory in kB at that moment."""
+    """Seconds from the start of `argv` to the title's last text on its terminal, and its peak
+    resident memory in kB at that moment."""
     t0 = time.perf_counter()
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.environ.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8", KT58_BACKUP_DIR="")
-        os.execv(argv[0], argv)
+    pid, fd = spawn_on_pty(argv)
     try:
-        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        drain(fd, until=b"Version 1.11")
+        drain(fd, until=TITLE_TEXT)
         seconds = time.perf_counter() - t0
         with open("/proc/%d/status" % pid) as f:
             peak = int(next(line for line in f if line.startswith("VmHWM:")).split()[1])
@@ -211,12 +223,39 @@ def until_title(argv):
     return seconds, peak
 
 
+def instructions_to_title(argv, dump_option, tmp):
+    """Instructions the program runs up to its title under callgrind (the same on a busy machine
+    as on an idle one), or None: the first dump that `dump_option` asks for ends where the title
+    has gone out."""
+    import glob
+    out = os.path.join(tmp, "callgrind.%s" % os.path.basename(argv[0]))
+    pid, fd = spawn_on_pty(["valgrind", "-q", "--tool=callgrind", dump_option, "--callgrind-out-file=" + out] + argv)
+    try:
+        drain(fd, until=TITLE_TEXT, limit=60.0)
+        deadline = time.time() + 10
+        while not glob.glob(out + ".1") and time.time() < deadline:
+            time.sleep(0.05)
+        time.sleep(0.2)   # the dump is written whole before the program goes on
+    finally:
+        os.kill(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
+        os.close(fd)
+    try:
+        with open(out + ".1") as f:
+            return next(int(line.split()[1]) for line in f if line.startswith("summary:"))
+    except (OSError, StopIteration, ValueError):
+        return None
+
+
 def startup_figures(binary):
-    """The editor's start-up against the bare box, run in turns so that both see the same load."""
+    """The editor's start-up against the bare box. The two run in turns, in alternating order, so
+    that both see the same load; the ratio is the median of the ratios of each such pair, which a
+    load that comes and goes disturbs less than a ratio of two medians."""
+    import shutil
     import statistics
     import tempfile
     source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "startup_box.c")
-    print("Start-up to the title box (median of %d on a pseudo-terminal)" % STARTUP_RUNS)
+    print("Start-up to the title box (%d runs of each on a pseudo-terminal)" % STARTUP_RUNS)
     with tempfile.TemporaryDirectory() as tmp:
         bare = os.path.join(tmp, "startup_box")
         libs = subprocess.run(["pkg-config", "--libs", "ncursesw"], capture_output=True, text=True).stdout.split()
@@ -225,16 +264,30 @@ def startup_figures(binary):
             print("  not measured: the bare box did not build:\n" + built.stderr)
             return
         runs = {binary: [], bare: []}
-        for _ in range(STARTUP_RUNS):
-            for program in runs:
+        for i in range(STARTUP_RUNS):
+            for program in (binary, bare) if i % 2 == 0 else (bare, binary):
                 runs[program].append(until_title([program]))
+        counts = None
+        if shutil.which("valgrind"):
+            # The editor's title is its first push to the terminal; the box's is drawn when it
+            # starts to wait for a key.
+            counts = (instructions_to_title([binary], "--dump-after=term_push*", tmp),
+                      instructions_to_title([bare], "--dump-before=wgetch", tmp))
     med = {p: (statistics.median(t for t, _ in r), statistics.median(m for _, m in r)) for p, r in runs.items()}
     (ed_s, ed_kb), (bare_s, bare_kb) = med[binary], med[bare]
-    print("  editor:                       %6.2f ms, %5.0f kB peak resident" % (ed_s * 1000, ed_kb))
-    print("  bare box (bench/startup_box.c):%5.2f ms, %5.0f kB" % (bare_s * 1000, bare_kb))
+    pairs = sorted(e / b for (e, _), (b, _) in zip(runs[binary], runs[bare]))
+    quart = statistics.quantiles(pairs, n=4)
     fastest = {p: min(t for t, _ in r) for p, r in runs.items()}
-    print("  editor against the bare box:  %6.2f in time (fastest runs %.2f), %.2f in memory" % (
-        ed_s / bare_s, fastest[binary] / fastest[bare], ed_kb / bare_kb))
+    print("  editor:                        %5.2f ms, %5.0f kB peak resident (medians)" % (ed_s * 1000, ed_kb))
+    print("  bare box (bench/startup_box.c):%5.2f ms, %5.0f kB" % (bare_s * 1000, bare_kb))
+    print("  editor against the bare box:   %5.2f in time (median of the pairs; middle half %.2f to %.2f;"
+          " fastest runs %.2f), %.2f in memory" % (statistics.median(pairs), quart[0], quart[2],
+                                                   fastest[binary] / fastest[bare], ed_kb / bare_kb))
+    if counts and None not in counts:
+        print("  instructions to the title:     %.2f million against %.2f million, %.2f (callgrind)" % (
+            counts[0] / 1e6, counts[1] / 1e6, counts[0] / counts[1]))
+    else:
+        print("  instructions to the title:     not counted (valgrind is not installed)")
 
 
 def link_figures(build):
