@@ -134,41 +134,52 @@ bool blank_row(const CsvRecord& record)
 
 }  // namespace
 
-CsvImport csv_import(std::string_view text, const ChannelTable& channels)
+CsvImport import_table(std::string_view text, const ChannelTable& current,
+                       const std::function<bool(const CsvRecord&, CsvProblem&)>& header,
+                       const std::function<bool(const CsvRecord&, ChannelTable&, bool*, CsvProblem&)>& row)
 {
     CsvImport result;
-    result.channels = channels;
+    result.channels = current;
     std::vector<CsvRecord> records;
     if (!csv_parse(text, records, result.problem)) return result;
     if (records.empty()) {
         result.problem = {1, "", "no header line: the file is empty"};
         return result;
     }
-    Header header;
-    if (!read_header(records[0], header, result.problem)) return result;
-
+    if (!header(records[0], result.problem)) return result;
     bool seen[NUM_CHANNELS] = {};
-    for (std::size_t r = 1; r < records.size(); ++r) {
-        const CsvRecord& record = records[r];
-        // A row of empty cells is what a spreadsheet writes for a blank line.
-        if (record.fields.size() == header.column_of_field.size() && blank_row(record)) continue;
-        const int index = row_channel(record, header, channels, seen, result.problem);
-        if (index < 0) return result;
-        seen[index] = true;
-        if (!apply_row(record, header, result.channels[static_cast<std::size_t>(index)], index, result.problem))
-            return result;
-    }
+    for (std::size_t r = 1; r < records.size(); ++r)
+        if (!row(records[r], result.channels, seen, result.problem)) return result;
     result.ok = true;
     return result;
 }
 
-bool csv_import_channels(std::string_view text, CsvProblem& problem)
+bool keep_import(const CsvImport& result, CsvProblem& problem)
 {
-    CsvImport result = csv_import(text, std::to_array(CHDATA));
     if (!result.ok) {
         problem = result.problem;
         return false;
     }
     std::copy(result.channels.begin(), result.channels.end(), CHDATA);
     return true;
+}
+
+CsvImport csv_import(std::string_view text, const ChannelTable& channels)
+{
+    Header header;
+    return import_table(
+        text, channels, [&](const CsvRecord& record, CsvProblem& problem) { return read_header(record, header, problem); },
+        [&](const CsvRecord& record, ChannelTable& now, bool* seen, CsvProblem& problem) {
+            // A row of empty cells is what a spreadsheet writes for a blank line.
+            if (record.fields.size() == header.column_of_field.size() && blank_row(record)) return true;
+            const int index = row_channel(record, header, channels, seen, problem);
+            if (index < 0) return false;
+            seen[index] = true;
+            return apply_row(record, header, now[static_cast<std::size_t>(index)], index, problem);
+        });
+}
+
+bool csv_import_channels(std::string_view text, CsvProblem& problem)
+{
+    return keep_import(csv_import(text, std::to_array(CHDATA)), problem);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,10 +24,22 @@ struct CsvImport {
     CsvProblem problem;        // when not
 };
 
+// The frame of a table import, whatever its layout: the text parsed, its header read, then each
+// row applied to `current` in turn, until the first problem. `row` gets the record, the channels
+// so far and which of them a row has set already.
+CsvImport import_table(std::string_view text, const ChannelTable& current,
+                       const std::function<bool(const CsvRecord& record, CsvProblem& problem)>& header,
+                       const std::function<bool(const CsvRecord& record, ChannelTable& channels, bool* seen,
+                                                CsvProblem& problem)>& row);
+
+// An import kept in CHDATA when the whole table is accepted; false with its problem, and then
+// CHDATA is as it was.
+bool keep_import(const CsvImport& result, CsvProblem& problem);
+
 // The channels `current` (the model's, as std::to_array(CHDATA) gives them) with CSV text
 // applied; reads BAND and the power table, changes nothing. Each row names its channel by its
-// chno cell; columns may come in any order and may be left out, and a left-out column or
-// channel states nothing. A row states a result (see apply_stated_row): after the import every
+// chno cell; columns may come in any order and may be left out. A channel left out stays as it
+// is, and a column left out keeps its value wherever the row's modes still show it. A row states a result (see apply_stated_row): after the import every
 // non-empty cell reads back, as the export writes it, as the value the CSV gives, or the import
 // is refused: a value the editor would change (off the raster, outside the band, a tone the row's
 // modes switch off, a field that does not apply), two values for one cell through side effects.

@@ -546,32 +546,15 @@ bool chirp_layout(std::string_view text)
 
 CsvImport chirp_import(std::string_view text, const ChannelTable& current)
 {
-    CsvImport result;
-    result.channels = current;
-    std::vector<CsvRecord> records;
-    if (!csv_parse(text, records, result.problem)) return result;
-    if (records.empty()) {
-        result.problem = {1, "", "no header line: the file is empty"};
-        return result;
-    }
     Header header;
-    if (!read_header(records[0], header, result.problem)) return result;
-    bool seen[NUM_CHANNELS] = {};
-    for (std::size_t r = 1; r < records.size(); ++r) {
-        if (blank_row(records[r])) continue;
-        if (!import_row(records[r], header, result.channels, seen, result.problem)) return result;
-    }
-    result.ok = true;
-    return result;
+    return import_table(
+        text, current, [&](const CsvRecord& record, CsvProblem& problem) { return read_header(record, header, problem); },
+        [&](const CsvRecord& record, ChannelTable& channels, bool* seen, CsvProblem& problem) {
+            return blank_row(record) || import_row(record, header, channels, seen, problem);
+        });
 }
 
 bool chirp_import_channels(std::string_view text, CsvProblem& problem)
 {
-    CsvImport result = chirp_import(text, std::to_array(CHDATA));
-    if (!result.ok) {
-        problem = result.problem;
-        return false;
-    }
-    std::copy(result.channels.begin(), result.channels.end(), CHDATA);
-    return true;
+    return keep_import(chirp_import(text, std::to_array(CHDATA)), problem);
 }
