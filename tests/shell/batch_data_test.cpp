@@ -2,7 +2,6 @@
 // output, their errors and exit statuses, and files that stay as they were on every error.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -367,13 +366,7 @@ TEST_F(BatchData, AWriteThatChangesNothingLeavesTheFileUntouched)
     std::string file = data_file("site.ch");
     ASSERT_EQ(run({"--export-csv", file}), 0);
     spit(path("site.csv"), out);
-    struct stat before{}, after{};
-    ASSERT_EQ(stat(file.c_str(), &before), 0);
-    EXPECT_EQ(run({"--import-csv", path("site.csv"), file}), 0) << err;
-    ASSERT_EQ(stat(file.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    expect_untouched({"--import-csv", path("site.csv"), file}, file);
 }
 
 TEST_F(BatchData, TheChirpLayoutGoesOutByItsOptionAndComesInByItsHeader)
@@ -388,12 +381,7 @@ TEST_F(BatchData, TheChirpLayoutGoesOutByItsOptionAndComesInByItsHeader)
     EXPECT_EQ(run({"--export-csv", "--format", "chirp", file}), 0) << err;
     EXPECT_EQ(out, expected);
     spit(path("site.csv"), out);
-    struct stat before{}, after{};
-    ASSERT_EQ(stat(file.c_str(), &before), 0);
-    EXPECT_EQ(run({"--import-csv", path("site.csv"), file}), 0) << err;
-    ASSERT_EQ(stat(file.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    expect_untouched({"--import-csv", path("site.csv"), file}, file);
 
     spit(path("plan.csv"), "Location,Frequency,Duplex,Offset,Mode\r\n3,451.000000,,0,FM\r\n2,451.0125,,0,DV\r\n");
     EXPECT_EQ(run({"--import-csv", path("plan.csv"), file}), 1);

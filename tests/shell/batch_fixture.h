@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -90,6 +92,19 @@ protected:
     static void spit(const std::string& file, const std::string& bytes)
     {
         std::ofstream(file, std::ios::binary) << bytes;
+    }
+
+    // Runs the command line, which must succeed, and checks that `file` is the same file
+    // afterwards: same inode, same modification time (a write that would change nothing).
+    void expect_untouched(const std::vector<std::string>& args, const std::string& file)
+    {
+        struct stat before{}, after{};
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+        EXPECT_EQ(run(args), 0) << err;
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     }
 
     // The model as a data file this program writes; the model is reset afterwards.

@@ -2,8 +2,6 @@
 // file they write, --verify with a radio that keeps a byte wrong, and the link failures.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -127,12 +125,7 @@ TEST_F(BatchRadio, ReadSavesTheRadioAsADataFile)
     EXPECT_EQ(files, 1);
 
     // The same data again leaves the file as it was, inode and time; "-" is standard output.
-    struct stat before{}, after{};
-    ASSERT_EQ(stat(path("read.ch").c_str(), &before), 0);
-    EXPECT_EQ(run({"--read-radio", path("read.ch")}), 0) << err;
-    ASSERT_EQ(stat(path("read.ch").c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    expect_untouched({"--read-radio", path("read.ch")}, path("read.ch"));
     EXPECT_EQ(run({"--read-radio", "-"}), 0) << err;
     EXPECT_EQ(out, bytes);
 }
