@@ -189,7 +189,10 @@ def main():
 
 STARTUP_RUNS = 300
 TITLE_TEXT = b"Version 1.11"
-STARTUP_ENV = dict(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8", KT58_BACKUP_DIR="")
+# The port is opened only once the title shows: one that is not there keeps 600 starts off the
+# machine's own serial port.
+STARTUP_ENV = dict(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8", KT58_BACKUP_DIR="",
+                   KT58_COM1="/nonexistent/kt58-bench-port")
 
 
 def spawn_on_pty(argv, env=None):

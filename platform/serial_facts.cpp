@@ -1,6 +1,7 @@
 // A device path told apart with stat() and sysfs: /sys/dev/char/MAJOR:MINOR leads to the kernel's
 // device directory, whose class says whether it is a tty and whose parents say what carries it.
 #include "platform/serial_facts.h"
+#include "platform/fs.h"
 
 #include <dirent.h>
 #include <grp.h>
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -45,10 +45,12 @@ std::string link_name(const std::string& link)
 // The first line of a sysfs attribute, "" when there is none.
 std::string attribute(const std::string& path)
 {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
+    FsReadFile in(path);
+    char buffer[256];
+    const long got = in.read(buffer, sizeof buffer);
+    if (got <= 0) return {};
+    const std::string text(buffer, static_cast<std::size_t>(got));
+    return text.substr(0, text.find('\n'));
 }
 
 int number_attribute(const std::string& path)

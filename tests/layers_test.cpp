@@ -1,6 +1,8 @@
 // The folders include only downwards: radio/ is the model and its rules alone, screen/ draws with
 // nothing but the platform, and only platform/ reaches the system. A file that includes across
-// these lines fails here by name.
+// these lines fails here by name. No folder of the editor uses the C++ streams: with the C++
+// library linked in, they bring its whole locale system along, which doubled the editor's code and
+// the relocations the loader makes before the title shows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,8 +46,13 @@ std::vector<std::string> includes_of(const std::filesystem::path& file)
     return names;
 }
 
+const std::vector<std::string> STREAM_HEADERS = {"<iostream>", "<istream>", "<ostream>", "<fstream>",
+                                                 "<sstream>", "<iomanip>", "<locale>", "<regex>"};
+
 bool allowed(const Layer& layer, const std::string& name)
 {
+    for (const std::string& stream : STREAM_HEADERS)
+        if (name == stream) return false;
     if (name.front() == '<')
         // The C++ library has no ".h" headers; the system's and the curses' have.
         return layer.folder == std::string("platform") || name.find(".h") == std::string::npos;
