@@ -232,7 +232,7 @@ def instructions_to_title(argv, dump_option, tmp):
     has gone out."""
     import glob
     out = os.path.join(tmp, "callgrind.%s" % os.path.basename(argv[0]))
-    pid, fd = spawn_on_pty(["valgrind", "-q", "--tool=callgrind", dump_option, "--callgrind-out-file=" + out] + argv)
+    pid, fd = spawn_on_pty(["valgrind", "-q", "--tool=callgrind", "--vgdb=no", dump_option, "--callgrind-out-file=" + out] + argv)
     try:
         drain(fd, until=TITLE_TEXT, limit=60.0)
         deadline = time.time() + 10
