@@ -356,14 +356,22 @@ FsError fs_delete(const std::string& path)
     return ::unlink(path.c_str()) == 0 ? FsError::ok : last_error();
 }
 
+namespace {
+int LAST_READ_ERRNO = 0;
+}  // namespace
+
+int fs_last_read_errno() { return LAST_READ_ERRNO; }
+
 FsReadFile::FsReadFile(const std::string& path)
 {
     struct stat st{};
     if (injected(FsOp::open) || ::stat(path.c_str(), &st) != 0) {
+        LAST_READ_ERRNO = errno;
         error_ = last_error();
         return;
     }
     if (S_ISDIR(st.st_mode)) {
+        LAST_READ_ERRNO = EISDIR;
         error_ = FsError::not_found;
         return;
     }
@@ -373,6 +381,7 @@ FsReadFile::FsReadFile(const std::string& path)
     // Non-blocking and no controlling terminal, should the name have been swapped meanwhile.
     fd_ = open_uninjected(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd_ < 0) {
+        LAST_READ_ERRNO = errno;
         error_ = last_error();
         return;
     }
@@ -395,10 +404,14 @@ long FsReadFile::read(void* buffer, std::size_t size)
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t got = 0;
     while (got < size) {
-        if (injected(FsOp::read)) return -1;
+        if (injected(FsOp::read)) {
+            LAST_READ_ERRNO = errno;
+            return -1;
+        }
         const ssize_t n = ::read(fd_, out + got, size - got);
         if (n < 0) {
             if (errno == EINTR) continue;
+            LAST_READ_ERRNO = errno;
             return -1;
         }
         if (n == 0) break;

@@ -101,6 +101,10 @@ private:
     std::int64_t length_ = -1;
 };
 
+// The system's error number behind the last FsReadFile that did not open (EISDIR for a
+// directory) or whose read failed (EIO, ...), for a message that says why in the system's words.
+int fs_last_read_errno();
+
 // Where an atomic save failed: before anything was written (the name or place cannot take a new
 // file), or while the data was written, flushed and put in place.
 enum class FsStage : std::uint8_t { create, write };

@@ -192,6 +192,8 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
         } else if (arg == "--plan") {
             call.plan = true;
         } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
+            // A second value would silently replace the first: which one the script meant is unknown.
+            if (!call.format.empty()) return usage_error(err, "option '--format' given twice");
             if (arg == "--format" && i + 1 >= argc) return usage_error(err, "option '--format' requires an argument");
             call.format = arg == "--format" ? argv[++i] : arg.substr(9);
             if (call.format != "kt58" && call.format != "chirp")
@@ -201,6 +203,7 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
             call.ports.push_back(arg == "--port" ? argv[++i] : arg.substr(7));
             if (call.ports.back().empty()) return usage_error(err, "option '--port' requires a device");
         } else if (arg == "--output" || arg.rfind("--output=", 0) == 0) {
+            if (!call.output.empty()) return usage_error(err, "option '--output' given twice");
             if (arg == "--output") {
                 if (i + 1 >= argc) return usage_error(err, "option '--output' requires an argument");
                 call.output = argv[++i];

@@ -37,13 +37,18 @@ bool is_directory(const std::string& path)
     return fs_list_dir(path, entries) == FsError::ok;
 }
 
-std::string open_reason(const std::string& path, FsError error)
+// A read that failed, in the system's words: "cannot be read: Permission denied".
+std::string read_reason(int error)
 {
-    switch (error) {
-    case FsError::not_found: return is_directory(path) ? "a directory, not a data file" : "no such file";
-    case FsError::denied: return "permission denied";
-    default: return "cannot be read";
-    }
+    return error ? std::string("cannot be read: ") + std::strerror(error) : "cannot be read";
+}
+
+// Why a data file (or, with data_file false, a table) did not open.
+std::string open_reason(const std::string& path, FsError error, bool data_file = true)
+{
+    if (error == FsError::not_found && !is_directory(path)) return "no such file";
+    if (error == FsError::not_found && data_file) return "a directory, not a data file";
+    return read_reason(fs_last_read_errno());
 }
 
 std::string write_reason(const std::string& path, FsError error)
@@ -65,12 +70,13 @@ bool read_standard_input(const BatchCall& call, std::string& text, std::size_t l
 {
     text.clear();
     char chunk[4096];
+    errno = 0;
     while (text.size() <= limit) {
         std::size_t n = std::fread(chunk, 1, std::min(sizeof chunk, limit + 1 - text.size()), call.in);
         text.append(chunk, n);
         if (n == 0) break;
     }
-    return !std::ferror(call.in) || batch_refuse(call, input_name("-"), std::string("cannot be read"));
+    return !std::ferror(call.in) || batch_refuse(call, input_name("-"), read_reason(errno));
 }
 
 }  // namespace
@@ -121,7 +127,7 @@ bool batch_read_image(const BatchCall& call, const std::string& path, std::uint8
     case ImageRead::wrong_size: break;
     }
     if (how.length < 0) return batch_refuse(call, path, NOT_PLAIN);
-    if (how.length == CLONE_SIZE) return batch_refuse(call, path, "cannot be read");
+    if (how.length == CLONE_SIZE) return batch_refuse(call, path, read_reason(fs_last_read_errno()));
     return batch_refuse(call, path, WRONG_SIZE + std::to_string(how.length));
 }
 
@@ -157,13 +163,13 @@ bool batch_read_text(const BatchCall& call, const std::string& path, std::string
         return text.size() <= TEXT_LIMIT || batch_refuse(call, input_name(path), "too large for a table of sixteen channels");
     }
     FsReadFile file(path);
-    if (file.error() != FsError::ok) return batch_refuse(call, path, open_reason(path, file.error()));
+    if (file.error() != FsError::ok) return batch_refuse(call, path, open_reason(path, file.error(), false));
     if (file.length() < 0) return batch_refuse(call, path, NOT_PLAIN);
     text.clear();
     char chunk[4096];
     for (;;) {
         long n = file.read(chunk, sizeof chunk);
-        if (n < 0) return batch_refuse(call, path, "cannot be read");
+        if (n < 0) return batch_refuse(call, path, read_reason(fs_last_read_errno()));
         if (n == 0) return true;
         text.append(chunk, static_cast<std::size_t>(n));
         if (text.size() > TEXT_LIMIT) return batch_refuse(call, path, "too large for a table of sixteen channels");

@@ -41,6 +41,8 @@ std::vector<DataField> fields_of(const std::uint8_t* image, int radio_form)
 std::string byte_name(int offset)
 {
     char t[48];
+    if (offset == HDR_MODE)
+        return "mode byte";
     if (offset < IMG_CHANNELS)
         std::snprintf(t, sizeof t, "header byte 0x%03X", offset);
     else if (offset < IMG_SUM1)
@@ -53,6 +55,19 @@ std::string byte_name(int offset)
     else
         std::snprintf(t, sizeof t, "image byte 0x%03X", offset);
     return t;
+}
+
+// A byte as the differences show it; the mode byte with the mode it stands for.
+std::string byte_value(int offset, std::uint8_t b)
+{
+    std::string hex = hex_byte(b);
+    if (offset != HDR_MODE) return hex;
+    switch (b) {
+    case MODE_USER: return hex + " (user)";
+    case MODE_DEALER: return hex + " (dealer, /P)";
+    case MODE_FACTORY: return hex + " (factory, /F)";
+    default: return hex;
+    }
 }
 
 }  // namespace
@@ -96,7 +111,7 @@ std::vector<DataChange> image_changes(const std::uint8_t* image_a, const std::ui
     for (bool sums : {false, true}) {
         for (int k = 0; k < size; ++k) {
             bool is_sum = k == IMG_SUM1 || k == IMG_SUM2;
-            if (a[k] != b[k] && is_sum == sums) changes.push_back({byte_name(k), hex_byte(a[k]), hex_byte(b[k])});
+            if (a[k] != b[k] && is_sum == sums) changes.push_back({byte_name(k), byte_value(k, a[k]), byte_value(k, b[k])});
         }
         if (!changes.empty()) break;
     }

@@ -25,7 +25,7 @@ std::vector<DataField> data_fields();
 
 // The differences between two images (radio_form non-zero: the 353 bytes the radio holds, else
 // the file form). Fields first; where the images differ only in bytes no field shows, the bytes
-// ("header byte 0x03F"), and the checksums only when nothing else differs. A damaged header or
+// ("header byte 0x012", "mode byte: FF (user) -> 69 (dealer, /P)"), and the checksums only when nothing else differs. A damaged header or
 // checksum does not hide the fields. The model is left as reset_model leaves it.
 std::vector<DataChange> image_changes(const std::uint8_t* a, const std::uint8_t* b, int radio_form);
 

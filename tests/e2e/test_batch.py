@@ -104,7 +104,7 @@ def radio_write_verify_and_read(binary):
             status, out, err = kt58(binary, "--read-radio", back, env=env)
             assert (status, out, err) == (0, b"", b""), err
             status, out, err = kt58(binary, "--diff", site, back)
-            assert status in (0, 1) and all(line.startswith("header byte 0x03F") for line in out.decode().splitlines()), out
+            assert status in (0, 1) and all(line.startswith("mode byte: ") for line in out.decode().splitlines()), out
             # Both reads are kept as backups, the read-back of the write as well.
             kept = sorted(os.listdir(backups))
             assert len(kept) == 2 and all(name.endswith(".ch") for name in kept), kept

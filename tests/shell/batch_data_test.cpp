@@ -88,6 +88,42 @@ TEST_F(BatchData, UnreadableDataFilesNameTheFileAndTheReason)
         }
     }
 }
+TEST_F(BatchData, ReadFailuresGiveTheSystemsReason)
+{
+    const std::string file = data_file("site.ch");
+    const std::string before = slurp(file);
+    const std::string csv = path("site.csv");
+    spit(csv, "chno,rxf\r\n01,452\r\n");
+    mkdir(path("folder").c_str(), 0755);
+    // As root every file may be read: the fault hook stands in for the system's refusal.
+    struct Case { std::vector<std::string> args; bool folder_on_stdin; void (*fault)(); std::string error; };
+    const Case cases[] = {
+        {{"--export-csv", "-"}, true, nullptr, "kt58: standard input: cannot be read: Is a directory\n"},
+        {{"--import-csv", path("folder"), file}, false, nullptr, "kt58: " + path("folder") + ": cannot be read: Is a directory\n"},
+        {{"--export-csv", file}, false, [] { fs_fail_next(FsOp::open, EACCES); },
+         "kt58: " + file + ": cannot be read: Permission denied\n"},
+        {{"--hexdump", file}, false, [] { fs_fail_next(FsOp::read, EIO); },
+         "kt58: " + file + ": cannot be read: Input/output error\n"},
+        // The data file is read first, then the table.
+        {{"--import-csv", csv, file}, false, [] { fs_fail_next(FsOp::read, EIO, 1); },
+         "kt58: " + csv + ": cannot be read: Input/output error\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::FILE* in = std::fopen(c.folder_on_stdin ? path("folder").c_str() : "/dev/null", "rb");
+        ASSERT_NE(in, nullptr);
+        std::FILE* o = std::tmpfile();
+        if (c.fault) c.fault();
+        EXPECT_EQ(run_on(c.args, in, o), 1);
+        fs_clear_faults();
+        EXPECT_EQ(std::ftell(o), 0L) << "nothing on standard output";
+        std::fclose(o);
+        std::fclose(in);
+        EXPECT_EQ(err, c.error);
+        EXPECT_EQ(slurp(file), before);
+    }
+}
+
 TEST_F(BatchData, HexdumpShowsTheRadioFormWithItsSums)
 {
     std::string file = data_file("noname.ch");
@@ -212,7 +248,7 @@ TEST_F(BatchData, DiffNamesEachChangedFieldAndExitsByTheResult)
               "channel 03: erased -> in use\n"
               "channel 03 zepomode: off -> tx\n");
     EXPECT_EQ(run({"--diff", a, c}), 1);
-    EXPECT_EQ(out, "header byte 0x03F: FF -> 69\n");
+    EXPECT_EQ(out, "mode byte: FF (user) -> 69 (dealer, /P)\n");
     // A serial number is any bytes a file holds: none of them reaches the terminal raw.
     // The first nine bytes only: the tenth ("0") and the NUL after it stay.
     std::memcpy(SERIAL, "AB\x1B[2J\\\xE9z", 9);   // NOLINT(bugprone-not-null-terminated-result)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs.h"
 #include "radio/model.h"
 #include "shell/shell.h"
 #include "tests/shell/batch_fixture.h"
@@ -52,6 +53,29 @@ TEST_F(BatchTest, UsageErrorsNameTheProblemAndExitTwo)
         EXPECT_EQ(run(c.args), 2);
         EXPECT_EQ(out, "");
         EXPECT_EQ(err, std::string(c.first_line) + "\nTry 'kt58 --help' for more information.\n");
+    }
+}
+
+using BatchLine = BatchFilesTest;
+
+TEST_F(BatchLine, AValueOptionGivenTwiceIsRefusedAndWritesNothing)
+{
+    const std::string file = data_file("site.ch");
+    const std::string a = path("a.prn"), b = path("b.prn");
+    struct Case { std::vector<std::string> args; const char* option; };
+    const Case cases[] = {
+        {{"--print", file, "--output", a, "--output", b}, "--output"},
+        {{"--print", file, "--output=" + a, "--output=" + a}, "--output"},   // even the same file
+        {{"--print", "--output", a, file, "--output=-"}, "--output"},
+        {{"--export-csv", "--format=chirp", "--format=chirp", file}, "--format"},
+        {{"--export-csv", file, "--format", "kt58", "--format=chirp"}, "--format"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(run(c.args), 2);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, std::string("kt58: option '") + c.option + "' given twice\nTry 'kt58 --help' for more information.\n");
+        EXPECT_FALSE(fs_name_taken(a) || fs_name_taken(b));
     }
 }
 

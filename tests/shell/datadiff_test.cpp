@@ -37,6 +37,8 @@ TEST_F(DataDiff, ARadioFormWithOneChangedByte)
         {"a squelch offset", IMG_CHANNELS + BLK_SQLOFST, 7, "channel 01 sqlofst", "0", "7"},
         {"a reserved byte", HDR_RSV0012, 1, "header byte 0x012", "00", "01"},
         {"the header itself", IMG_HEADER, 0x5B, "header byte 0x000", "5A", "5B"},
+        {"the mode byte", HDR_MODE, MODE_FACTORY, "mode byte", "FF (user)", "96 (factory, /F)"},
+        {"a mode byte of no mode", HDR_MODE, 0x00, "mode byte", "FF (user)", "00"},
         {"only the checksum", IMG_SUM1, 0, "checksum 1", nullptr, "00"},
     };
     for (const auto& c : cases) {
