@@ -364,6 +364,7 @@ int fs_last_read_errno() { return LAST_READ_ERRNO; }
 
 FsReadFile::FsReadFile(const std::string& path)
 {
+    LAST_READ_ERRNO = 0;   // a file that ends early is no failure of the system
     struct stat st{};
     if (injected(FsOp::open) || ::stat(path.c_str(), &st) != 0) {
         LAST_READ_ERRNO = errno;

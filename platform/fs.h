@@ -101,8 +101,9 @@ private:
     std::int64_t length_ = -1;
 };
 
-// The system's error number behind the last FsReadFile that did not open (EISDIR for a
-// directory) or whose read failed (EIO, ...), for a message that says why in the system's words.
+// The system's error number behind the failure of the FsReadFile made last: it did not open
+// (EISDIR for a directory) or a read failed (EIO, ...); 0 while it has none. For a message that
+// says why in the system's words.
 int fs_last_read_errno();
 
 // Where an atomic save failed: before anything was written (the name or place cannot take a new
