@@ -660,13 +660,10 @@ bool fs_same_port(const std::string& a, const std::string& b)
 
 FsError fs_append_ready(const std::string& path)
 {
-    int err = 0;
-    if (refused(path)) {
-        err = errno;
-    } else if (const int fd = open_file(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666); fd < 0) {
-        err = errno;
-    } else {
-        // Nothing is written; the write still goes through the fault hook, as a line's would.
+    const int fd = refused(path) ? -1 : open_file(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+    int err = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        // Nothing is written; a write fault asked for by a test is taken here, as a line's would be.
         if (injected(FsOp::write)) err = errno;
         if (::close(fd) != 0 && !err && errno != EINTR) err = errno;
     }

@@ -238,6 +238,7 @@ TEST_F(BatchProgram, OnePortUnderTwoNamesIsGivenTwice)
     const std::vector<std::string> lines = log_lines();
     ASSERT_EQ(lines.size(), 3u);
     std::vector<std::string> results;
+    results.reserve(lines.size());
     for (const auto& line : lines) results.push_back(log_fields(line).at(1) + " " + log_fields(line).at(5));
     std::sort(results.begin(), results.end());
     EXPECT_EQ(results, (std::vector<std::string>{port + " programmed", names[1] + " failed: the port is given twice",
