@@ -661,3 +661,26 @@ void fs_clear_faults()
 {
     for (Fault& f : FAULTS) f = {};
 }
+
+// ---- Ports and logs -----------------------------------------------------------------------------
+
+bool fs_same_port(const std::string& a, const std::string& b)
+{
+    struct stat sa{}, sb{};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return a == b;
+    if (S_ISCHR(sa.st_mode) || S_ISCHR(sb.st_mode)) return S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) && sa.st_rdev == sb.st_rdev;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+FsError fs_append_ready(const std::string& path)
+{
+    const int fd = refused(path) ? -1 : open_file(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+    int err = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        // Nothing is written; a write fault asked for by a test is taken here, as a line's would be.
+        if (injected(FsOp::write)) err = errno;
+        if (::close(fd) != 0 && !err && errno != EINTR) err = errno;
+    }
+    if (err) LAST_WRITE_ERRNO = err;
+    return fs_error_of(err);
+}

@@ -177,3 +177,15 @@ void fs_clear_faults();
 // remove a directory) outside root, or through a link out of it, fails as access denied. Reading
 // and changing directory stay free. An empty root lifts it.
 void fs_confine(const std::string& root);
+
+// ---- Ports and logs -----------------------------------------------------------------------------
+
+// True when both names lead to one port: the same character device (through a link, a path with
+// "..", or another node of the device), else the same file. A name that cannot be looked at is
+// the same only as the same text.
+bool fs_same_port(const std::string& a, const std::string& b);
+
+// Opens path as fs_append_line does (created when missing) and writes nothing to it: a log that
+// cannot take its lines is known before the work they would record. On failure the system's
+// reason is fs_last_write_errno().
+FsError fs_append_ready(const std::string& path);

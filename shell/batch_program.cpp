@@ -18,6 +18,7 @@
 #include "link/pc98sys.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/process.h"
 #include "platform/serial.h"
 #include "platform/statuslines.h"
 #include "platform/workers.h"
@@ -53,10 +54,15 @@ FsError append_log(const std::string& log, const LogEntry& e)
     return fs_append_line(log, line);
 }
 
+int log_failure(const BatchCall& call, const std::string& log)
+{
+    return batch_fail(call, log, std::string("the programming log cannot be written: ") + std::strerror(fs_last_write_errno()));
+}
+
 // ---- One port, in its child process ------------------------------------------------------------
 
 // What a child tells the parent, one line each, the kind first and the fields apart by tabs:
-//   serial TEXT | sum HH | step NAME PERCENT | result OK LOGGED TEXT
+//   serial TEXT | backup PATH | sum HH | step NAME PERCENT | result OK LOGGED TEXT
 constexpr char TAB = '\t';
 
 struct PortJob {
@@ -89,12 +95,14 @@ void enter_step(const char* step)
     say("step", std::string(step) + TAB + "0");
 }
 
-// A write cut short: the radio has had a part of the image; the read before it is what to put back.
-std::string part_written()
+// Where the radio's data from before the write is, for a result that leaves the radio changed.
+std::string kept_in(const std::string& backup)
 {
-    std::string text = "; it got only part of the image";
-    return JOB.backup.empty() ? text : text + "; what it held before is kept in " + JOB.backup;
+    return backup.empty() ? "" : "; what it held before is kept in " + backup;
 }
+
+// A write cut short: the radio has had a part of the image; the read before it is what to put back.
+std::string part_written() { return "; it got only part of the image" + kept_in(JOB.backup); }
 
 std::string interrupted_text()
 {
@@ -153,6 +161,8 @@ std::string program_steps()
     std::uint8_t radio[CLONE_SIZE] = {};
     std::memcpy(radio, CLONEBUFF, CLONE_RADIO_SIZE);
     JOB.backup = keep_radio_backup(radio);
+    // Told at once: a process killed later leaves the parent to say where the old data is.
+    if (!JOB.backup.empty()) say("backup", JOB.backup);
     JOB.entry.serial = serial_of(radio);
     say("serial", escaped_bytes(JOB.entry.serial));
 
@@ -211,6 +221,7 @@ int program_port(const std::string& device, bool named)
 struct Port {
     std::string device;
     std::string serial;              // as shown, once known
+    std::string backup;              // the radio's read before the write, once kept
     std::string sum = "-";
     std::string step = "waiting";
     int percent = 0;
@@ -274,6 +285,8 @@ public:
         if (f[0] == "serial" && f.size() == 2) {
             p.serial = f[1];
             announce(i, "serial number " + p.serial);
+        } else if (f[0] == "backup" && f.size() >= 2) {
+            p.backup = line.substr(line.find(TAB) + 1);
         } else if (f[0] == "link") {
             p.link_failed = true;
         } else if (f[0] == "sum" && f.size() == 2) {
@@ -301,6 +314,7 @@ public:
             p.result = status == WORKER_NOT_STARTED ? "failed: no process could be started for the port"
                                                     : "failed: the port's process ended without a result";
             if (p.step != "waiting" && p.step != READING) p.result += " while " + p.step;
+            p.result += kept_in(p.backup);
         }
         if (status != 0) p.ok = false;
         announce(i, p.result);
@@ -408,20 +422,27 @@ int run_program_radio(const BatchCall& call)
     if (!batch_load(call, plan_file, false)) return 1;
     std::uint8_t plan[CLONE_SIZE];
     std::memcpy(plan, CLONEBUFF, sizeof plan);
+    // No radio is programmed without its record: a log that cannot be opened stops everything.
+    if (!log.empty() && !std::getenv("KT58_PROGRAM_LOG")) make_dirs(state_dir());
+    if (!log.empty() && fs_append_ready(log) != FsError::ok) return log_failure(call, log);
+    // A reader of the table that goes early (| head) is a write error at the end, not the parent's
+    // death while its children write radios.
+    proc_ignore_sigpipe();
 
     const bool named = !call.ports.empty();
     std::vector<Port> ports;
     for (const std::string& device : named ? call.ports : std::vector<std::string>{serial_device_path(COM_PORT)}) {
         Port p;
         p.device = device;
+        // One port under two names (a link, "..", another node of the device) would have two
+        // processes talking to one radio at once.
         for (const auto& earlier : ports) {
-            if (earlier.device != device) continue;
+            if (!fs_same_port(earlier.device, device)) continue;
             p.ended = true;
             p.result = "failed: the port is given twice";
         }
         ports.push_back(p);
     }
-    if (!log.empty() && !std::getenv("KT58_PROGRAM_LOG")) make_dirs(state_dir());
 
     Fleet fleet(call, ports, log, input_name(plan_file));
     std::vector<int> runs;   // the ports that get a child, by their index in the fleet
@@ -445,7 +466,6 @@ int run_program_radio(const BatchCall& call)
     }, hooks);
 
     int status = fleet.table() && fleet.all_programmed() ? 0 : 1;
-    if (!fleet.log_the_rest())
-        status = batch_fail(call, log, std::string("the programming log cannot be written: ") + std::strerror(fs_last_write_errno()));
+    if (!fleet.log_the_rest()) status = log_failure(call, log);
     return status;
 }

@@ -212,6 +212,41 @@ def an_interrupted_write_finishes_and_is_not_reported_done(binary):
         assert "programmed" not in out, out
 
 
+def one_radio_under_three_names_is_spoken_to_once(binary):
+    with Fleet(binary, radios(1)) as fleet:
+        sim = fleet.sims[0]
+        link = os.path.join(fleet.tmp, "radio-link")
+        os.symlink(sim.tty, link)
+        dotted = "/dev/pts/../pts/" + os.path.basename(sim.tty)
+        status, out, err = fleet.run("--port", link, "--port", dotted)
+        assert (status, err) == (1, ""), (status, out, err)
+        log = fleet.log_lines()
+        assert {name: log[name][5] for name in log} == {
+            sim.tty: "programmed", link: "failed: the port is given twice",
+            dotted: "failed: the port is given twice"}, log
+        # one read, one write and one read-back: the request byte, the image, the request byte
+        assert len(sim.received(RADIO_SIZE + 3, timeout=0.5)) == RADIO_SIZE + 2
+        assert saved(sim) == expected_in_radio(plan_image(), sim.image, 0xFF)
+
+
+def a_reader_that_goes_early_leaves_every_radio_written_and_logged(binary):
+    """kt58 --program-radio ... | head -1: the parent outlives its reader, waits for the radios
+    and says on standard error that the report is lost."""
+    with Fleet(binary, radios(2), "--line-rate", "--echo-delay", "2") as fleet:
+        p = subprocess.Popen(fleet.command(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, env=fleet.env(), text=True)
+        assert p.stdout.readline().endswith(": reading\n")
+        p.stdout.close()
+        err = p.stderr.read()
+        assert p.wait(timeout=30) == 1, p.returncode
+        assert err == "kt58: standard output: write error: Broken pipe\n", err
+        plan = plan_image()
+        log = fleet.log_lines()
+        for sim in fleet.sims:
+            assert saved(sim) == expected_in_radio(plan, sim.image, 0xFF), sim.tty
+            assert log[sim.tty][5] == "programmed", log
+
+
 def progress_lines_are_rewritten_in_place_on_a_terminal(binary):
     with Fleet(binary, radios(2), "--line-rate") as fleet:
         args = fleet.command()[1:]
@@ -240,4 +275,6 @@ if __name__ == "__main__":
     run_tests([four_radios_keep_their_own_serial_and_calibration,
                a_silent_radio_fails_alone_and_the_other_band_is_refused,
                an_interrupted_write_finishes_and_is_not_reported_done,
+               one_radio_under_three_names_is_spoken_to_once,
+               a_reader_that_goes_early_leaves_every_radio_written_and_logged,
                progress_lines_are_rewritten_in_place_on_a_terminal])

@@ -342,6 +342,33 @@ TEST_F(FsTest, RealPermissionsWithoutRoot)
 
 // ---- The help file search ---------------------------------------------------------------------
 
+// A device is known by its device number, whatever name leads to it; a file by its inode.
+TEST_F(FsTest, TwoNamesOfOnePort)
+{
+    TempDir dir("fs_port");
+    ASSERT_EQ(symlink("/dev/null", (dir / "null-link").c_str()), 0);
+    std::FILE* f = std::fopen((dir / "file").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    ASSERT_EQ(link((dir / "file").c_str(), (dir / "hard").c_str()), 0);
+    const struct {
+        std::string a, b;
+        bool same;
+    } cases[] = {
+        {"/dev/null", dir / "null-link", true},
+        {"/dev/null", "/dev/../dev/null", true},
+        {"/dev/null", "/dev/zero", false},
+        {dir / "file", dir / "hard", true},
+        {dir / "file", "/dev/null", false},
+        {"/dev/no-such-port", "/dev/no-such-port", true},
+        {"/dev/no-such-port", "/dev/../dev/no-such-port", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.a + " " + c.b);
+        EXPECT_EQ(fs_same_port(c.a, c.b), c.same);
+    }
+}
+
 class FsSearchPath : public FsTest {
 protected:
     void SetUp() override

@@ -3,7 +3,12 @@
 // radios on real ptys (several at once, their images afterwards) are tests/e2e/test_fleet.py.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -178,11 +183,88 @@ TEST_F(BatchProgram, TheLogCanBeTurnedOffAndAFailingLogIsReported)
     setenv("KT58_PROGRAM_LOG", "", 1);
     EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a"}), 0) << err;
     EXPECT_FALSE(fs_file_exists(log));
-    const std::string unwritable = path("no-such-dir/programming.log");
-    setenv("KT58_PROGRAM_LOG", unwritable.c_str(), 1);
+    // A log that goes while the radio is programmed (a directory takes its place): the radio is
+    // programmed, and the lost line is said at the end.
+    setenv("KT58_PROGRAM_LOG", log.c_str(), 1);
+    radio.on_receive = [this](long count) {
+        if (count != 100) return;
+        std::remove(log.c_str());
+        fs_make_dir(log);
+    };
     EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a"}), 1);
-    EXPECT_EQ(err, "kt58: " + unwritable + ": the programming log cannot be written: No such file or directory\n");
+    EXPECT_EQ(err, "kt58: " + log + ": the programming log cannot be written: Is a directory\n");
     EXPECT_NE(out.find("/dev/fake-a  RB-0042  programmed"), std::string::npos) << "the radio itself is programmed";
+}
+
+// No radio is programmed without its record: a log that cannot be opened or written refuses the
+// whole command before any radio is read.
+TEST_F(BatchProgram, ALogThatCannotBeWrittenStopsEverythingFirst)
+{
+    ASSERT_EQ(fs_make_dir(path("a-directory")), FsError::ok);
+    struct Case {
+        const char* what;
+        std::string log;
+        int write_fault;   // errno of the first write through the fault hook, 0 for none
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a directory in its place", path("a-directory"), 0, "Is a directory"},
+        {"in a missing directory", path("no-such-dir/programming.log"), 0, "No such file or directory"},
+        {"a write fault", log, EIO, "Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("KT58_PROGRAM_LOG", c.log.c_str(), 1);
+        if (c.write_fault) fs_fail_next(FsOp::write, c.write_fault);
+        EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a", "--port", "/dev/fake-b"}), 1);
+        EXPECT_EQ(err, "kt58: " + c.log + ": the programming log cannot be written: " + c.reason + "\n");
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(backups(), 0u) << "no radio was read";
+        EXPECT_EQ(slurp(log), "");
+        fs_clear_faults();
+    }
+}
+
+// The names are files here (the fake device answers any name): the same file under a link and
+// under a path through ".." is one port.
+TEST_F(BatchProgram, OnePortUnderTwoNamesIsGivenTwice)
+{
+    const std::string port = path("port");
+    spit(port, "");
+    ASSERT_EQ(symlink(port.c_str(), path("port-link").c_str()), 0);
+    ASSERT_EQ(fs_make_dir(path("sub")), FsError::ok);
+    const std::vector<std::string> names = {port, path("port-link"), path("sub/../port")};
+    EXPECT_EQ(run({"--program-radio", plan, "--port", names[0], "--port", names[1], "--port", names[2]}), 1);
+    const std::vector<std::string> lines = log_lines();
+    ASSERT_EQ(lines.size(), 3u);
+    std::vector<std::string> results;
+    results.reserve(lines.size());
+    for (const auto& line : lines) results.push_back(log_fields(line).at(1) + " " + log_fields(line).at(5));
+    std::sort(results.begin(), results.end());
+    EXPECT_EQ(results, (std::vector<std::string>{port + " programmed", names[1] + " failed: the port is given twice",
+                                                 names[2] + " failed: the port is given twice"}));
+    EXPECT_EQ(backups(), 2u) << "one radio read, written and read back, once";
+}
+
+// A port's process killed while it writes (by the user, or a crash) says nothing more; the parent
+// still knows where the radio's old data was kept.
+TEST_F(BatchProgram, AKilledPortIsReportedWithItsBackup)
+{
+    radio.on_receive = [](long count) {
+        if (count == 100) raise(SIGKILL);   // in the port's process, in the middle of the write
+    };
+    EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a"}), 1);
+    ASSERT_EQ(backups(), 1u);
+    std::vector<FsEntry> kept;
+    fs_list_dir(path("backups"), kept);
+    std::string backup;
+    for (const auto& e : kept)
+        if (!(e.attr & FS_ATTR_DIRECTORY)) backup = path("backups") + "/" + e.name;
+    const std::string result = "failed: the port's process ended without a result while writing; what it held before "
+                               "is kept in " + backup;
+    EXPECT_NE(out.find("\n\n/dev/fake-a: " + result + "\n"), std::string::npos) << out;
+    ASSERT_EQ(log_lines().size(), 1u);
+    EXPECT_EQ(log_fields(log_lines()[0]).at(5), result);
 }
 
 // The radio is programmed and logged all the same; only the table is lost, and that is said.
