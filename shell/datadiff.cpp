@@ -43,7 +43,9 @@ std::string byte_name(int offset)
     char t[48];
     if (offset == HDR_MODE)
         return "mode byte";
-    if (offset < IMG_CHANNELS)
+    if (offset == HDR_ROMVER || offset == HDR_ROMVER + 1)
+        std::snprintf(t, sizeof t, "ROM version byte %d", offset - HDR_ROMVER);
+    else if (offset < IMG_CHANNELS)
         std::snprintf(t, sizeof t, "header byte 0x%03X", offset);
     else if (offset < IMG_SUM1)
         std::snprintf(t, sizeof t, "channel %02d block byte %d", (offset - IMG_CHANNELS) / IMG_BLOCK_SIZE + 1,
@@ -106,15 +108,25 @@ std::vector<DataChange> image_changes(const std::uint8_t* image_a, const std::ui
     std::vector<DataField> fa = fields_of(a, radio_form), fb = fields_of(b, radio_form);
     for (std::size_t k = 0; k < fa.size() && k < fb.size(); ++k)
         if (fa[k].value != fb[k].value) changes.push_back({fa[k].name, fa[k].value, fb[k].value});
+    // A byte that no field shows (the mode byte, a reserved one) is named after the fields, so
+    // a changed channel does not hide it; checksums follow the other bytes and are named only
+    // when nothing else differs.
+    const bool fields_differ = !changes.empty();
+    auto shown_by_field = [&](int k) {
+        std::uint8_t one[CLONE_SIZE];
+        std::memcpy(one, a, sizeof one);
+        one[k] = b[k];
+        std::vector<DataField> f = fields_of(one, radio_form);
+        for (std::size_t n = 0; n < f.size() && n < fa.size(); ++n)
+            if (f[n].value != fa[n].value) return true;
+        return false;
+    };
+    for (int k = 0; k < size; ++k)
+        if (a[k] != b[k] && k != IMG_SUM1 && k != IMG_SUM2 && !(fields_differ && shown_by_field(k)))
+            changes.push_back({byte_name(k), byte_value(k, a[k]), byte_value(k, b[k])});
     if (!changes.empty()) return changes;
-    // Checksums follow the other bytes: they are named only when nothing else differs.
-    for (bool sums : {false, true}) {
-        for (int k = 0; k < size; ++k) {
-            bool is_sum = k == IMG_SUM1 || k == IMG_SUM2;
-            if (a[k] != b[k] && is_sum == sums) changes.push_back({byte_name(k), byte_value(k, a[k]), byte_value(k, b[k])});
-        }
-        if (!changes.empty()) break;
-    }
+    for (int k : {IMG_SUM1, IMG_SUM2})
+        if (k < size && a[k] != b[k]) changes.push_back({byte_name(k), byte_value(k, a[k]), byte_value(k, b[k])});
     return changes;
 }
 

@@ -36,6 +36,7 @@ TEST_F(DataDiff, ARadioFormWithOneChangedByte)
         {"a frequency digit, checksum stale", IMG_CHANNELS + IMG_BLOCK_SIZE + BLK_RXF, 0x46, "channel 02 rxf", "450.00000", "460.00000"},
         {"a squelch offset", IMG_CHANNELS + BLK_SQLOFST, 7, "channel 01 sqlofst", "0", "7"},
         {"a reserved byte", HDR_RSV0012, 1, "header byte 0x012", "00", "01"},
+        {"the ROM version", HDR_ROMVER + 1, 0x11, "ROM version byte 1", "00", "11"},
         {"the header itself", IMG_HEADER, 0x5B, "header byte 0x000", "5A", "5B"},
         {"the mode byte", HDR_MODE, MODE_FACTORY, "mode byte", "FF (user)", "96 (factory, /F)"},
         {"a mode byte of no mode", HDR_MODE, 0x00, "mode byte", "FF (user)", "00"},
@@ -55,6 +56,21 @@ TEST_F(DataDiff, ARadioFormWithOneChangedByte)
         EXPECT_EQ(changes.size(), 1u);
     }
     EXPECT_TRUE(image_changes(a, a, 1).empty());
+}
+
+TEST_F(DataDiff, BytesNoFieldShowsAreNamedAfterTheFields)
+{
+    // A changed channel must not hide the mode byte or a reserved byte that changed with it;
+    // the checksums that follow from the change are still left out.
+    b[IMG_CHANNELS + BLK_SQLOFST] = 7;
+    b[HDR_MODE] = MODE_DEALER;
+    b[HDR_RSV0012] = 1;
+    b[IMG_SUM1] = image_sum(b, 0, IMG_SUM1 - 1);
+    std::string listed;
+    for (const auto& c : image_changes(a, b, 1)) listed += c.name + ": " + c.before + " -> " + c.after + "\n";
+    EXPECT_EQ(listed, "channel 01 sqlofst: 0 -> 7\n"
+                      "header byte 0x012: 00 -> 01\n"
+                      "mode byte: FF (user) -> 69 (dealer, /P)\n");
 }
 
 TEST_F(DataDiff, FormFieldsAreNamedAsTheFormsLabelThem)
@@ -103,7 +119,10 @@ TEST(PlanChanges, LeaveOutWhatTheRadioKeepsAsItsOwn)
     radio[IMG_SUM1] = image_sum(radio, 0, IMG_SUM1 - 1);
     reset_model();
     EXPECT_TRUE(plan_changes(plan, radio).empty());
-    EXPECT_EQ(image_changes(plan, radio, 0).size(), 4u) << "a plain comparison names the four";
+    std::string plain;
+    for (const auto& c : image_changes(plan, radio, 0)) plain += c.name + "; ";
+    EXPECT_EQ(plain, "Serial No.; Squelch Threshold High; Pwr 1; Low 3; ROM version byte 1; mode byte; ")
+        << "a plain comparison names them all";
 
     // A channel the radio holds otherwise is a difference; the radio's own still are not.
     radio[IMG_CHANNELS + IMG_BLOCK_SIZE + BLK_SQLOFST] = 7;
