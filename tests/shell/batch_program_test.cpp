@@ -69,6 +69,16 @@ protected:
         for (const auto& e : kept) files += e.attr & FS_ATTR_DIRECTORY ? 0 : 1;
         return files;
     }
+    // The path of the one backup kept (the last listed where there are more).
+    std::string backup_path() const
+    {
+        std::vector<FsEntry> kept;
+        fs_list_dir(path("backups"), kept);
+        std::string backup;
+        for (const auto& e : kept)
+            if (!(e.attr & FS_ATTR_DIRECTORY)) backup = path("backups") + "/" + e.name;
+        return backup;
+    }
 };
 
 // A log line's fields: the time ("2026-12-24T17:58:22+0100"), then device, serial number, plan,
@@ -139,11 +149,7 @@ TEST_F(BatchProgram, ARadioThatStopsAnsweringMidWriteFailsWithItsBackupKept)
     std::vector<std::string> m = log_fields(lines[0]);
     ASSERT_FALSE(m.empty()) << lines[0];
     ASSERT_EQ(backups(), 1u);
-    std::vector<FsEntry> kept;
-    fs_list_dir(path("backups"), kept);
-    std::string backup;
-    for (const auto& e : kept)
-        if (!(e.attr & FS_ATTR_DIRECTORY)) backup = path("backups") + "/" + e.name;
+    const std::string backup = backup_path();
     const std::string failure = "failed: writing: the radio stopped answering after 99 of 353 bytes; it got only "
                                 "part of the image; what it held before is kept in " + backup;
     EXPECT_EQ(m[5], failure);
@@ -255,11 +261,7 @@ TEST_F(BatchProgram, AKilledPortIsReportedWithItsBackup)
     };
     EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a"}), 1);
     ASSERT_EQ(backups(), 1u);
-    std::vector<FsEntry> kept;
-    fs_list_dir(path("backups"), kept);
-    std::string backup;
-    for (const auto& e : kept)
-        if (!(e.attr & FS_ATTR_DIRECTORY)) backup = path("backups") + "/" + e.name;
+    const std::string backup = backup_path();
     const std::string result = "failed: the port's process ended without a result while writing; what it held before "
                                "is kept in " + backup;
     EXPECT_NE(out.find("\n\n/dev/fake-a: " + result + "\n"), std::string::npos) << out;
