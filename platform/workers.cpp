@@ -89,6 +89,32 @@ int status_of(int wait_status)
     return WORKER_KILLED;
 }
 
+// A said line travels as one line of the pipe: its line feeds and backslashes are escaped by
+// the child and put back by the parent, so a path with a line feed in it stays one field.
+std::string framed(const std::string& line)
+{
+    std::string out;
+    for (char ch : line) {
+        if (ch == '\n') out += "\\n";
+        else if (ch == '\\') out += "\\\\";
+        else out += ch;
+    }
+    return out + "\n";
+}
+
+std::string unframed(const std::string& line)
+{
+    std::string out;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        if (line[k] == '\\' && k + 1 < line.size()) {
+            out += line[++k] == 'n' ? '\n' : line[k];
+        } else {
+            out += line[k];
+        }
+    }
+    return out;
+}
+
 // Whole lines of a child's output to the hook; true while the pipe is open.
 bool read_lines(Child& c, int index, const WorkerHooks& hooks)
 {
@@ -100,7 +126,7 @@ bool read_lines(Child& c, int index, const WorkerHooks& hooks)
     for (std::size_t end; (end = c.pending.find('\n')) != std::string::npos;) {
         const std::string line = c.pending.substr(0, end);
         c.pending.erase(0, end + 1);
-        if (hooks.heard) hooks.heard(index, line);
+        if (hooks.heard) hooks.heard(index, unframed(line));
     }
     return true;
 }
@@ -176,7 +202,7 @@ void workers_run(int count, const std::function<int(int)>& job, const WorkerHook
             const int index = which[k];
             Child& c = children[static_cast<std::size_t>(index)];
             if (read_lines(c, index, hooks)) continue;
-            if (!c.pending.empty() && hooks.heard) hooks.heard(index, c.pending);
+            if (!c.pending.empty() && hooks.heard) hooks.heard(index, unframed(c.pending));
             ::close(c.fd);
             c.fd = -1;
             int wait_status = 0;
@@ -200,7 +226,7 @@ void workers_run(int count, const std::function<int(int)>& job, const WorkerHook
 void worker_say(const std::string& line)
 {
     if (SAY_FD < 0) return;
-    const std::string text = line + "\n";
+    const std::string text = framed(line);
     ssize_t n;
     do n = ::write(SAY_FD, text.data(), text.size());
     while (n < 0 && errno == EINTR);

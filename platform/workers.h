@@ -33,7 +33,8 @@ constexpr int WORKER_NOT_STARTED = -2;
 void workers_run(int count, const std::function<int(int index)>& job, const WorkerHooks& hooks);
 
 // In a child: says one line to the parent in one write (lines are short: a pipe never splits
-// them). A parent that has gone does not stop the job.
+// them). The parent hears it as it was, line feeds included. A parent that has gone does not stop
+// the job.
 void worker_say(const std::string& line);
 
 // In a child: how many times the parent has asked it to stop (0 while none).
