@@ -436,10 +436,13 @@ int run_program_radio(const BatchCall& call)
         p.device = device;
         // One port under two names (a link, "..", another node of the device) would have two
         // processes talking to one radio at once.
+        // The first name is told where the names differ: the user sees which of them are one.
         for (const auto& earlier : ports) {
             if (!fs_same_port(earlier.device, device)) continue;
             p.ended = true;
             p.result = "failed: the port is given twice";
+            if (earlier.device != device) p.result += ", first as " + earlier.device;
+            break;
         }
         ports.push_back(p);
     }

@@ -222,8 +222,8 @@ def one_radio_under_three_names_is_spoken_to_once(binary):
         assert (status, err) == (1, ""), (status, out, err)
         log = fleet.log_lines()
         assert {name: log[name][5] for name in log} == {
-            sim.tty: "programmed", link: "failed: the port is given twice",
-            dotted: "failed: the port is given twice"}, log
+            sim.tty: "programmed", link: "failed: the port is given twice, first as " + sim.tty,
+            dotted: "failed: the port is given twice, first as " + sim.tty}, log
         # one read, one write and one read-back: the request byte, the image, the request byte
         assert len(sim.received(RADIO_SIZE + 3, timeout=0.5)) == RADIO_SIZE + 2
         assert saved(sim) == expected_in_radio(plan_image(), sim.image, 0xFF)

@@ -247,8 +247,8 @@ TEST_F(BatchProgram, OnePortUnderTwoNamesIsGivenTwice)
     results.reserve(lines.size());
     for (const auto& line : lines) results.push_back(log_fields(line).at(1) + " " + log_fields(line).at(5));
     std::sort(results.begin(), results.end());
-    EXPECT_EQ(results, (std::vector<std::string>{port + " programmed", names[1] + " failed: the port is given twice",
-                                                 names[2] + " failed: the port is given twice"}));
+    EXPECT_EQ(results, (std::vector<std::string>{port + " programmed", names[1] + " failed: the port is given twice, first as " + port,
+                                                 names[2] + " failed: the port is given twice, first as " + port}));
     EXPECT_EQ(backups(), 2u) << "one radio read, written and read back, once";
 }
 
