@@ -32,16 +32,6 @@ std::string serial_for_name(const std::uint8_t* image)
     return serial.empty() ? "noserial" : serial;
 }
 
-// The radio form as a file form that loads as the read would: the bytes the radio sent, then an
-// empty standby area (every inactive tone and code index 0, as after a read), its checksum and
-// the end mark.
-void file_form_of(const std::uint8_t* radio_image, std::uint8_t* file)
-{
-    for (int i = 0; i < CLONE_SIZE; ++i) file[i] = i < CLONE_RADIO_SIZE ? radio_image[i] : 0;
-    file[IMG_SUM2] = 0;
-    file[IMG_END] = END_MARK;
-}
-
 }  // namespace
 
 void make_dirs(const std::string& dir)
@@ -75,7 +65,7 @@ std::string keep_radio_backup(const std::uint8_t* radio_image)
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     make_dirs(dir);
     std::uint8_t file[CLONE_SIZE];
-    file_form_of(radio_image, file);
+    file_form_of_radio(radio_image, file);
     FsError error = FsError::ok;
     return write_image_under_new_name(dir + "/" + file_time_stamp() + "-" + serial_for_name(radio_image),
                                       fs_split(DEFAULT_NAME).ext, file, error);

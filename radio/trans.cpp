@@ -337,6 +337,22 @@ int decode_clone(const std::uint8_t* buffer, int radio_form)
     return 0;
 }
 
+void file_form_of_radio(const std::uint8_t* radio_image, std::uint8_t* file)
+{
+    std::memset(file, 0, CLONE_SIZE);
+    std::memcpy(file, radio_image, CLONE_RADIO_SIZE);
+    // After a read the inactive side of each squelch is tone or code index 0; the standby byte
+    // must say which of the two it is, or a load takes it as a tone over the active one.
+    for (int i = 0; i < NUM_CHANNELS; ++i) {
+        ChannelRecord ch{};
+        decode_channel(radio_image + IMG_CHANNELS + IMG_BLOCK_SIZE * i, ch, i == 0);
+        file[IMG_STANDBY + 2 * i] = standby_byte(ch, RX_SIDE);
+        file[IMG_STANDBY + 2 * i + 1] = standby_byte(ch, TX_SIDE);
+    }
+    file[IMG_SUM2] = image_sum(file, IMG_SUM1 + 1, IMG_SUM2 - 1);
+    file[IMG_END] = END_MARK;
+}
+
 const char* image_fault(const std::uint8_t* img, int radio_form)
 {
     if (image_sum(img, 0, IMG_SUM1 - 1) != img[IMG_SUM1]) return "checksum 1";

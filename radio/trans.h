@@ -79,6 +79,11 @@ void encode_clone(std::uint8_t* buffer, int radio_form);
 // nothing in the model has changed. radio_form non-zero looks at bytes 0 to 352 only.
 int decode_clone(const std::uint8_t* buffer, int radio_form);
 
+// The radio form (bytes 0 to 352, as read) as the file form a read would save: the same bytes,
+// then the standby area the read leaves (every inactive tone and code index 0), checksum 2 and the
+// end mark. Loading it gives the model the read gave.
+void file_form_of_radio(const std::uint8_t* radio_image, std::uint8_t* file);
+
 // The check decode_clone makes: nullptr for a sound image, else what is wrong ("checksum 1",
 // "checksum 2", "first byte"), the first fault in that order.
 const char* image_fault(const std::uint8_t* buffer, int radio_form);

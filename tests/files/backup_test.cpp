@@ -65,7 +65,19 @@ TEST_F(Backup, EveryImageIsANewFileNamedByTimeAndSerialThatLoadsAsTheReadDid)
 {
     const std::string where = dir / "state/kt58/backups";
     EnvGuard backup("KT58_BACKUP_DIR", where);
+    // Each squelch side of its own kind: the file form must not take the inactive side's index
+    // over the tone or code in use.
+    CHDATA[0].cdec = 1;
+    CHDATA[0].cdec_tone = 5;
+    CHDATA[0].denc = 1;
+    CHDATA[0].denc_code = 7;
+    CHDATA[1].erased = 0;
+    CHDATA[1].ddec = 1;
+    CHDATA[1].ddec_code = 9;
+    CHDATA[1].cenc = 1;
+    CHDATA[1].cenc_tone = 12;
     Image radio = encode_image(1);
+    reset_model();
     // The serial number comes from the radio: a "/" or a control byte must not reach the name.
     const char serial[SERIAL_LENGTH] = {'1', '2', '/', '.', '.', '\x01', 'A', 'B', 0, 0};
     std::copy(serial, serial + SERIAL_LENGTH, radio.begin() + HDR_SERIAL);
