@@ -384,6 +384,8 @@ public:
 
     bool tones(Statement& s, const ChannelRecord& ch)
     {
+        // A table without the Tone column says nothing of the squelch: the channel keeps its own.
+        if (header_.field[TONE] < 0) return true;
         const std::string tone = cell(TONE), cross = cell(CROSSMODE);
         for (const char* reverse : REVERSE_MODES)
             if (same_cell(reverse, tone))

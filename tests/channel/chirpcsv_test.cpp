@@ -109,6 +109,26 @@ TEST_F(ChirpCsv, AHandWrittenPlanGivesItsChannels)
     EXPECT_EQ(CHDATA[0].rxf, FQDEF[0]);
 }
 
+// A table that leaves out the Tone column (the tone columns with it, or not) states no squelch:
+// the channel keeps its tones and codes, while an empty Tone cell still turns them off.
+TEST_F(ChirpCsv, ATableWithoutTheToneColumnKeepsTheSquelch)
+{
+    ChannelRecord& ch = CHDATA[0];
+    ch.cdec = 1;
+    ch.cdec_tone = 8;
+    ch.denc = 1;
+    ch.denc_code = 5;
+    for (const char* table : {"Location,Frequency,Duplex,Offset,Mode\n1,452.000000,,0.000000,FM\n",
+                              "Location,Frequency,Duplex,Offset,rToneFreq,Mode\n1,452.000000,,0.000000,100.0,FM\n"}) {
+        SCOPED_TRACE(table);
+        ASSERT_EQ(import_problem(table), "accepted");
+        EXPECT_EQ(ch.rxf, 452000000);
+        EXPECT_EQ((std::vector<int>{ch.cdec, ch.cdec_tone, ch.denc, ch.denc_code}), (std::vector<int>{1, 8, 1, 5}));
+    }
+    ASSERT_EQ(import_problem("Location,Frequency,Duplex,Offset,Tone,Mode\n1,452.000000,,0.000000,,FM\n"), "accepted");
+    EXPECT_EQ((std::vector<int>{ch.cdec, ch.denc}), (std::vector<int>{0, 0}));
+}
+
 // One table, both ways: the channel's two sides, the Tone and CrossMode cells and the four tone
 // columns the export writes for them (88.5 and 023 where a column is not used), and the same
 // cells imported into a channel that had other tones.
