@@ -37,6 +37,9 @@ bool batch_distinct(const BatchCall& call, const std::vector<std::string>& input
 // Before anything is read: false when a data file is to go to standard output and that is a
 // terminal (402 binary bytes would only garble it).
 bool batch_binary_output(const BatchCall& call, const std::string& output);
+// Before the radio is read: false when a data file cannot go where output names (a directory, a
+// device, a directory that does not exist), with the reason the save would give.
+bool batch_output_place(const BatchCall& call, const std::string& output);
 
 // Data files. Each reports its own failure on err and returns false.
 // The 402 bytes of a data file, not yet checked.

@@ -51,6 +51,17 @@ std::string open_reason(const std::string& path, FsError error, bool data_file =
     return read_reason(fs_last_read_errno());
 }
 
+// What stands where a data file is to be written, as far as it shows before writing: "" for
+// nothing. A directory or a device is never replaced.
+std::string place_fault(const std::string& path)
+{
+    if (is_directory(path)) return "a directory: give the name of a file in it";
+    if (fs_file_exists(path) && FsReadFile(path).length() < 0) return "not a plain file (devices and pipes are not written)";
+    const std::string dir = fs_split(path).dir;
+    if (!dir.empty() && !is_directory(dir)) return "no such directory";
+    return "";
+}
+
 std::string write_reason(const std::string& path, FsError error)
 {
     switch (error) {
@@ -58,9 +69,8 @@ std::string write_reason(const std::string& path, FsError error)
     case FsError::denied: return "permission denied: the file or the directory is write-protected";
     default: break;
     }
-    // A directory or a device stands where the file would go: it is never replaced.
-    if (is_directory(path)) return "a directory: give the name of a file in it";
-    if (fs_file_exists(path) && FsReadFile(path).length() < 0) return "not a plain file (devices and pipes are not written)";
+    const std::string place = place_fault(path);
+    if (!place.empty()) return place;
     // Anything else in the system's words: a full disk, a quota, a failing disk.
     return std::string("cannot be written: ") + std::strerror(fs_last_write_errno());
 }
@@ -108,6 +118,13 @@ bool batch_binary_output(const BatchCall& call, const std::string& output)
 {
     if (!is_standard_stream(output) || !proc_stream_is_terminal(call.out)) return true;
     return batch_refuse(call, output_name(output), "is a terminal, and a data file is binary");
+}
+
+bool batch_output_place(const BatchCall& call, const std::string& output)
+{
+    if (is_standard_stream(output)) return true;
+    const std::string fault = place_fault(output);
+    return fault.empty() || batch_refuse(call, output, fault);
 }
 
 bool batch_read_image(const BatchCall& call, const std::string& path, std::uint8_t* image)

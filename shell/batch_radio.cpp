@@ -91,7 +91,8 @@ std::string batch_verify_reason(const std::uint8_t* sent, const std::uint8_t* an
 
 int run_read_radio(const BatchCall& call)
 {
-    if (!batch_binary_output(call, call.operands[0])) return 1;
+    // A read whose image could not be saved would only leave a backup behind.
+    if (!batch_binary_output(call, call.operands[0]) || !batch_output_place(call, call.operands[0])) return 1;
     radio_progress_start("Reading");
     bool read = clone_read_exchange(radio_progress_show);
     if (!read) return link_failure(call);

@@ -130,6 +130,30 @@ TEST_F(BatchRadio, ReadSavesTheRadioAsADataFile)
     EXPECT_EQ(out, bytes);
 }
 
+// An output the image could not be saved to is refused before the radio is spoken to: no read,
+// no backup.
+TEST_F(BatchRadio, ReadRefusesAnOutputItCouldNotSaveBeforeTheRadio)
+{
+    ASSERT_EQ(fs_make_dir(path("dir")), FsError::ok);
+    radio.answer_with(radio_form().data());
+    const struct {
+        std::string out, reason;
+    } cases[] = {
+        {path("nodir/x.ch"), "no such directory"},
+        {path("dir"), "a directory: give the name of a file in it"},
+        {"/dev/null", "not a plain file (devices and pipes are not written)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        radio.sim.received.clear();
+        EXPECT_EQ(run({"--read-radio", c.out}), 1);
+        EXPECT_EQ(err, "kt58: " + c.out + ": " + c.reason + "\n");
+        EXPECT_TRUE(radio.sim.received.empty());
+        std::vector<FsEntry> kept;
+        EXPECT_NE(fs_list_dir(path("backups"), kept), FsError::ok) << "no backup";
+    }
+}
+
 TEST_F(BatchRadio, LinkFailuresNameThePortAndWriteNothing)
 {
     std::string file = data_file("site.ch");
