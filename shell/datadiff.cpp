@@ -43,6 +43,8 @@ std::string byte_name(int offset)
     char t[48];
     if (offset == HDR_MODE)
         return "mode byte";
+    if (offset == IMG_END)
+        return "end mark";
     if (offset == HDR_ROMVER || offset == HDR_ROMVER + 1)
         std::snprintf(t, sizeof t, "ROM version byte %d", offset - HDR_ROMVER);
     else if (offset < IMG_CHANNELS)

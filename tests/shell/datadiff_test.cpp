@@ -71,6 +71,15 @@ TEST_F(DataDiff, BytesNoFieldShowsAreNamedAfterTheFields)
     EXPECT_EQ(listed, "channel 01 sqlofst: 0 -> 7\n"
                       "header byte 0x012: 00 -> 01\n"
                       "mode byte: FF (user) -> 69 (dealer, /P)\n");
+
+    // The file form's last byte is no byte of the radio's image.
+    std::uint8_t file_a[CLONE_SIZE], file_b[CLONE_SIZE];
+    encode_clone(file_a, 0);
+    std::memcpy(file_b, file_a, sizeof file_b);
+    file_b[IMG_END] = 0x5B;
+    const std::vector<DataChange> end = image_changes(file_a, file_b, 0);
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0].name + ": " + end[0].before + " -> " + end[0].after, "end mark: 5A -> 5B");
 }
 
 TEST_F(DataDiff, FormFieldsAreNamedAsTheFormsLabelThem)
