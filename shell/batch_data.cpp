@@ -69,7 +69,7 @@ std::string write_reason(const std::string& path, FsError error)
     case FsError::denied: return "permission denied: the file or the directory is write-protected";
     default: break;
     }
-    const std::string place = place_fault(path);
+    std::string place = place_fault(path);
     if (!place.empty()) return place;
     // Anything else in the system's words: a full disk, a quota, a failing disk.
     return std::string("cannot be written: ") + std::strerror(fs_last_write_errno());
