@@ -335,6 +335,12 @@ bool fs_file_exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool fs_is_directory(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool fs_name_taken(const std::string& path)
 {
     struct stat st{};

@@ -73,6 +73,8 @@ bool fs_match_wild(const std::string& name, const std::string& pattern);
 
 // True when `path` names something other than a directory.
 bool fs_file_exists(const std::string& path);
+// True when `path` names a directory (through links), whether or not it may be listed.
+bool fs_is_directory(const std::string& path);
 // True when anything at all has the name: a file, a directory, a link even if it leads nowhere.
 bool fs_name_taken(const std::string& path);
 bool fs_readable(const std::string& path);

@@ -29,14 +29,6 @@ const char* const NOT_PLAIN = "not a plain file (devices and pipes are not read)
 const char* const CORRUPT = "the data is corrupt (a checksum or the header is wrong)";
 const char* const WRONG_SIZE = "not a data file: a data file is exactly 402 bytes, this one has ";
 
-// The file layer does not open a directory as a file and answers "not found", as the PC did;
-// a technician who named one is told what it is.
-bool is_directory(const std::string& path)
-{
-    std::vector<FsEntry> entries;
-    return fs_list_dir(path, entries) == FsError::ok;
-}
-
 // A read that failed, in the system's words: "cannot be read: Permission denied".
 std::string read_reason(int error)
 {
@@ -46,7 +38,9 @@ std::string read_reason(int error)
 // Why a data file (or, with data_file false, a table) did not open.
 std::string open_reason(const std::string& path, FsError error, bool data_file = true)
 {
-    if (error == FsError::not_found && !is_directory(path)) return "no such file";
+    // The file layer does not open a directory as a file and answers "not found", as the PC did;
+    // a technician who named one is told what it is.
+    if (error == FsError::not_found && !fs_is_directory(path)) return "no such file";
     if (error == FsError::not_found && data_file) return "a directory, not a data file";
     return read_reason(fs_last_read_errno());
 }
@@ -55,10 +49,10 @@ std::string open_reason(const std::string& path, FsError error, bool data_file =
 // nothing. A directory or a device is never replaced.
 std::string place_fault(const std::string& path)
 {
-    if (is_directory(path)) return "a directory: give the name of a file in it";
+    if (fs_is_directory(path)) return "a directory: give the name of a file in it";
     if (fs_file_exists(path) && FsReadFile(path).length() < 0) return "not a plain file (devices and pipes are not written)";
     const std::string dir = fs_split(path).dir;
-    if (!dir.empty() && !is_directory(dir)) return "no such directory";
+    if (!dir.empty() && !fs_is_directory(dir)) return "no such directory";
     return "";
 }
 

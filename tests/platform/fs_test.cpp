@@ -338,6 +338,12 @@ TEST_F(FsTest, RealPermissionsWithoutRoot)
     chmod((dir / "secret").c_str(), 0);
     EXPECT_EQ(FsReadFile(dir / "secret").error(), FsError::denied);
     EXPECT_EQ(dir.read("locked.ch"), "keep");
+    // A directory that may not be listed is still a directory, and not a missing name.
+    std::filesystem::create_directory(dir.path / "closed");
+    chmod((dir / "closed").c_str(), 0);
+    EXPECT_TRUE(fs_is_directory(dir / "closed"));
+    EXPECT_FALSE(fs_is_directory(dir / "secret"));
+    chmod((dir / "closed").c_str(), 0755);
 }
 
 // ---- The help file search ---------------------------------------------------------------------
