@@ -554,11 +554,17 @@ FsError fs_write_new(const std::string& path, const void* data, std::size_t size
 
 namespace {
 
+// A log opened to take lines at its end, created when missing; -1 with errno when it cannot be.
+// Non-blocking: a FIFO nobody reads fails at once instead of holding the program.
+int open_for_append(const std::string& path)
+{
+    if (refused(path)) return -1;
+    return open_file(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+}
+
 int append_line(const std::string& path, const std::string& line)
 {
-    if (refused(path)) return errno;
-    // Non-blocking: a FIFO nobody reads fails at once instead of holding the program.
-    const int fd = open_file(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+    const int fd = open_for_append(path);
     if (fd < 0) return errno;
     const std::string text = line + "\n";
     ssize_t n = -1;
@@ -680,7 +686,7 @@ bool fs_same_port(const std::string& a, const std::string& b)
 
 FsError fs_append_ready(const std::string& path)
 {
-    const int fd = refused(path) ? -1 : open_file(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+    const int fd = open_for_append(path);
     int err = fd < 0 ? errno : 0;
     if (fd >= 0) {
         // Nothing is written; a write fault asked for by a test is taken here, as a line's would be.
