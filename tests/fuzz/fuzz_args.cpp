@@ -7,6 +7,7 @@
 // status is 0, 1 or 2; every message begins "kt58: "; a refused command line (the usage line)
 // changes no file.
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -75,7 +76,6 @@ void set_up()
     const char* tmp = std::getenv("TMPDIR");
     DIR_PATH = std::string(tmp && *tmp ? tmp : "/tmp") + "/kt58_fuzz_args.XXXXXX";
     FUZZ_CHECK(mkdtemp(DIR_PATH.data()) != nullptr);
-    FUZZ_CHECK(chdir(DIR_PATH.c_str()) == 0);
     proc_set_start_dir(DIR_PATH);
     setenv("KT58_COM1", "/nonexistent", 1);
     setenv("KT58_COM2", "/nonexistent", 1);
@@ -129,8 +129,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* out = open_memstream(&out_text, &out_size);
     std::FILE* err = open_memstream(&err_text, &err_size);
     FUZZ_CHECK(in && out && err);
+    // In the directory only while the command runs: libFuzzer's own paths may be relative.
+    const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    FUZZ_CHECK(here >= 0 && chdir(DIR_PATH.c_str()) == 0);
     const int status = batch_main(static_cast<int>(args.size()), argv.data(), in, out, err);
     rs232c_close_port();
+    FUZZ_CHECK(fchdir(here) == 0 && close(here) == 0);
     std::fclose(in);
     std::fclose(out);
     std::fclose(err);

@@ -1,7 +1,9 @@
-// Fuzz target: --diff on any two images, and --diff --plan on any plan and radio. The input is two
-// file forms (402 bytes each) and a byte of options, cut or zero-filled; option bit 0 compares the
-// radio forms, bit 1 sets both images' checksums and header right (and the second the band of the
-// first) so that the plan comparison gets past its checks.
+// Fuzz target: --diff on two images, and --diff --plan on a plan and a radio. The input is a file
+// form (402 bytes, cut or zero-filled), a byte of options and then edits of three bytes each (an
+// offset in two, a value) that make the second image from the first, as two images compared
+// mostly differ in a few bytes. Option bit 0 compares the radio forms, bit 1 sets both images'
+// checksums and header right (and the second the band of the first) so that the plan comparison
+// gets past its checks.
 // Rules checked: an image compared with itself has no differences, two that differ have some;
 // no name or value of a difference holds a control character (they reach a terminal); a radio
 // programmed from a plan (the merge, with the ROM version it fills in) differs from the plan in
@@ -35,10 +37,11 @@ void set_checks(std::uint8_t* image)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::uint8_t input[2 * CLONE_SIZE + 1] = {};
-    std::memcpy(input, data, size < sizeof input ? size : sizeof input);
-    std::uint8_t *a = input, *b = input + CLONE_SIZE;
-    const std::uint8_t options = input[2 * CLONE_SIZE];
+    std::uint8_t a[CLONE_SIZE] = {}, b[CLONE_SIZE];
+    std::memcpy(a, data, size < CLONE_SIZE ? size : CLONE_SIZE);
+    const std::uint8_t options = size > CLONE_SIZE ? data[CLONE_SIZE] : 0;
+    std::memcpy(b, a, CLONE_SIZE);
+    for (std::size_t k = CLONE_SIZE + 1; k + 2 < size; k += 3) b[(data[k] << 8 | data[k + 1]) % CLONE_SIZE] = data[k + 2];
     const int radio_form = options & 1;
     if (options & 2) {
         b[HDR_FLAGS] = static_cast<std::uint8_t>((b[HDR_FLAGS] & 0x7F) | (a[HDR_FLAGS] & 0x80));
