@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < CLONE_SIZE; ++i) image[i] = static_cast<std::uint8_t>(i * 7);
     std::memcpy(CLONEBUFF, image, CLONE_SIZE);
     const std::int64_t start = clock_now_ms();
-    const bool done = write ? clone_write_exchange(true) : clone_read_exchange();
+    const bool done = write ? clone_write_exchange() : clone_read_exchange();
     rs232c_close_port();
     // The longest wait: a second for each echo's wait and two for the data, and the line's settling.
     FUZZ_CHECK(clock_now_ms() - start <= 4000);

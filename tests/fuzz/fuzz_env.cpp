@@ -5,7 +5,9 @@
 // absolute, else the value under the start-up directory; the printer is /dev/lp0 for an empty
 // value, a "|command" is run as its words (none empty, no blank in one, nothing else left out),
 // and any other value is a path, relative ones under the start-up directory.
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,12 +21,29 @@ namespace {
 
 const char* const START = "/start/dir";
 
+// Each variable in a buffer of its own, given to putenv: setenv keeps every value it was ever
+// given (glibc), which over millions of runs is out of memory.
 void set(const char* name, const std::vector<std::string>& values, std::size_t k)
 {
-    if (k < values.size())
-        setenv(name, values[k].c_str(), 1);
-    else
+    static std::map<std::string, std::vector<char>> buffers;
+    if (k >= values.size()) {
         unsetenv(name);
+        return;
+    }
+    std::vector<char>& buffer = buffers[name];
+    const std::string entry = std::string(name) + "=" + values[k];
+    // putenv keeps the pointer: a longer entry needs a new buffer, and the old one is let go only
+    // once the new one is in place.
+    std::vector<char> fresh(entry.begin(), entry.end());
+    fresh.push_back('\0');
+    if (fresh.size() <= buffer.size()) {
+        std::copy(fresh.begin(), fresh.end(), buffer.begin());
+        FUZZ_CHECK(putenv(buffer.data()) == 0);   // again: it may have been unset since
+        return;
+    }
+    fresh.resize(fresh.size() * 2);
+    FUZZ_CHECK(putenv(fresh.data()) == 0);
+    buffer.swap(fresh);
 }
 
 bool under_start(const std::string& path, const std::string& value)
