@@ -1,6 +1,7 @@
 // The merge of a channel plan with a radio's own data.
 #include "radio/plan.h"
 
+#include <algorithm>
 #include <cstring>
 
 PlanMergeResult plan_merge(const std::uint8_t* plan, const std::uint8_t* radio, std::uint8_t* out)
@@ -17,7 +18,7 @@ PlanMergeResult plan_merge(const std::uint8_t* plan, const std::uint8_t* radio, 
     std::uint8_t made[CLONE_SIZE] = {};
     for (const PlanArea& area : PLAN_AREAS) {
         const std::uint8_t* from = area.side == PlanSide::plan ? plan : area.side == PlanSide::radio ? radio : nullptr;
-        if (from) std::memcpy(made + area.first, from + area.first, static_cast<std::size_t>(area.last - area.first + 1));
+        if (from) std::copy(from + area.first, from + area.last + 1, made + area.first);
     }
     made[HDR_MODE] = mode_byte();
     made[IMG_SUM1] = image_sum(made, 0, IMG_SUM1 - 1);
