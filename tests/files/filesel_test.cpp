@@ -89,20 +89,34 @@ TEST_F(FileSelect, ReadDirListsDirectoriesFirstThenMatchingFilesInByteOrder)
     }
 }
 
-TEST_F(FileSelect, ReadDirKeepsTheFirstEntriesOfALargeDirectory)
+// More entries than the PC's list held (320): every one is listed, and End and PgDn reach the last.
+TEST_F(FileSelect, EveryEntryOfALargeDirectoryIsReached)
 {
-    for (int i = FILE_LIST_MAX + 30; i > 0; --i) {
+    constexpr int files = 1000;
+    for (int i = files; i > 0; --i) {
         char name[16];
-        std::snprintf(name, sizeof name, "f%03d.ch", i);
+        std::snprintf(name, sizeof name, "f%04d.ch", i);
         dir.write(name, "");
     }
     std::vector<FileEntry> entries;
     int count = 0;
     read_dir(here + "*.ch", entries, count);
-    ASSERT_EQ(count, FILE_LIST_MAX);
+    ASSERT_EQ(count, files + 1);
     EXPECT_EQ(entries[0].name, "..");
-    EXPECT_EQ(entries[1].name, "f001.ch");
-    EXPECT_EQ(entries[FILE_LIST_MAX - 1].name, "f320.ch");
+    EXPECT_EQ(entries[1].name, "f0001.ch");
+    EXPECT_EQ(entries[files].name, "f1000.ch");
+
+    kbd_script_key(KEY_END);
+    kbd_script_check([] { EXPECT_EQ(slot(highlighted_slot()), "f1000.ch    "); });
+    kbd_script_keys({KEY_HOME, KEY_PGDN});
+    kbd_script_check([] { EXPECT_EQ(slot(0), "f0032.ch    "); });
+    for (int i = 0; i < files / 32 + 1; ++i) kbd_script_key(KEY_PGDN);
+    kbd_script_check([] {
+        EXPECT_EQ(slot(28), "f1000.ch    ");   // the last page ends on its last entry
+        EXPECT_EQ(highlighted_slot(), 0);
+    });
+    kbd_script_key(KEY_ENTER);
+    EXPECT_EQ(select(), here + "f0972.ch");
 }
 
 // 40 entries: <..> and f00.ch to f38.ch, entry k + 1 being f<k>.ch.
