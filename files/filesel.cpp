@@ -43,10 +43,10 @@ const KeyHelp KEYHELP_MAKEDIR = {
 
 std::uint8_t key_char(std::uint16_t key) { return static_cast<std::uint8_t>(key & 0xFF); }
 
-// Blanks and control characters are never entered.
-bool path_char(std::uint8_t ch) { return ch > 0x20; }
+// Control characters are never entered. A blank is: Linux names hold them ("Küste Nord.ch").
+bool path_char(std::uint8_t ch) { return ch >= 0x20; }
 // Nor the separators of a path, in a directory name.
-bool dirname_char(std::uint8_t ch) { return ch > 0x20 && ch != '/' && ch != '\\' && ch != ':'; }
+bool dirname_char(std::uint8_t ch) { return ch >= 0x20 && ch != '/' && ch != '\\' && ch != ':'; }
 
 void dsp_list_path(const std::string& P)
 {
