@@ -548,6 +548,12 @@ TEST(AbbreviatePath, TailBehindASeparator)
     EXPECT_EQ(abbreviate_path("/home/technician/radios/site/*.ch", 20, 14), "  /...site/*.ch     ");
     EXPECT_EQ(abbreviate_path("/home/technician/a_very_long_name.ch", 20, 14), "  /...~_long_name.ch");
     EXPECT_EQ(abbreviate_path("/home/technician/radios/", 20, 14), "  /...radios/       ");
+    // Where names are UTF-8, by cells: a tail of 14 characters in more bytes, a cut between two.
+    names_utf8_set(true);
+    EXPECT_EQ(abbreviate_path("/home/technician/Στα/Küste/*.ch", 20, 14), "  /...Στα/Küste/*.ch");
+    EXPECT_EQ(abbreviate_path("/home/ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠ.ch", 20, 14), "  /...~ΗΘΙΚΛΜΝΞΟΠ.ch");
+    EXPECT_EQ(abbreviate_path("/home/中文中文中文中文x.ch", 20, 14), "  /...~中文中文x.ch ");
+    names_utf8_set(false);
 }
 
 }  // namespace
