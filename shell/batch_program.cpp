@@ -62,8 +62,23 @@ int log_failure(const BatchCall& call, const std::string& log)
 // ---- One port, in its child process ------------------------------------------------------------
 
 // What a child tells the parent, one line each, the kind first and the fields apart by tabs:
-//   serial TEXT | backup PATH | sum HH | step NAME PERCENT | result OK LOGGED TEXT
+//   serial TEXT | backup PATH | link "" | sum HH | step NAME PERCENT | result OK LOGGED TEXT
+// The last field of each kind is the rest of the line, so it may hold any byte, tabs included
+// (a backup directory with a tab in its name).
 constexpr char TAB = '\t';
+
+// How many fields each kind has, the kind counted.
+struct SaidKind {
+    const char* kind;
+    std::size_t fields;
+};
+constexpr SaidKind SAID[] = {{"serial", 2}, {"backup", 2}, {"link", 2}, {"sum", 2}, {"step", 3}, {"result", 4}};
+
+// The longest a port's process goes without a word while all is well: it speaks at least every
+// HEARTBEAT_MS while bytes move, and the longest wait of an exchange is the read's 2 s for the
+// radio's answer after the request's echo (1 s). Past this it is stopped or stuck, and ended.
+constexpr int HEARTBEAT_MS = 500;
+constexpr int PORT_SILENCE_MS = 5000;
 
 struct PortJob {
     const std::uint8_t* plan = nullptr;   // the plan's image, checked
@@ -71,6 +86,7 @@ struct PortJob {
     LogEntry entry;
     const char* step = "";
     int bytes = 0, percent = -1;
+    std::int64_t said_ms = 0;   // when the step was last told
     std::string backup;         // where the radio's data before the write is kept, or ""
 };
 PortJob JOB;
@@ -87,12 +103,18 @@ const char* const CHECKING = "reading back";
 
 void say(const std::string& kind, const std::string& text) { worker_say(kind + TAB + text); }
 
+void say_step(int percent)
+{
+    JOB.percent = percent;
+    JOB.said_ms = clock_now_ms();
+    say("step", std::string(JOB.step) + TAB + std::to_string(percent));
+}
+
 void enter_step(const char* step)
 {
     JOB.step = step;
     JOB.bytes = 0;
-    JOB.percent = -1;
-    say("step", std::string(step) + TAB + "0");
+    say_step(0);
 }
 
 // Where the radio's data from before the write is, for a result that leaves the radio changed.
@@ -128,10 +150,8 @@ void on_bytes(int bytes)
 {
     JOB.bytes = bytes;
     const int percent = bytes * 100 / CLONE_RADIO_SIZE;
-    if (percent != JOB.percent) {
-        JOB.percent = percent;
-        say("step", std::string(JOB.step) + TAB + std::to_string(percent));
-    }
+    // Told again after a while without a new figure: the parent takes silence for a hang.
+    if (percent != JOB.percent || clock_now_ms() - JOB.said_ms >= HEARTBEAT_MS) say_step(percent);
     stop_if_asked();
 }
 
@@ -231,13 +251,19 @@ struct Port {
     std::int64_t start_ms = 0, end_ms = 0;
 };
 
-std::vector<std::string> split_tabs(const std::string& line)
+// A said line in its fields: as many as its kind has, the last one the rest of the line; none
+// for a kind that is not known or a line with too few.
+std::vector<std::string> said_fields(const std::string& line)
 {
+    const std::string kind = line.substr(0, line.find(TAB));
+    const auto known = std::find_if(std::begin(SAID), std::end(SAID), [&](const SaidKind& k) { return kind == k.kind; });
+    if (known == std::end(SAID)) return {};
     std::vector<std::string> fields;
     std::size_t from = 0;
-    for (std::size_t tab; (tab = line.find(TAB, from)) != std::string::npos; from = tab + 1)
+    for (std::size_t tab; fields.size() + 1 < known->fields && (tab = line.find(TAB, from)) != std::string::npos; from = tab + 1)
         fields.push_back(line.substr(from, tab - from));
     fields.push_back(line.substr(from));
+    if (fields.size() != known->fields) return {};
     return fields;
 }
 
@@ -281,21 +307,22 @@ public:
     void heard(int i, const std::string& line)
     {
         Port& p = port(i);
-        const std::vector<std::string> f = split_tabs(line);
-        if (f[0] == "serial" && f.size() == 2) {
+        const std::vector<std::string> f = said_fields(line);
+        if (f.empty()) {
+        } else if (f[0] == "serial") {
             p.serial = f[1];
             announce(i, "serial number " + p.serial);
-        } else if (f[0] == "backup" && f.size() >= 2) {
-            p.backup = line.substr(line.find(TAB) + 1);
+        } else if (f[0] == "backup") {
+            p.backup = f[1];
         } else if (f[0] == "link") {
             p.link_failed = true;
-        } else if (f[0] == "sum" && f.size() == 2) {
+        } else if (f[0] == "sum") {
             p.sum = f[1];
-        } else if (f[0] == "step" && f.size() == 3) {
+        } else if (f[0] == "step") {
             if (f[1] != p.step) announce(i, f[1]);
             p.step = f[1];
             p.percent = std::atoi(f[2].c_str());
-        } else if (f[0] == "result" && f.size() == 4) {
+        } else if (f[0] == "result") {
             p.ok = f[1] == "1";
             p.logged = f[2] == "1";
             p.result = f[3];
@@ -309,11 +336,15 @@ public:
         p.ended = true;
         p.end_ms = clock_now_ms();
         if (p.result.empty()) {
-            // Nothing said: the process could not start, or something killed it on the way.
+            // Nothing said: the process could not start, was ended here, or something killed it.
             p.ok = false;
             p.result = status == WORKER_NOT_STARTED ? "failed: no process could be started for the port"
+                       : status == WORKER_SILENT
+                           ? "failed: the port's process made no progress for " + seconds(PORT_SILENCE_MS) + " s and was ended"
+                       : status == WORKER_CUT_SHORT ? "interrupted: the port's process was ended at once"
                                                     : "failed: the port's process ended without a result";
-            if (p.step != "waiting" && p.step != READING) p.result += " while " + p.step;
+            if (p.step != "waiting") p.result += " while " + p.step;
+            if (p.step == WRITING) p.result += "; it may hold part of the image";
             p.result += kept_in(p.backup);
         }
         if (status != 0) p.ok = false;
@@ -462,6 +493,7 @@ int run_program_radio(const BatchCall& call)
     hooks.ended = [&](int k, int status) { fleet.ended(runs[static_cast<std::size_t>(k)], status); };
     hooks.interrupted = [&](int count) { fleet.interrupted(count); };
     hooks.tick = [&] { fleet.draw(); };
+    hooks.silence_ms = PORT_SILENCE_MS;
     workers_run(static_cast<int>(runs.size()), [&](int k) {
         const Port& p = fleet.port(runs[static_cast<std::size_t>(k)]);
         JOB.entry.device = p.device;

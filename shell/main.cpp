@@ -4,6 +4,7 @@
 
 #include "link/clone.h"
 #include "platform/console.h"
+#include "platform/serial.h"
 #include "shell/batch.h"
 #include "shell/shell.h"
 
@@ -13,6 +14,13 @@ int main(int argc, char** argv)
     if (const std::string refusal = link_timing_refusal(); !refusal.empty()) {
         std::fprintf(stderr, "kt58: %s\n", refusal.c_str());
         return 2;
+    }
+    // An empty port variable names nothing: never the machine's own port in its place.
+    for (int port : {0, 1}) {
+        if (const std::string refusal = serial_setting_refusal(port); !refusal.empty()) {
+            std::fprintf(stderr, "kt58: %s\n", refusal.c_str());
+            return 2;
+        }
     }
     // Commands run in scripts and pipes: decided before anything looks at a terminal.
     if (batch_requested(argc, argv)) return batch_main(argc, argv, stdin, stdout, stderr);

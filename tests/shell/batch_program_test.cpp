@@ -262,7 +262,7 @@ TEST_F(BatchProgram, AKilledPortIsReportedWithItsBackup)
     EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a"}), 1);
     ASSERT_EQ(backups(), 1u);
     const std::string backup = backup_path();
-    const std::string result = "failed: the port's process ended without a result while writing; what it held before "
+    const std::string result = "failed: the port's process ended without a result while writing; it may hold part of the image; what it held before "
                                "is kept in " + backup;
     EXPECT_NE(out.find("\n\n/dev/fake-a: " + result + "\n"), std::string::npos) << out;
     ASSERT_EQ(log_lines().size(), 1u);
@@ -290,7 +290,6 @@ TEST_F(BatchProgram, PortAndPlanBelongToTheirCommands)
     const Case cases[] = {
         {{"--program-radio"}, "kt58: missing operand after '--program-radio' (--program-radio PLAN)"},
         {{"--program-radio", "p.ch", "--port"}, "kt58: option '--port' requires an argument"},
-        {{"--program-radio", "p.ch", "--port="}, "kt58: option '--port' requires a device"},
         {{"--read-radio", "out.ch", "--port", "/dev/ttyUSB0"}, "kt58: option '--port' does not apply to '--read-radio'"},
         {{"--hexdump", "a.ch", "--plan"}, "kt58: option '--plan' does not apply to '--hexdump'"},
     };
@@ -299,6 +298,17 @@ TEST_F(BatchProgram, PortAndPlanBelongToTheirCommands)
         EXPECT_EQ(run(c.args), 2);
         EXPECT_EQ(out, "");
         EXPECT_EQ(err, std::string(c.first_line) + "\nTry 'kt58 --help' for more information.\n");
+    }
+    // An empty name is a script's unset variable: refused in one line, as an empty KT58_COM1.
+    for (const char* empty : {"--port=", ""}) {
+        SCOPED_TRACE(empty);
+        std::vector<std::string> args{"--program-radio", plan, "--port", "/dev/fake-a"};
+        if (*empty) args.push_back(empty);
+        else args.insert(args.end(), {"--port", ""});
+        EXPECT_EQ(run(args), 2);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "kt58: --port is empty: name a device\n");
+        EXPECT_EQ(radio.sim.received.size(), 0u);
     }
 }
 
