@@ -160,7 +160,8 @@ int run_version(const BatchCall& call)
 
 int batch_fail(const BatchCall& call, const std::string& file, const std::string& reason)
 {
-    std::fprintf(call.err, "kt58: %s: %s\n", file.c_str(), reason.c_str());
+    // A name may hold anything a file system or a command line allows, control sequences included.
+    std::fprintf(call.err, "kt58: %s: %s\n", escaped_bytes(file).c_str(), reason.c_str());
     return 1;
 }
 
@@ -207,7 +208,7 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
             if (arg == "--format" && i + 1 >= argc) return usage_error(err, "option '--format' requires an argument");
             call.format = arg == "--format" ? argv[++i] : arg.substr(9);
             if (call.format != "kt58" && call.format != "chirp")
-                return usage_error(err, "unknown format '" + call.format + "' (kt58 or chirp)");
+                return usage_error(err, "unknown format '" + escaped_bytes(call.format) + "' (kt58 or chirp)");
         } else if (arg == "--port" || arg.rfind("--port=", 0) == 0) {
             if (arg == "--port" && i + 1 >= argc) return usage_error(err, "option '--port' requires an argument");
             call.ports.push_back(arg == "--port" ? argv[++i] : arg.substr(7));
@@ -230,7 +231,7 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
                                             "' and '" + c->name + "'");
             command = c;
         } else {
-            return usage_error(err, "unrecognized option '" + arg + "'");
+            return usage_error(err, "unrecognized option '" + escaped_bytes(arg) + "'");
         }
     }
     if (!command) return usage_error(err, "no command given");
@@ -250,7 +251,7 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
     if (have < want)
         return usage_error(err, std::string("missing operand after '") + command->name + "' (" +
                                     command->name + " " + command->operands + ")");
-    if (have > want) return usage_error(err, "extra operand '" + call.operands[want] + "'");
+    if (have > want) return usage_error(err, "extra operand '" + escaped_bytes(call.operands[want]) + "'");
     if (std::count(call.operands.begin(), call.operands.end(), "-") > 1)
         return usage_error(err, "'-' named twice: standard input can be read once");
     // Nothing is opened that is the user's own terminal: the radio's bytes would go to the screen.

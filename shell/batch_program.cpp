@@ -184,7 +184,7 @@ std::string program_steps()
     // Told at once: a process killed later leaves the parent to say where the old data is.
     if (!JOB.backup.empty()) say("backup", JOB.backup);
     JOB.entry.serial = serial_of(radio);
-    say("serial", escaped_bytes(JOB.entry.serial));
+    say("serial", JOB.entry.serial);
 
     const PlanMergeResult merged = plan_merge(JOB.plan, radio, CLONEBUFF);
     if (merged.result == PlanMerge::radio_corrupt) return batch_corrupt_answer(image_fault(radio, 1)) + ": nothing written";
@@ -267,6 +267,10 @@ std::vector<std::string> said_fields(const std::string& line)
     return fields;
 }
 
+// Names, serial numbers and results hold bytes from outside (a port's name, what a radio sent, a
+// backup directory): they reach the terminal and the table escaped, and the log escaped by itself.
+std::string shown_serial(const Port& p) { return p.serial.empty() ? "-" : escaped_bytes(p.serial); }
+
 std::string seconds(std::int64_t ms)
 {
     char t[24];
@@ -288,7 +292,7 @@ public:
         : call_(call), named_(!call.ports.empty()), ports_(std::move(ports)), log_(std::move(log)), plan_(std::move(plan)),
           terminal_(status_lines_fit(call.out, line_count())), lines_(call.out, terminal_ ? line_count() : 0)
     {
-        for (const auto& p : ports_) device_width_ = std::max(device_width_, p.device.size());
+        for (const auto& p : ports_) device_width_ = std::max(device_width_, escaped_bytes(p.device).size());
     }
 
     Port& port(int i) { return ports_[static_cast<std::size_t>(i)]; }
@@ -387,17 +391,18 @@ public:
     bool table() const
     {
         std::size_t serial_width = 6;
-        for (const auto& p : ports_) serial_width = std::max(serial_width, p.serial.size());
+        for (const auto& p : ports_) serial_width = std::max(serial_width, shown_serial(p).size());
         std::string text = padded("DEVICE", device_width_) + "  " + padded("SERIAL", serial_width) + "  " +
                            padded("RESULT", RESULT_WIDTH) + "  SECONDS\n";
         std::string details;
         for (const auto& p : ports_) {
             const std::size_t colon = p.result.find(": ");
-            text += padded(p.device, device_width_) + "  " + padded(p.serial.empty() ? "-" : p.serial, serial_width) +
-                    "  " + padded(p.result.substr(0, colon), RESULT_WIDTH) + "  " + seconds(p.end_ms - p.start_ms) + "\n";
-            if (colon != std::string::npos) details += p.device + ": " + p.result + "\n";
+            const std::string device = escaped_bytes(p.device);
+            text += padded(device, device_width_) + "  " + padded(shown_serial(p), serial_width) + "  " +
+                    padded(p.result.substr(0, colon), RESULT_WIDTH) + "  " + seconds(p.end_ms - p.start_ms) + "\n";
+            if (colon != std::string::npos) details += device + ": " + escaped_bytes(p.result) + "\n";
             // The port check tells what is wrong with the port, the adapter or the interface box.
-            if (p.link_failed) details += named_ ? "try: KT58_COM1=" + p.device + " kt58 --check-link\n" : batch_link_hint() + "\n";
+            if (p.link_failed) details += named_ ? "try: KT58_COM1=" + device + " kt58 --check-link\n" : batch_link_hint() + "\n";
         }
         if (!details.empty()) text += "\n" + details;
         return batch_write_out(call_, text);
@@ -419,15 +424,15 @@ private:
         char percent[8] = "";
         if (!p.ended) std::snprintf(percent, sizeof percent, "%3d%%", p.percent);
         const std::int64_t ms = (p.ended ? p.end_ms : clock_now_ms()) - p.start_ms;
-        return padded(p.device, device_width_) + "  " + padded(p.serial.empty() ? "-" : p.serial, 10) + "  " +
-               padded(p.ended ? p.result : p.step, 12) + " " + percent + "  " + seconds(ms) + " s";
+        return padded(escaped_bytes(p.device), device_width_) + "  " + padded(shown_serial(p), 10) + "  " +
+               padded(p.ended ? escaped_bytes(p.result) : p.step, 12) + " " + percent + "  " + seconds(ms) + " s";
     }
 
     // Without a terminal: one line per step of each port.
     void announce(int i, const std::string& what)
     {
         if (terminal_) return;
-        std::fprintf(call_.out, "%s: %s\n", port(i).device.c_str(), what.c_str());
+        std::fprintf(call_.out, "%s: %s\n", escaped_bytes(port(i).device).c_str(), escaped_bytes(what).c_str());
         std::fflush(call_.out);
     }
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "channel/csv.h"
 #include "link/clone.h"
 #include "platform/console.h"
 #include "platform/serial.h"
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
 {
     // A misspelt timing is refused before anything starts rather than taken for either one.
     if (const std::string refusal = link_timing_refusal(); !refusal.empty()) {
-        std::fprintf(stderr, "kt58: %s\n", refusal.c_str());
+        std::fprintf(stderr, "kt58: %s\n", escaped_bytes(refusal).c_str());   // it names the value as it was set
         return 2;
     }
     // An empty port variable names nothing: never the machine's own port in its place.

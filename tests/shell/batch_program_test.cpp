@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "channel/csv.h"
 #include "platform/fs.h"
 #include "radio/model.h"
 #include "radio/trans.h"
@@ -161,6 +162,41 @@ TEST_F(BatchProgram, ARadioThatStopsAnsweringMidWriteFailsWithItsBackupKept)
     EXPECT_NE(out.find("\n\n/dev/fake-a: " + failure + "\ntry: KT58_COM1=/dev/fake-a kt58 --check-link\n"
                        "/dev/fake-a: failed: the port is given twice\n"),
               std::string::npos) << out;
+}
+
+// A backup directory with a tab and a line feed in its name, and a radio whose serial number holds
+// control characters: the port's result comes through whole, the log keeps one line of six fields,
+// and the terminal gets every name escaped.
+TEST_F(BatchProgram, OutsideBytesReachTheParentWholeAndTheTerminalEscaped)
+{
+    const std::string backups = path("back\tups\nhere");
+    setenv("KT58_BACKUP_DIR", backups.c_str(), 1);
+    reset_model();
+    std::strcpy(SERIAL, "R\t\x1b[2J");
+    std::uint8_t image[CLONE_SIZE] = {};
+    encode_clone(image, 1);
+    radio.answer_with(image);
+    radio.sim.faults.echo_limit = 100;
+    const std::string port = "/dev/fake\x1b]0;PWN\x07";
+    EXPECT_EQ(run({"--program-radio", plan, "--port", port}), 1);
+    std::vector<FsEntry> kept;
+    ASSERT_EQ(fs_list_dir(backups, kept), FsError::ok);
+    std::string backup;
+    for (const auto& e : kept)
+        if (!(e.attr & FS_ATTR_DIRECTORY)) backup = backups + "/" + e.name;
+    ASSERT_FALSE(backup.empty());
+    const std::string failure = "failed: writing: the radio stopped answering after 99 of 353 bytes; it got only "
+                                "part of the image; what it held before is kept in " + backup;
+    const std::vector<std::string> lines = log_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::vector<std::string> m = log_fields(lines[0]);
+    ASSERT_FALSE(m.empty()) << lines[0];
+    EXPECT_EQ(m[1], escaped_bytes(port));
+    EXPECT_EQ(m[2], "R\\x09\\x1B[2J");
+    EXPECT_EQ(m[5], escaped_bytes(failure));
+    EXPECT_NE(out.find(escaped_bytes(port) + ": " + escaped_bytes(failure) + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(escaped_bytes(port) + ": serial number R\\x09\\x1B[2J\n"), std::string::npos) << out;
+    for (char ch : out) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << static_cast<int>(ch);
 }
 
 TEST_F(BatchProgram, NothingIsSentWhenThePlanCannotBeUsed)
