@@ -286,11 +286,26 @@ std::string padded(const std::string& text, std::size_t width)
     return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
+// How the parent shows the ports while they run. On a terminal with room for them, a line per
+// port, each rewritten in place; on one with too little room (32 or 64 ports on 25 rows), one line
+// that counts the ports in each step, rewritten in place, and a line of its own for each port that
+// fails as it fails. In a pipe, a log or on a dumb terminal, a line for each step of each port.
+enum class View { steps, port_lines, summary };
+
+// The summary and the note under it.
+constexpr int SUMMARY_LINES = 2;
+
+View view_for(std::FILE* out, int ports)
+{
+    if (status_lines_fit(out, ports + 1)) return View::port_lines;
+    return status_lines_fit(out, SUMMARY_LINES) ? View::summary : View::steps;
+}
+
 class Fleet {
 public:
     Fleet(const BatchCall& call, std::vector<Port> ports, std::string log, std::string plan)
         : call_(call), named_(!call.ports.empty()), ports_(std::move(ports)), log_(std::move(log)), plan_(std::move(plan)),
-          terminal_(status_lines_fit(call.out, line_count())), lines_(call.out, terminal_ ? line_count() : 0)
+          view_(view_for(call.out, size())), lines_(call.out, line_count())
     {
         for (const auto& p : ports_) device_width_ = std::max(device_width_, escaped_bytes(p.device).size());
     }
@@ -303,7 +318,7 @@ public:
         for (int i = 0; i < size(); ++i) {
             Port& p = port(i);
             p.start_ms = p.end_ms = clock_now_ms();
-            if (p.ended) announce(i, p.result);
+            if (p.ended) announce_end(i);
         }
         draw();
     }
@@ -352,7 +367,7 @@ public:
             p.result += kept_in(p.backup);
         }
         if (status != 0) p.ok = false;
-        announce(i, p.result);
+        announce_end(i);
         draw();
     }
 
@@ -361,7 +376,7 @@ public:
         note_ = count == 1 ? "interrupted: a radio being written is written to the end and stores it; "
                              "interrupt again to stop at once"
                            : "interrupted again: stopping at once";
-        if (!terminal_) std::fprintf(call_.out, "%s\n", note_.c_str());
+        if (view_ == View::steps) std::fprintf(call_.out, "%s\n", note_.c_str());
         draw();
     }
 
@@ -380,22 +395,31 @@ public:
 
     void draw()
     {
-        if (!terminal_) return;
-        for (int i = 0; i < size(); ++i) lines_.set(i, progress_line(port(i)));
-        lines_.set(size(), note_);
+        if (view_ == View::steps) return;
+        if (view_ == View::port_lines)
+            for (int i = 0; i < size(); ++i) lines_.set(i, progress_line(port(i)));
+        else
+            lines_.set(0, summary_line());
+        lines_.set(line_count() - 1, note_);
         lines_.show();
     }
 
-    // The results, one row each with the result's first word; then what went wrong, port by port.
-    // False, said on the error stream, when they cannot be written.
-    bool table() const
+    // The results, one row each with the result's first word, the ports that were not programmed
+    // first; then what went wrong, port by port. The summary is gone first: the table comes after
+    // the failures told as they came. False, said on the error stream, when they cannot be written.
+    bool table()
     {
+        if (view_ == View::summary) lines_.clear();
+        std::vector<const Port*> order;
+        for (const auto& p : ports_) order.push_back(&p);
+        std::stable_partition(order.begin(), order.end(), [](const Port* p) { return !p->ok; });
         std::size_t serial_width = 6;
         for (const auto& p : ports_) serial_width = std::max(serial_width, shown_serial(p).size());
         std::string text = padded("DEVICE", device_width_) + "  " + padded("SERIAL", serial_width) + "  " +
                            padded("RESULT", RESULT_WIDTH) + "  SECONDS\n";
         std::string details;
-        for (const auto& p : ports_) {
+        for (const Port* port : order) {
+            const Port& p = *port;
             const std::size_t colon = p.result.find(": ");
             const std::string device = escaped_bytes(p.device);
             text += padded(device, device_width_) + "  " + padded(shown_serial(p), serial_width) + "  " +
@@ -416,8 +440,27 @@ public:
     }
 
 private:
-    // A line per port and the note under them.
-    int line_count() const { return static_cast<int>(ports_.size()) + 1; }
+    // A line per port and the note under them, or the summary and the note.
+    int line_count() const
+    {
+        return view_ == View::port_lines ? size() + 1 : view_ == View::summary ? SUMMARY_LINES : 0;
+    }
+
+    // "reading 3  writing 24  storing 5  done 30  failed 2  (64 ports, 41.2 s)": the steps that
+    // have ports, in their order.
+    std::string summary_line() const
+    {
+        static const char* const STATES[] = {"waiting", READING, WRITING, STORING, CHECKING, "done", "failed", "interrupted"};
+        int count[std::size(STATES)] = {};
+        for (const auto& p : ports_) {
+            const std::string state = !p.ended ? p.step : p.ok ? "done" : p.result.substr(0, p.result.find(':'));
+            for (std::size_t k = 0; k < std::size(STATES); ++k) count[k] += state == STATES[k];
+        }
+        std::string text;
+        for (std::size_t k = 0; k < std::size(STATES); ++k)
+            if (count[k]) text += std::string(text.empty() ? "" : "  ") + STATES[k] + " " + std::to_string(count[k]);
+        return text + "  (" + std::to_string(size()) + " ports, " + seconds(clock_now_ms() - start_ms_) + " s)";
+    }
 
     std::string progress_line(const Port& p) const
     {
@@ -428,20 +471,33 @@ private:
                padded(p.ended ? escaped_bytes(p.result) : p.step, 12) + " " + percent + "  " + seconds(ms) + " s";
     }
 
+    std::string said_line(int i, const std::string& what)
+    {
+        return escaped_bytes(port(i).device) + ": " + escaped_bytes(what);
+    }
+
     // Without a terminal: one line per step of each port.
     void announce(int i, const std::string& what)
     {
-        if (terminal_) return;
-        std::fprintf(call_.out, "%s: %s\n", escaped_bytes(port(i).device).c_str(), escaped_bytes(what).c_str());
+        if (view_ != View::steps) return;
+        std::fprintf(call_.out, "%s\n", said_line(i, what).c_str());
         std::fflush(call_.out);
+    }
+
+    // A port's end: a step of its own, or in the summary a line that stays when it failed.
+    void announce_end(int i)
+    {
+        if (view_ == View::summary && !port(i).ok) lines_.print_above(said_line(i, port(i).result));
+        announce(i, port(i).result);
     }
 
     const BatchCall& call_;
     bool named_;   // the ports come from --port, not COM1 or COM2
     std::vector<Port> ports_;
     std::string log_, plan_;
-    bool terminal_;
+    View view_;
     StatusLines lines_;
+    std::int64_t start_ms_ = clock_now_ms();
     std::size_t device_width_ = 6;
     std::string note_;
 };

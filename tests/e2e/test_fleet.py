@@ -4,6 +4,7 @@ programming log, a radio that stops answering, a radio of the other band, an int
 the progress lines on a terminal."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -339,6 +340,45 @@ def progress_lines_are_rewritten_in_place_on_a_terminal(binary):
             assert rows[3].split() == ["DEVICE", "SERIAL", "RESULT", "SECONDS"], rows[:8]
 
 
+SUMMARY = re.compile(r"^((waiting|reading|writing|storing|reading back|done|failed|interrupted) \d+  )+"
+                     r"\(24 ports, \d+\.\d s\)$")
+TABLE_ROW = re.compile(r"^/dev/\S+  SN\d+  (programmed|failed) ")
+
+
+def many_ports_share_one_summary_line_on_a_terminal(binary):
+    """24 ports and the note do not fit 25 rows: one summary line rewritten in place, a line that
+    stays for the port that fails as it fails, and the table after the summary is gone."""
+    with Fleet(binary, radios(24, stop_at=3), "--line-rate") as fleet:
+        failing = fleet.sims[3].tty
+        failure = failing + ": failed: writing: the radio stopped answering after 99 of 353 bytes"
+        args = fleet.command()[1:]
+        with Editor(binary, args=args, env={"KT58_PROGRAM_LOG": fleet.log, "KT58_LINK_TIMING": "tolerant"}) as ed:
+            states, told = set(), False
+            deadline = time.time() + 60
+            while time.time() < deadline and not os.path.exists(ed.status_file):
+                rows = [r.rstrip() for r in ed.screen()]
+                if any(r.startswith("DEVICE") or TABLE_ROW.match(r) for r in rows):
+                    break
+                lines = [r for r in rows if r]
+                # the failure (two rows, wrapped) above the summary line, nothing more
+                assert len(lines) <= 3, rows
+                summary = [r for r in lines if SUMMARY.match(r)]
+                assert len(summary) == (1 if lines else 0), rows
+                if summary:
+                    states |= set(re.findall(r"([a-z][a-z ]*?) \d+", summary[0]))
+                    told = told or any(r.startswith(failure) for r in lines[:-1])
+                time.sleep(0.05)
+            assert ed.exit_status(60) == 1
+            rows = [r.rstrip() for r in ed.screen()]
+            assert {"writing", "storing", "failed"} <= states, states
+            assert told, "the failure was not told as it came"
+            assert not any(SUMMARY.match(r) for r in rows), rows
+            # the table's end: the last programmed rows, then the failure in words
+            assert rows[rows.index("") - 1].split()[2] == "programmed", rows
+            assert rows[rows.index("") + 1].startswith(failure), rows
+        assert fleet.log_lines()[failing][5].startswith("failed: writing"), fleet.log_lines()[failing]
+
+
 if __name__ == "__main__":
     run_tests([four_radios_keep_their_own_serial_and_calibration,
                a_silent_radio_fails_alone_and_the_other_band_is_refused,
@@ -347,4 +387,5 @@ if __name__ == "__main__":
                a_reader_that_goes_early_leaves_every_radio_written_and_logged,
                a_stopped_port_process_is_ended_and_reported,
                a_second_interrupt_ends_every_port_process_at_once,
-               progress_lines_are_rewritten_in_place_on_a_terminal])
+               progress_lines_are_rewritten_in_place_on_a_terminal,
+               many_ports_share_one_summary_line_on_a_terminal])

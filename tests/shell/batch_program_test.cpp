@@ -199,6 +199,19 @@ TEST_F(BatchProgram, OutsideBytesReachTheParentWholeAndTheTerminalEscaped)
     for (char ch : out) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << static_cast<int>(ch);
 }
 
+// In a long table the ports to look at again come first, in the order given.
+TEST_F(BatchProgram, TheTableListsThePortsNotProgrammedFirst)
+{
+    EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a", "--port", "/dev/fake-b", "--port", "/dev/fake-a"}), 1);
+    const std::size_t table = out.find("DEVICE ");
+    ASSERT_NE(table, std::string::npos) << out;
+    EXPECT_EQ(out.substr(table, out.find("\n\n") - table),
+              "DEVICE       SERIAL   RESULT       SECONDS\n"
+              "/dev/fake-a  -        failed       0.0\n"
+              "/dev/fake-a  RB-0042  programmed   0.0\n"
+              "/dev/fake-b  RB-0042  programmed   0.0") << out;
+}
+
 TEST_F(BatchProgram, NothingIsSentWhenThePlanCannotBeUsed)
 {
     std::string bytes = slurp(plan);
