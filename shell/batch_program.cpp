@@ -79,6 +79,10 @@ constexpr SaidKind SAID[] = {{"serial", 2}, {"backup", 2}, {"link", 2}, {"sum", 
 // radio's answer after the request's echo (1 s). Past this it is stopped or stuck, and ended.
 constexpr int HEARTBEAT_MS = 500;
 constexpr int PORT_SILENCE_MS = 5000;
+// A new percentage is told at most this often, and the parent redraws a terminal at most as
+// often: ten times a second is smooth to the eye, and 64 ports stay cheap for the parent and for
+// the terminal (an ssh session) that shows them.
+constexpr int REDRAW_MS = 100;
 
 struct PortJob {
     const std::uint8_t* plan = nullptr;   // the plan's image, checked
@@ -151,7 +155,8 @@ void on_bytes(int bytes)
     JOB.bytes = bytes;
     const int percent = bytes * 100 / CLONE_RADIO_SIZE;
     // Told again after a while without a new figure: the parent takes silence for a hang.
-    if (percent != JOB.percent || clock_now_ms() - JOB.said_ms >= HEARTBEAT_MS) say_step(percent);
+    const std::int64_t since = clock_now_ms() - JOB.said_ms;
+    if ((percent != JOB.percent && since >= REDRAW_MS) || since >= HEARTBEAT_MS) say_step(percent);
     stop_if_asked();
 }
 
@@ -320,7 +325,7 @@ public:
             p.start_ms = p.end_ms = clock_now_ms();
             if (p.ended) announce_end(i);
         }
-        draw();
+        draw(true);
     }
 
     void heard(int i, const std::string& line)
@@ -377,7 +382,7 @@ public:
                              "interrupt again to stop at once"
                            : "interrupted again: stopping at once";
         if (view_ == View::steps) std::fprintf(call_.out, "%s\n", note_.c_str());
-        draw();
+        draw(true);
     }
 
     // Log lines the children could not write: ports that never ran or whose process died.
@@ -393,9 +398,13 @@ public:
         return all;
     }
 
-    void draw()
+    // What the terminal shows, at most every REDRAW_MS unless `now`.
+    void draw(bool now = false)
     {
         if (view_ == View::steps) return;
+        const std::int64_t at = clock_now_ms();
+        if (!now && at - drawn_ms_ < REDRAW_MS) return;
+        drawn_ms_ = at;
         if (view_ == View::port_lines)
             for (int i = 0; i < size(); ++i) lines_.set(i, progress_line(port(i)));
         else
@@ -410,6 +419,7 @@ public:
     bool table()
     {
         if (view_ == View::summary) lines_.clear();
+        else draw(true);   // every port's line as it ended
         std::vector<const Port*> order;
         for (const auto& p : ports_) order.push_back(&p);
         std::stable_partition(order.begin(), order.end(), [](const Port* p) { return !p->ok; });
@@ -498,6 +508,7 @@ private:
     View view_;
     StatusLines lines_;
     std::int64_t start_ms_ = clock_now_ms();
+    std::int64_t drawn_ms_ = 0;
     std::size_t device_width_ = 6;
     std::string note_;
 };
@@ -555,6 +566,7 @@ int run_program_radio(const BatchCall& call)
     hooks.interrupted = [&](int count) { fleet.interrupted(count); };
     hooks.tick = [&] { fleet.draw(); };
     hooks.silence_ms = PORT_SILENCE_MS;
+    hooks.tick_ms = REDRAW_MS;
     workers_run(static_cast<int>(runs.size()), [&](int k) {
         const Port& p = fleet.port(runs[static_cast<std::size_t>(k)]);
         JOB.entry.device = p.device;
