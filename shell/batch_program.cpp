@@ -332,8 +332,8 @@ public:
     {
         Port& p = port(i);
         const std::vector<std::string> f = said_fields(line);
-        if (f.empty()) {
-        } else if (f[0] == "serial") {
+        if (f.empty()) return;   // nothing a port's process says
+        if (f[0] == "serial") {
             p.serial = f[1];
             announce(i, "serial number " + p.serial);
         } else if (f[0] == "backup") {
