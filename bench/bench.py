@@ -15,8 +15,8 @@ against:
 - the file selector's listing of large directories of data files, and F3 with End to the last of
   100 000 names against `ls -1U` and with UTF-8 names against ASCII ones (bench/filesel_bench.cpp,
   where Google Benchmark is installed);
-- programming eight radios at once against one, and one port against its wire time
-  (bench/fleet_bench.py).
+- programming 64 radios at once against one, one port against its wire time, and the output of
+  the summary view of 64 ports (bench/fleet_bench.py).
 
 Usage: bench.py BUILD_DIR (the editor is BUILD_DIR/kt58, the helper BUILD_DIR/kt58_bench)."""
 
