@@ -94,6 +94,11 @@ bool csv_parse(std::string_view text, std::vector<CsvRecord>& records, CsvProble
             r.skip_line_end();
             continue;
         }
+        if (r.text[r.i] == '#') {   // a comment line, as CHIRP keeps and writes them
+            while (!r.done() && !r.at_line_end()) ++r.i;
+            if (!r.done()) r.skip_line_end();
+            continue;
+        }
         CsvRecord record{r.line, {}};
         if (!read_record(r, record)) {
             problem = r.problem;

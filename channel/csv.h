@@ -19,7 +19,9 @@ struct CsvProblem {
 };
 
 // Splits text into records. Lines end with CRLF or LF; a leading UTF-8 byte-order mark (as
-// spreadsheets write it) and empty lines are skipped. False with the problem on malformed text.
+// spreadsheets write it), empty lines and comment lines (a '#' where a record would start, as
+// CHIRP writes them above the header and between rows) are skipped. False with the problem on
+// malformed text.
 bool csv_parse(std::string_view text, std::vector<CsvRecord>& records, CsvProblem& problem);
 
 // One record, fields quoted where needed, ended by CRLF.
