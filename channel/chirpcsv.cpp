@@ -543,8 +543,9 @@ public:
             std::string pairs;
             for (std::size_t k = 0; k < nearest.size(); ++k)
                 pairs += (k ? " or " : "") + std::string(PAIR_PREFIX) + LEVEL_KEY + "=" + std::to_string(nearest[k]);
-            return refuse(POWER, csv_shown(power) + (best ? " is closest to " : " is ") + named(nearest[0]) + " and " +
-                                     named(nearest[1]) + " alike; give " + pairs + " in Comment");
+            return refuse(POWER, csv_shown(power) + (best ? " is closest to" : " is") + " the " + level_watts(nearest[0]) +
+                                     " W of level " + std::to_string(nearest[0]) + " and level " + std::to_string(nearest[1]) +
+                                     " alike; give " + pairs + " in Comment to say which");
         }
         if (best != 0)
             notes.push_back({record_.line, "", "Power " + escaped_bytes(power) + " taken as " + level_watts(level) +

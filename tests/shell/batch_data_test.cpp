@@ -203,8 +203,8 @@ TEST_F(BatchData, AFailedImportLeavesTheFileAsItWas)
     struct Case { std::vector<std::string> args; std::string error; void (*fault)(); };
     const Case cases[] = {
         {{"--import-csv", path("bad.csv"), file},
-         "kt58: " + path("bad.csv") + ": line 3, column rxf: RX Frequency is not valid: the UHF band is 450.00000 to "
-         "512.00000 MHz\n", nullptr},
+         "kt58: " + path("bad.csv") + ": line 3, column rxf: \"999\": RX Frequency is not valid: the UHF band is "
+         "450.00000 to 512.00000 MHz\n", nullptr},
         {{"--import-csv", path("none.csv"), file}, "kt58: " + path("none.csv") + ": no such file\n", nullptr},
         {{"--import-csv", path("good.csv"), path("short.ch")},
          "kt58: " + path("short.ch") + ": not a data file: a data file is exactly 402 bytes, this one has 10\n", nullptr},
