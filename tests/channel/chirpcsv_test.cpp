@@ -358,3 +358,84 @@ TEST_F(ChirpCsv, ExportImportsBackUnchanged)
 }
 
 }  // namespace
+
+namespace {
+
+// Power as CHIRP imports it into a radio, one table of cases: the power table, the level the
+// channel is on, the Power and Comment cells, --exact-power, and the level taken, the note told
+// beside the success, or the refusal.
+TEST_F(ChirpCsv, PowerTakesTheLevelOfItsWattsOrTheClosestAndNeverMovesSilently)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t table[4];
+        int level_before;
+        const char* power;
+        const char* comment;
+        bool exact;
+        int level;                // the level taken, or -1: refused
+        const char* told;         // the note, or the refusal
+    };
+    const Case cases[] = {
+        {"exact watts", {50, 25, 10, 5}, 3, "2.5W", "", false, 1, ""},
+        {"exact watts written as CHIRP may", {50, 25, 10, 5}, 3, "1 W", "", false, 2, ""},
+        {"milliwatts", {50, 25, 10, 5}, 0, "500mW", "", false, 3, ""},
+        {"closest watts, noted", {50, 25, 10, 5}, 3, "50W", "", false, 0,
+         "line 2: Power 50W taken as 5.0 W, the closest level"},
+        {"closest watts between two levels goes to the nearer", {50, 25, 10, 5}, 0, "0.8W", "", false, 2,
+         "line 2: Power 0.8W taken as 1.0 W, the closest level"},
+        {"closest watts refused with --exact-power", {50, 25, 10, 5}, 3, "50W", "", true, -1,
+         "line 2, column Power: \"50W\" is none of the levels 5.0, 2.5, 1.0, 0.5 W (--exact-power)"},
+        {"no Power: the channel keeps its level", {50, 25, 10, 5}, 2, "", "", false, 2, ""},
+        {"shared watts with the level stated", {50, 25, 25, 5}, 0, "2.5W", "kt58:level=2", false, 2, ""},
+        {"shared watts, the level stated and no Power", {50, 25, 25, 5}, 0, "", "kt58:level=2", false, 2, ""},
+        {"shared watts without the level: the channel's own level stays", {50, 25, 25, 5}, 2, "2.5W", "", false, 2, ""},
+        {"shared watts without the level, another level before: refused", {50, 25, 25, 5}, 0, "2.5W", "", false, -1,
+         "line 2, column Power: \"2.5W\" is the 2.5 W of level 1 and level 2 alike; give kt58:level=1 or kt58:level=2 "
+         "in Comment to say which"},
+        {"closest to shared watts without the level: refused", {50, 25, 25, 5}, 3, "3W", "", false, -1,
+         "line 2, column Power: \"3W\" is closest to the 2.5 W of level 1 and level 2 alike; give kt58:level=1 or "
+         "kt58:level=2 in Comment to say which"},
+        {"the level of other watts than Power: refused", {50, 25, 25, 5}, 0, "5.0W", "kt58:level=2", false, -1,
+         "line 2, column Power: \"5.0W\" is not the level 2 (2.5 W) that kt58:level=2 names"},
+        {"a level that is none", {50, 25, 25, 5}, 0, "2.5W", "kt58:level=4", false, -1,
+         "line 2, column Comment: \"kt58:level=4\" is not a power level (0 to 3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_model();
+        std::copy(std::begin(c.table), std::end(c.table), TXPWR);
+        CHDATA[0].txpwrlv = static_cast<std::uint8_t>(c.level_before);
+        ImportOptions options;
+        options.exact_power = c.exact;
+        const std::string table = std::string(HEADER) + "\r\n1,,450.000000,,0.000000,,88.5,88.5,023,NN,023,,FM,,," +
+                                  c.power + "," + c.comment + "\r\n";
+        const CsvImport result = chirp_import(table, std::to_array(CHDATA), options);
+        if (c.level < 0) {
+            ASSERT_FALSE(result.ok);
+            ASSERT_EQ(result.problems.size(), 1u);
+            const CsvProblem& p = result.problems[0];
+            EXPECT_EQ("line " + std::to_string(p.line) + ", column " + p.column + ": " + p.reason, c.told);
+            continue;
+        }
+        ASSERT_TRUE(result.ok) << result.problem.column << ": " << result.problem.reason;
+        EXPECT_EQ(result.channels[0].txpwrlv, c.level);
+        std::string notes;
+        for (const CsvProblem& n : result.notes) notes += "line " + std::to_string(n.line) + ": " + n.reason;
+        EXPECT_EQ(notes, c.told);
+    }
+
+    // The export carries a level that shares its watts, and brings it back into another file.
+    reset_model();
+    const std::uint8_t shared[4] = {50, 25, 25, 5};
+    std::copy(std::begin(shared), std::end(shared), TXPWR);
+    CHDATA[0].txpwrlv = 2;
+    EXPECT_NE(exported("Comment").find("kt58:level=2"), std::string::npos);
+    const std::string csv = chirp_export_channels();
+    CHDATA[0].txpwrlv = 0;
+    CsvProblem problem;
+    ASSERT_TRUE(chirp_import_channels(csv, problem)) << problem.reason;
+    EXPECT_EQ(CHDATA[0].txpwrlv, 2);
+}
+
+}  // namespace
