@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "channel/chrow.h"
@@ -90,23 +91,17 @@ std::string csv_export_channels()
 
 namespace {
 
-bool blank_row(const CsvRecord& record)
-{
-    for (const auto& field : record.fields)
-        if (!csv_trimmed(field).empty()) return false;
-    return true;
-}
-
 // The grid's layout: a header of column keys, each row named by its chno cell.
 class GridLayout : public TableLayout {
 public:
     bool header(const CsvRecord& record, CsvProblem& problem) override { return read_header(record, header_, problem); }
     const char* number_column() const override { return "chno"; }
+    std::size_t number_field() const override { return static_cast<std::size_t>(header_.field_of_column[0]); }
 
     int number_cell(const CsvRecord& record, std::string& cell, CsvProblem& problem) override
     {
         // A row of empty cells is what a spreadsheet writes for a blank line.
-        if (blank_row(record)) return 0;
+        if (csv_blank(record)) return 0;
         const auto f = static_cast<std::size_t>(header_.field_of_column[0]);
         if (f >= record.fields.size()) return size_problem(record, problem);
         cell = csv_trimmed(record.fields[f]);
@@ -149,12 +144,15 @@ private:
 constexpr const char* MID_BOM = "\xEF\xBB\xBF";
 
 // A row number as a table writes it: digits, at most six.
-long row_number(const std::string& cell)
+long row_number(std::string_view cell)
 {
     if (cell.empty() || cell.size() > 6) return -1;
-    for (char c : cell)
+    long n = 0;
+    for (char c : cell) {
         if (c < '0' || c > '9') return -1;
-    return std::stol(cell);
+        n = n * 10 + (c - '0');
+    }
+    return n;
 }
 
 int band_of(long long hz)
@@ -201,16 +199,28 @@ int plan_band(const std::vector<TakenRow>& taken, TableLayout& layout, std::vect
     return -1;
 }
 
-// The rows the import takes, each with its channel, and the problems of choosing them.
-std::vector<TakenRow> take_rows(const std::vector<CsvRecord>& records, const ChannelTable& current,
-                                const ImportOptions& options, TableLayout& layout, std::vector<CsvProblem>& problems)
+// The rows the import takes, each with its channel, and the problems of choosing them. The
+// records are read one at a time and only those taken are kept: a list of thousands of rows
+// costs its reading and no more.
+void take_rows(CsvReader& reader, const ChannelTable& current, const ImportOptions& options, TableLayout& layout,
+               std::deque<CsvRecord>& kept, std::vector<TakenRow>& taken, std::vector<CsvProblem>& problems)
 {
-    std::vector<TakenRow> taken;
     int line_of[NUM_CHANNELS] = {};   // per channel: the line of its row
     const std::string column = layout.number_column();
-    for (std::size_t r = 1; r < records.size(); ++r) {
-        const CsvRecord& record = records[r];
+    CsvRecord record;
+    for (;;) {
         CsvProblem problem;
+        // Rows are chosen by their number: a row --locations leaves out is read no further.
+        const CsvReader::Place start = reader.place();
+        int read = reader.next(record, problem, options.locations.empty() ? SIZE_MAX : layout.number_field() + 1);
+        if (read > 0 && !options.locations.empty() && record.fields.size() > layout.number_field()) {
+            const long number = row_number(csv_trimmed(record.fields[layout.number_field()]));
+            if (std::find(options.locations.begin(), options.locations.end(), number) == options.locations.end()) continue;
+            reader.go_back(start);
+            read = reader.next(record, problem);
+        }
+        if (read < 0) problems.push_back(problem);
+        if (read <= 0) break;
         if (!record.fields.empty() && record.fields[0].rfind(MID_BOM, 0) == 0) {
             problems.push_back({record.line, "", "a byte-order mark in the middle of the file: are two files joined into one?"});
             continue;
@@ -243,13 +253,13 @@ std::vector<TakenRow> take_rows(const std::vector<CsvRecord>& records, const Cha
             continue;
         }
         line_of[index] = record.line;
-        taken.push_back({&record, index});
+        kept.push_back(record);
+        taken.push_back({&kept.back(), index});
     }
     std::string missing;
     for (std::size_t k = 0; k < options.locations.size(); ++k)
         if (!line_of[k]) missing += (missing.empty() ? "" : ", ") + std::to_string(options.locations[k]);
     if (!missing.empty()) problems.push_back({0, "", "--locations names rows the file does not have: " + column + " " + missing});
-    return taken;
 }
 
 }  // namespace
@@ -268,21 +278,21 @@ CsvImport import_table(std::string_view text, const ChannelTable& current, const
         if (!result.ok) result.problem = result.problems.front();
         return result;
     };
-    std::vector<CsvRecord> records;
+    CsvReader reader(text);
+    CsvRecord header;
     CsvProblem problem;
-    if (!csv_parse(text, records, problem)) {
+    const int read = reader.next(header, problem);
+    if (read <= 0) {
+        result.problems.push_back(read < 0 ? problem : CsvProblem{1, "", "no header line: the file holds no rows"});
+        return done();
+    }
+    if (!layout.header(header, problem)) {
         result.problems.push_back(problem);
         return done();
     }
-    if (records.empty()) {
-        result.problems.push_back({1, "", "no header line: the file holds no rows"});
-        return done();
-    }
-    if (!layout.header(records[0], problem)) {
-        result.problems.push_back(problem);
-        return done();
-    }
-    const std::vector<TakenRow> taken = take_rows(records, current, options, layout, result.problems);
+    std::deque<CsvRecord> kept;
+    std::vector<TakenRow> taken;
+    take_rows(reader, current, options, layout, kept, taken, result.problems);
     if (options.new_plan) {
         const int band = options.band >= 0 ? options.band : plan_band(taken, layout, result.problems);
         if (band < 0) return done();

@@ -49,6 +49,8 @@ public:
     virtual bool header(const CsvRecord& record, CsvProblem& problem) = 0;
     // The column whose number names a row, as messages name it ("Location", "chno").
     virtual const char* number_column() const = 0;
+    // The field that names the rows (0 for the first), read before the rest of a row.
+    virtual std::size_t number_field() const = 0;
     // The cell that names the row: 1 with it, 0 for a blank row, which is passed over, -1 with
     // the problem.
     virtual int number_cell(const CsvRecord& record, std::string& cell, CsvProblem& problem) = 0;

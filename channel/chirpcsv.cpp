@@ -578,21 +578,17 @@ private:
     CsvProblem& problem_;
 };
 
-bool blank_row(const CsvRecord& record)
-{
-    return std::all_of(record.fields.begin(), record.fields.end(), [](const std::string& f) { return csv_trimmed(f).empty(); });
-}
-
 class ChirpLayout : public TableLayout {
 public:
     explicit ChirpLayout(bool exact_power) : exact_power_(exact_power) {}
 
     bool header(const CsvRecord& record, CsvProblem& problem) override { return read_header(record, header_, problem); }
     const char* number_column() const override { return LAYOUT[LOCATION].name; }
+    std::size_t number_field() const override { return static_cast<std::size_t>(header_.field[LOCATION]); }
 
     int number_cell(const CsvRecord& record, std::string& cell, CsvProblem& problem) override
     {
-        if (blank_row(record)) return 0;
+        if (csv_blank(record)) return 0;
         cell = RowReader(record, header_, problem).cell(LOCATION);
         return 1;
     }
@@ -661,10 +657,9 @@ std::string chirp_export_channels()
 
 bool chirp_layout(std::string_view text)
 {
-    std::vector<CsvRecord> records;
-    CsvProblem problem;
-    if (!csv_parse(text, records, problem) || records.empty()) return false;
-    return std::any_of(records[0].fields.begin(), records[0].fields.end(),
+    CsvRecord header;
+    if (!csv_first_record(text, header)) return false;
+    return std::any_of(header.fields.begin(), header.fields.end(),
                        [](const std::string& f) { return same_cell(LAYOUT[LOCATION].name, csv_trimmed(f)); });
 }
 

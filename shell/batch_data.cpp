@@ -187,12 +187,14 @@ bool batch_read_text(const BatchCall& call, const std::string& path, std::string
     if (file.error() != FsError::ok) return batch_refuse(call, path, open_reason(path, file.error(), false));
     if (file.length() < 0) return batch_refuse(call, path, NOT_PLAIN);
     text.clear();
-    char chunk[4096];
+    // In pieces of 64 KiB into room made at once: a published list of repeaters is a megabyte.
+    static char piece[1 << 16];
+    text.reserve(static_cast<std::size_t>(std::min<long long>(file.length(), TEXT_LIMIT)) + 1);
     for (;;) {
-        long n = file.read(chunk, sizeof chunk);
+        long n = file.read(piece, sizeof piece);
         if (n < 0) return batch_refuse(call, path, read_reason(fs_last_read_errno()));
         if (n == 0) return true;
-        text.append(chunk, static_cast<std::size_t>(n));
+        text.append(piece, static_cast<std::size_t>(n));
         if (text.size() > TEXT_LIMIT) return batch_refuse(call, path, TOO_LARGE);
     }
 }
