@@ -62,10 +62,10 @@ public:
     virtual void frequencies(const CsvRecord& record, std::vector<long long>& hz) = 0;
 };
 
-// The frame of a table import, whatever its layout: the text parsed, its header read, the rows
-// chosen (options.locations, or each by its number) and each applied to its channel of
-// `current`. Every row that cannot be taken is a problem of its own; rows after it are still
-// read. For a new plan it first chooses the band and sets BAND.
+// The frame of a table import, whatever its layout: the text read record by record, its header
+// read, the rows chosen (options.locations, or each by its number) and each applied to its
+// channel of `current`. Every row that cannot be taken is a problem of its own; rows after it
+// are still read. For a new plan it first chooses the band and sets BAND.
 CsvImport import_table(std::string_view text, const ChannelTable& current, const ImportOptions& options,
                        TableLayout& layout);
 
