@@ -246,7 +246,7 @@ std::vector<std::string> export_row(const ChannelRecord& ch)
 // ---- the import: the header
 
 struct Header {
-    int field[LAYOUT_COLUMNS];   // per layout column: its field in the rows, or -1
+    int field[LAYOUT_COLUMNS] = {};   // per layout column: its field in the rows, or -1
     std::size_t size = 0;
 };
 

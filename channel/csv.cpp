@@ -110,7 +110,8 @@ int CsvReader::next(CsvRecord& record, CsvProblem& problem, std::size_t fields)
             field = &record.fields[count++];
             field->clear();
         }
-        const bool read = text_[r.i] == '"' ? read_quoted(r, text_, field) : read_plain(r, text_, field);
+        const bool quoted = r.i < text_.size() && text_[r.i] == '"';
+        const bool read = quoted ? read_quoted(r, text_, field) : read_plain(r, text_, field);
         if (!read) {
             problem = r.problem;
             return -1;
