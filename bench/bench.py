@@ -16,7 +16,9 @@ against:
   100 000 names against `ls -1U` and with UTF-8 names against ASCII ones (bench/filesel_bench.cpp,
   where Google Benchmark is installed);
 - programming 64 radios at once against one, one port against its wire time, and the output of
-  the summary view of 64 ports (bench/fleet_bench.py).
+  the summary view of 64 ports (bench/fleet_bench.py);
+- a 10 000-row CHIRP list imported with --locations 1-16 against the export of one data file
+  (bench/import_bench.py).
 
 Usage: bench.py BUILD_DIR (the editor is BUILD_DIR/kt58, the helper BUILD_DIR/kt58_bench)."""
 
@@ -34,6 +36,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fleet_bench  # noqa: E402
+import import_bench  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 # 9600 baud, 8 data bits, no parity, 2 stop bits: 11 bit times per byte.
@@ -186,6 +189,7 @@ def main():
     link_figures(build)
     file_selector_figures(build)
     fleet_bench.print_figures(build)
+    import_bench.print_figures(build)
 
 
 STARTUP_RUNS = 300
