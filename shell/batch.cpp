@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/portname.h"
 #include "platform/process.h"
 #include "radio/model.h"
 #include "shell/batch_call.h"
@@ -202,6 +203,10 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
             if (arg == "--port" && i + 1 >= argc) return usage_error(err, "option '--port' requires an argument");
             call.ports.push_back(arg == "--port" ? argv[++i] : arg.substr(7));
             if (call.ports.back().empty()) return usage_error(err, "option '--port' requires a device");
+            if (const std::string refusal = port_name_refusal("--port", call.ports.back()); !refusal.empty()) {
+                std::fprintf(err, "kt58: %s\n", refusal.c_str());
+                return 2;
+            }
         } else if (arg == "--output" || arg.rfind("--output=", 0) == 0) {
             if (!call.output.empty()) return usage_error(err, "option '--output' given twice");
             if (arg == "--output") {
