@@ -287,8 +287,10 @@ private:
     {
         if (!eof_ && !error_) return false;
         facts_.server_words = words_of(said_);
-        facts_.failure = eof_ ? "busy: the server closed the connection at once" : std::string("the connection failed: ") + std::strerror(error_);
-        if (eof_ && !facts_.server_words.empty()) facts_.failure = "busy: the server says \"" + facts_.server_words + "\"";
+        // A server that has a client already says so and closes, or resets what we sent meanwhile.
+        if (!facts_.server_words.empty()) facts_.failure = "busy: the server says \"" + facts_.server_words + "\"";
+        else if (eof_ || error_ == ECONNRESET || error_ == EPIPE) facts_.failure = "busy: the server closed the connection at once";
+        else facts_.failure = std::string("the connection failed: ") + std::strerror(error_);
         return true;
     }
 
@@ -461,6 +463,11 @@ private:
                 if (errno != EAGAIN && errno != EWOULDBLOCK) error_ = errno;
                 break;
             }
+            // Acknowledged at once, not up to 40 ms later: a server that holds small writes back
+            // until the last one is acknowledged (Nagle's rule, ser2net's default) would otherwise
+            // hold back each echo. Linux drops the setting again on its own, so it is set each time.
+            const int on = 1;
+            setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
             for (ssize_t i = 0; i < n; ++i) parse(raw[i]);
             if (static_cast<std::size_t>(n) < sizeof raw) break;
         }
