@@ -107,6 +107,8 @@ const char* const HELP_TAIL =
     "\n"
     "Environment:\n"
     "  KT58_COM1, KT58_COM2          serial devices (default /dev/ttyS0, /dev/ttyS1)\n"
+    "                                  or rfc2217://HOST:PORT, socket://HOST:PORT\n"
+    "                                  for a serial device server on the network\n"
     "  KT58_LINK_TIMING              tolerant (the default) or exact. Exact keeps\n"
     "                                  the radio's own time limits, which a USB\n"
     "                                  adapter cannot meet: every write fails, and\n"
