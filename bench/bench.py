@@ -15,7 +15,9 @@ against:
 - the file selector's listing of large directories (bench/filesel_bench.cpp, where Google
   Benchmark is installed);
 - programming eight radios at once against one, and one port against its wire time
-  (bench/fleet_bench.py).
+  (bench/fleet_bench.py);
+- the radio link through ser2net on 127.0.0.1, RFC 2217 and raw TCP, beside a local port, with
+  the radio's side adding 0, 4 and 20 ms to each round trip (bench/net_bench.py).
 
 Usage: bench.py BUILD_DIR (the editor is BUILD_DIR/kt58, the helper BUILD_DIR/kt58_bench)."""
 
@@ -33,6 +35,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fleet_bench  # noqa: E402
+import net_bench  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 # 9600 baud, 8 data bits, no parity, 2 stop bits: 11 bit times per byte.
@@ -183,6 +186,7 @@ def main():
         print("  %-28s %9.0f /s, %.0f x the line" % (name.replace("_", " ", 1) + ":", rate, rate * wire))
 
     link_figures(build)
+    net_bench.figures(build)
     file_selector_figures(build)
     fleet_bench.print_figures(build)
 
