@@ -108,8 +108,9 @@ public:
     ~NetDevice() override { ::close(fd_); }
 
     // The telnet options offered at once; then the server's answer to the COM port option.
-    // False when the server closed (facts_ says why).
-    bool negotiate()
+    // 0, or the errno of a failure that facts_ tells in words: EBUSY for a server that closed,
+    // EPROTO for one that speaks no telnet (whose radio would get every 0xFF twice).
+    int negotiate()
     {
         for (const std::uint8_t option : {OPT_BINARY, OPT_SGA, OPT_COM_PORT}) {
             ask(WILL, option);
@@ -120,7 +121,13 @@ public:
         pump_until(now_ms() + NET_ANSWER_MS, [&] { return us_[OPT_COM_PORT] != ASKED; });
         if (us_[OPT_COM_PORT] == YES) facts_.option = ComPortOption::agreed;
         else if (us_[OPT_COM_PORT] == NO) facts_.option = ComPortOption::refused;
-        return !closed_at_once();
+        if (closed_at_once()) return EBUSY;
+        if (!telnet_heard_) {
+            facts_.failure = "the server answers no telnet negotiation within " + std::to_string(NET_ANSWER_MS) +
+                             " ms: no RFC 2217 server (a raw TCP server is named socket://HOST:PORT)";
+            return EPROTO;
+        }
+        return 0;
     }
 
     // A server that already has a client closes at once, perhaps with a few words.
@@ -422,7 +429,8 @@ private:
         case State::iac:
             state_ = State::data;
             if (c == IAC) take_data(IAC);
-            else if (c == SB) sb_.clear(), sb_overflow_ = false, state_ = State::sb;
+            else telnet_heard_ = true;
+            if (c == SB) sb_.clear(), sb_overflow_ = false, state_ = State::sb;
             else if (c == WILL || c == WONT || c == DO || c == DONT) verb_ = c, state_ = State::option;
             break;   // NOP, GA and the other commands carry nothing for a serial line
         case State::option:
@@ -517,6 +525,7 @@ private:
     Answers answers_;
     int control_answers_ = 0;
     bool control_decided_ = false;
+    bool telnet_heard_ = false;   // the server has sent a telnet command
     std::uint8_t pending_error_ = 0;
     std::uint32_t overruns_ = 0;
     bool eof_ = false;
@@ -660,11 +669,9 @@ std::unique_ptr<SerialDevice> net_open(const PortName& name, int& error, SerialN
     auto device = std::make_unique<NetDevice>(fd, facts);
     // A server that has a client already answers the negotiation and then closes, with its words.
     const int close_wait = CLOSE_AT_ONCE_MS + 2 * static_cast<int>(facts.connect_ms);
-    if ((!facts.telnet || device->negotiate()) && device->settle(close_wait)) {
-        facts = *device->network();
-        return device;
-    }
+    error = facts.telnet ? device->negotiate() : 0;
+    if (error == 0 && !device->settle(close_wait)) error = EBUSY;
     facts = *device->network();
-    error = EBUSY;
-    return nullptr;
+    if (error != 0) return nullptr;
+    return device;
 }

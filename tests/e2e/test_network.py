@@ -278,15 +278,18 @@ def misbehaving_servers_cost_no_more_than_the_limits(binary):
     tmp = tempfile.mkdtemp(prefix="kt58-netbad-")
     try:
         out = os.path.join(tmp, "out.ch")
-        for behave in (flood, endless_subnegotiation, silent):
+        not_telnet = ("the port cannot be opened: the server answers no telnet negotiation within 1000 ms: no RFC 2217 "
+                      "server (a raw TCP server is named socket://HOST:PORT)")
+        for behave, scheme, reason in ((flood, "rfc2217", LINK_FAILURE), (endless_subnegotiation, "rfc2217", LINK_FAILURE),
+                                       (silent, "socket", LINK_FAILURE), (silent, "rfc2217", not_telnet)):
             with FakeServer(behave) as server:
-                url = "rfc2217://127.0.0.1:%d" % server.port
+                url = "%s://127.0.0.1:%d" % (scheme, server.port)
                 start = time.time()
                 status, stdout, err = kt58(binary, "--read-radio", out, env={"KT58_COM1": url})
                 took = time.time() - start
                 # The negotiation's 1 s, the settle and the read request's 1 s: no hang.
                 assert status == 1 and took < 5, (behave.__name__, status, took, err)
-                assert err == ("kt58: %s (COM1): %s\ntry: kt58 --check-link\n" % (url, LINK_FAILURE)).encode(), \
+                assert err == ("kt58: %s (COM1): %s\ntry: kt58 --check-link\n" % (url, reason)).encode(), \
                     (behave.__name__, err)
                 assert not os.path.exists(out)
         for behave, line in ((refuses_the_option, "telnet:   the server refused the COM port option: it keeps its own "
