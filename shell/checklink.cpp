@@ -204,7 +204,10 @@ bool report_network(const Report& r, const PortName& name)
         r.line("address", n.failure.empty() ? std::string("not resolved") : n.failure);
         return false;
     }
-    r.line("address", n.address + (name.host == n.address.substr(0, n.address.find(' ')) ? "" : " (the name " + name.host + ")"));
+    // "[::1] port 4001" names the host ::1 itself; only a name that is no address is told.
+    std::string host = n.address.substr(0, n.address.find(' '));
+    if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
+    r.line("address", n.address + (name.host == host ? "" : " (the name " + name.host + ")"));
     if (n.connect_ms < 0) {
         r.line("connect", n.failure);
         return false;
