@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "channel/csv.h"
 #include "link/clone.h"
 #include "platform/console.h"
-#include "platform/portname.h"
 #include "platform/serial.h"
 #include "shell/batch.h"
 #include "shell/shell.h"
@@ -14,16 +14,14 @@ int main(int argc, char** argv)
 {
     // A misspelt timing is refused before anything starts rather than taken for either one.
     if (const std::string refusal = link_timing_refusal(); !refusal.empty()) {
-        std::fprintf(stderr, "kt58: %s\n", refusal.c_str());
+        std::fprintf(stderr, "kt58: %s\n", escaped_bytes(refusal).c_str());   // it names the value as it was set
         return 2;
     }
-    // So is a port whose name is no name of a port (a URL without its port, say).
-    for (int port = 0; port < 2; ++port) {
-        const char* variable = serial_device_variable(port);
-        const char* value = std::getenv(variable);
-        if (!value) continue;
-        if (const std::string refusal = port_name_refusal(variable, value); !refusal.empty()) {
-            std::fprintf(stderr, "kt58: %s\n", refusal.c_str());
+    // An empty port variable names nothing: never the machine's own port in its place. Nor does
+    // a malformed URL (one without its port, say).
+    for (int port : {0, 1}) {
+        if (const std::string refusal = serial_setting_refusal(port); !refusal.empty()) {
+            std::fprintf(stderr, "kt58: %s\n", escaped_bytes(refusal).c_str());   // it names the value as set
             return 2;
         }
     }
