@@ -8,16 +8,21 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/netport.h"
+#include "platform/portname.h"
 #include "platform/wait.h"
 
 namespace {
@@ -201,6 +206,37 @@ private:
     std::string refused_;
 };
 
+// The controlling terminal as the kernel numbers it in /proc/self/stat (field 7, after the
+// command name in parentheses, which may hold anything); 0 for none.
+dev_t controlling_terminal()
+{
+    FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return 0;
+    char text[1024];
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = '\0';
+    const char* after = std::strrchr(text, ')');
+    long long tty_nr = 0;
+    if (!after || std::sscanf(after + 1, " %*c %*d %*d %*d %lld", &tty_nr) != 1 || tty_nr <= 0) return 0;
+    const auto nr = static_cast<unsigned long long>(tty_nr);
+    return makedev((nr >> 8) & 0xFFF, (nr & 0xFF) | ((nr >> 12) & 0xFFF00));
+}
+
+// The terminal this program runs in: /dev/tty (whatever terminal it stands for), the controlling
+// terminal, and the terminals of standard input, output and error (a port's process of
+// --program-radio has no controlling terminal, but keeps those).
+bool own_terminal(const struct stat& node)
+{
+    if (!S_ISCHR(node.st_mode)) return false;
+    if (node.st_rdev == makedev(5, 0)) return true;
+    for (int fd = 0; fd <= 2; ++fd) {
+        struct stat held{};
+        if (isatty(fd) && fstat(fd, &held) == 0 && S_ISCHR(held.st_mode) && held.st_rdev == node.st_rdev) return true;
+    }
+    return node.st_rdev == controlling_terminal();
+}
+
 std::unique_ptr<SerialDevice> open_tty(const std::string& path, int& error)
 {
     // Only a character device can be a serial port: a file, a directory or a FIFO named by
@@ -212,6 +248,11 @@ std::unique_ptr<SerialDevice> open_tty(const std::string& path, int& error)
     }
     if (!S_ISCHR(node.st_mode)) {
         error = ENOTTY;
+        return nullptr;
+    }
+    // Nor the user's own terminal: opening it would set it raw and make it the radio.
+    if (own_terminal(node)) {
+        error = SER_OWN_TERMINAL;
         return nullptr;
     }
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -254,6 +295,20 @@ std::unique_ptr<SerialDevice> open_tty(const std::string& path, int& error)
     return std::make_unique<TtyDevice>(fd, found);
 }
 
+// A device path or a serial device server on the network, as the port's name says.
+std::unique_ptr<SerialDevice> open_named(const std::string& text, int& error, SerialNetFacts& net)
+{
+    PortName name;
+    net = SerialNetFacts{};
+    if (!port_name_parse(text, name).empty()) {
+        // Refused at start-up; a name that changed since is nothing to open.
+        error = EINVAL;
+        return nullptr;
+    }
+    if (name.kind == PortKind::device) return open_tty(text, error);
+    return net_open(name, error, net);
+}
+
 // ---- The ports ----------------------------------------------------------------------------
 
 // The port's own clock for the times of bytes, in microseconds: the fake clock in tests.
@@ -282,6 +337,7 @@ struct Port {
     bool uncounted = false;               // the driver keeps no overrun count
     std::uint32_t overruns = 0;
     bool overrun_pending = false;
+    SerialNetFacts net;                   // the last try to open a network port
 };
 
 Port PORTS[2];
@@ -309,7 +365,8 @@ bool ensure_open(Port& p, int index)
     int error = FAULT_OPEN;
     if (error == 0) {
         const std::string path = serial_device_path(index);
-        p.dev = OPENER ? OPENER(path, error) : open_tty(path, error);
+        p.net = SerialNetFacts{};
+        p.dev = OPENER ? OPENER(path, error) : open_named(path, error, p.net);
     }
     if (!p.dev) {
         p.open_error = error ? error : EIO;
@@ -402,11 +459,33 @@ int SerialUnmarker::feed(std::uint8_t in, SerialByte out[2])
 
 const char* serial_device_variable(int port) { return port == 1 ? "KT58_COM2" : "KT58_COM1"; }
 
+namespace {
+
+const char* default_device(int port) { return port == 1 ? "/dev/ttyS1" : "/dev/ttyS0"; }
+
+const char* const SER_OWN_TERMINAL_REASON = "not a serial port: it is your terminal";
+
+}  // namespace
+
 std::string serial_device_path(int port)
 {
     const char* value = std::getenv(serial_device_variable(port));
-    if (value && *value) return value;
-    return port == 1 ? "/dev/ttyS1" : "/dev/ttyS0";
+    return value ? value : default_device(port);
+}
+
+std::string serial_setting_refusal(int port)
+{
+    const char* value = std::getenv(serial_device_variable(port));
+    if (!value) return "";
+    if (*value) return port_name_refusal(serial_device_variable(port), value);
+    return std::string(serial_device_variable(port)) + " is empty: name a device, or unset it for " + default_device(port);
+}
+
+std::string serial_port_refusal(const std::string& path)
+{
+    struct stat node{};
+    if (stat(path.c_str(), &node) != 0 || !own_terminal(node)) return "";
+    return SER_OWN_TERMINAL_REASON;
 }
 
 std::uint16_t serial_init(int port, std::uint8_t params)
@@ -572,6 +651,20 @@ std::int64_t serial_taken_arrival_us(int port)
 {
     Port* p = port_at(port);
     return p ? p->taken_us : 0;
+}
+
+SerialNetFacts serial_network_facts(int port)
+{
+    Port* p = port_at(port);
+    if (!p) return {};
+    if (p->dev && p->dev->network()) return *p->dev->network();
+    return p->dev ? SerialNetFacts{} : p->net;
+}
+
+std::string serial_open_reason(int port)
+{
+    Port* p = port_at(port);
+    return p && p->open_error ? p->net.failure : std::string();
 }
 
 void serial_fault_refuse_cflag(unsigned bits) { FAULT_REFUSED_CFLAG = static_cast<tcflag_t>(bits); }
