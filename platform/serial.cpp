@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/serial_facts.h"
 #include "platform/wait.h"
 
 namespace {
@@ -72,13 +74,47 @@ std::string refused_settings(const termios& want, const termios& got, long baud)
     return refused;
 }
 
+// How a device holds received bytes back: a number of characters (a UART's FIFO below its
+// trigger level) and a time (a USB adapter's latency timer); -1 ms: not known.
+struct Holding {
+    int chars = 0;
+    int ms = 0;
+};
+
+// A 16550's FIFO passes bytes on once the trigger level is reached, or after the time-out of
+// four characters with nothing new: a byte of a steady stream waits for the level's other
+// bytes, a lone byte for the time-out. A level that cannot be read counts as the highest, 14.
+// An FTDI adapter sends what it holds when its latency timer runs out (kt58 sets 1 ms), and the
+// USB host asks for it in the next frame of 1 ms.
+Holding holding_of(const SerialFacts& f)
+{
+    switch (f.kind) {
+    case SerialKind::pseudo_terminal: return {0, 0};
+    case SerialKind::onboard_uart: {
+        const int level = f.fifo_trigger < 0 ? 14 : f.fifo_trigger;
+        return {level <= 1 ? 0 : std::max(level - 1, 4), 0};
+    }
+    case SerialKind::usb_adapter: return {0, f.latency_ms < 0 ? -1 : f.latency_ms + 1};
+    default: return {0, -1};
+    }
+}
+
 class TtyDevice final : public SerialDevice {
 public:
-    TtyDevice(int fd, const termios& found) : fd_(fd), found_(found) {}
+    TtyDevice(int fd, const termios& found, bool raised_low_latency, Holding holding)
+        : fd_(fd), found_(found), raised_low_latency_(raised_low_latency), holding_(holding)
+    {
+    }
     ~TtyDevice() override
     {
-        // The port is given back with the settings it had when it was opened.
+        // The port is given back with the settings it had when it was opened; an FTDI adapter
+        // whose low-latency flag drops goes back to its own latency timer.
         tcsetattr(fd_, TCSANOW, &found_);
+        serial_struct info{};
+        if (raised_low_latency_ && ioctl(fd_, TIOCGSERIAL, &info) == 0) {
+            info.flags &= ~ASYNC_LOW_LATENCY;
+            ioctl(fd_, TIOCSSERIAL, &info);
+        }
         // The exclusive flag stays on the tty while anyone else still has it open (a simulated
         // radio keeps its pseudo-terminal open): clear it, or the next open is refused.
         ioctl(fd_, TIOCNXCL);
@@ -103,6 +139,7 @@ public:
         t.c_cc[VTIME] = 0;
         cfsetispeed(&t, speed_of(baud));
         cfsetospeed(&t, speed_of(baud));
+        char_us_ = (1 + data_bits + (parity == 'N' ? 0 : 1) + stop_bits) * 1'000'000L / baud;
         if (tcsetattr(fd_, TCSANOW, &t) != 0) return errno;
         // tcsetattr succeeds when the driver took any one of the settings: read them back.
         termios got{};
@@ -161,10 +198,18 @@ public:
 
     int poll_fd() const override { return fd_; }
     std::string refused() const override { return refused_; }
+    int hold_ms() const override
+    {
+        if (holding_.ms < 0) return SERIAL_UNKNOWN_HOLD_MS;
+        return holding_.ms + static_cast<int>((holding_.chars * char_us_ + 999) / 1000);
+    }
 
 private:
     int fd_;
     termios found_;
+    bool raised_low_latency_;   // the flag was off when the port was opened
+    Holding holding_;
+    long char_us_ = 1146;       // one character at the rate configured (9600 baud 8N2)
     std::string refused_;
 };
 
@@ -207,9 +252,10 @@ std::unique_ptr<SerialDevice> open_tty(const std::string& path, int& error)
     // Hand each received byte on at once (on FTDI adapters this also sets the latency timer to
     // 1 ms); a driver that refuses is used as it is.
     serial_struct info{};
-    if (ioctl(fd, TIOCGSERIAL, &info) == 0) {
+    bool raised_low_latency = false;
+    if (ioctl(fd, TIOCGSERIAL, &info) == 0 && !(info.flags & ASYNC_LOW_LATENCY)) {
         info.flags |= ASYNC_LOW_LATENCY;
-        ioctl(fd, TIOCSSERIAL, &info);
+        raised_low_latency = ioctl(fd, TIOCSSERIAL, &info) == 0;
     }
     termios found{};
     if (tcgetattr(fd, &found) != 0) {
@@ -218,7 +264,8 @@ std::unique_ptr<SerialDevice> open_tty(const std::string& path, int& error)
         ::close(fd);
         return nullptr;
     }
-    return std::make_unique<TtyDevice>(fd, found);
+    // Looked at once the low-latency flag is set: an FTDI adapter's latency timer then reads 1 ms.
+    return std::make_unique<TtyDevice>(fd, found, raised_low_latency, holding_of(serial_facts(path)));
 }
 
 // ---- The ports ----------------------------------------------------------------------------
@@ -244,7 +291,6 @@ struct Port {
     std::deque<Received> ahead;           // received, not yet taken
     std::int64_t sent_us = 0;             // the last byte handed to the device
     std::int64_t taken_us = 0;            // arrival of the last byte taken
-    bool unsent = false;                  // opened, and nothing sent since
     bool lineless = false;                // no modem lines: DSR counts as on
     bool uncounted = false;               // the driver keeps no overrun count
     std::uint32_t overruns = 0;
@@ -262,7 +308,7 @@ void forget(Port& p)
     p.dev.reset();
     p.ahead.clear();
     p.unmarker.reset();
-    p.lineless = p.uncounted = p.overrun_pending = p.unsent = false;
+    p.lineless = p.uncounted = p.overrun_pending = false;
     p.overruns = 0;
 }
 
@@ -283,7 +329,6 @@ bool ensure_open(Port& p, int index)
         return false;
     }
     p.open_error = 0;
-    p.unsent = true;
     std::uint32_t count = 0;
     int e = p.dev->overruns(count);
     p.uncounted = e != 0;
@@ -427,7 +472,6 @@ std::uint16_t serial_send(int port, std::uint8_t byte)
         long n = p->dev->write(&byte, 1);
         if (n == 1) {
             p->sent_us = now_us();
-            p->unsent = false;
             return SER_TX_EMPTY | SER_TX_READY;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR) {
@@ -541,8 +585,8 @@ std::int64_t serial_taken_arrival_us(int port)
 
 void serial_fault_refuse_cflag(unsigned bits) { FAULT_REFUSED_CFLAG = static_cast<tcflag_t>(bits); }
 
-bool serial_unsent(int port)
+int serial_hold_ms(int port)
 {
     Port* p = port_at(port);
-    return p && p->dev && p->unsent;
+    return p && p->dev ? p->dev->hold_ms() : SERIAL_UNKNOWN_HOLD_MS;
 }

@@ -35,6 +35,7 @@ public:
     long vanish_after = -1;      // EIO on everything once the PC has sent this many bytes
     bool tx_stuck = false;       // the transmitter never takes a byte
     std::string refused;         // settings the driver does not keep, in words
+    int hold_ms = SERIAL_UNKNOWN_HOLD_MS;   // how long the device may hold a byte back
     // Line errors on bytes the radio sends, by their index (the request's echo is 0, the first
     // data byte of the answer 1; during a write, echo i is index i): SER_FRAMING, SER_BREAK or
     // SER_OVERRUN.
@@ -80,6 +81,7 @@ public:
         vanish_after = -1;
         tx_stuck = false;
         refused.clear();
+        hold_ms = SERIAL_UNKNOWN_HOLD_MS;
         line_errors.clear();
         on_receive = nullptr;
         opens = configures = 0;
@@ -190,6 +192,7 @@ private:
         }
 
         std::string refused() const override { return r_.refused; }
+        int hold_ms() const override { return r_.hold_ms; }
 
         long ms_to_next_event() const override
         {
