@@ -134,7 +134,8 @@ port_checks() {
     check "$label: a read killed half way, then retried" killed_then_retried
     check "$label: a read with KT58_LINK_TIMING=exact" exact_read
     say "INFO   a lone byte's echo (least, median, most of 50): $(/portprobe echo $PORT 50) ms;" \
-        "with the modem lines and counters read: $(/portprobe echo $PORT 50 lines) ms"
+        "with the modem lines and counters read: $(/portprobe echo $PORT 50 lines) ms;" \
+        "as kt58 sets the port: $(/portprobe echo $PORT 50 kt58) ms"
     ratios
 }
 

@@ -6,7 +6,8 @@
  *   portprobe plain DEV    clears the low-latency flag, as a port is found after boot
  *   portprobe echo DEV N [lines]  N lone bytes 0x00 at 9600 baud 8N2, each after the last
  *                          one's echo: the round trips in ms (least, median, most); with
- *                          "lines", the modem lines and counters read around each, as kt58 does
+ *                          "lines", the modem lines and counters read around each, as kt58 does;
+ *                          with "kt58", also the low-latency flag, marked input, DTR and RTS
  *   portprobe time CMD ... runs CMD, prints its wall time in seconds, exits with its status
  */
 #include <errno.h>
@@ -99,6 +100,14 @@ static int echo(const char* dev, int n, int lines)
     t.c_cc[VTIME] = 0;
     cfsetispeed(&t, B9600);
     cfsetospeed(&t, B9600);
+    if (lines > 1) {
+        /* as kt58 has the port: the low-latency flag, marked input, DTR and RTS */
+        struct serial_struct ss;
+        if (ioctl(fd, TIOCGSERIAL, &ss) == 0) ss.flags |= ASYNC_LOW_LATENCY, ioctl(fd, TIOCSSERIAL, &ss);
+        t.c_iflag = INPCK | PARMRK;
+        int on = TIOCM_DTR | TIOCM_RTS;
+        ioctl(fd, TIOCMBIS, &on);
+    }
     tcsetattr(fd, TCSANOW, &t);
     tcflush(fd, TCIFLUSH);
     double rt[1000];
@@ -148,7 +157,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && strcmp(argv[1], "state") == 0) return state(argv[2]);
     if (argc >= 3 && strcmp(argv[1], "icount") == 0) return icount(argv[2]);
     if (argc >= 3 && strcmp(argv[1], "plain") == 0) return plain(argv[2]);
-    if (argc >= 4 && strcmp(argv[1], "echo") == 0) return echo(argv[2], atoi(argv[3]), argc > 4);
+    if (argc >= 4 && strcmp(argv[1], "echo") == 0) return echo(argv[2], atoi(argv[3]), argc < 5 ? 0 : strcmp(argv[4], "lines") == 0 ? 1 : 2);
     if (argc >= 3 && strcmp(argv[1], "time") == 0) return timed(argv + 2);
     fprintf(stderr, "usage: portprobe state|icount|plain DEV, echo DEV N, time CMD ...\n");
     return 2;

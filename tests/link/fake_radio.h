@@ -44,6 +44,8 @@ public:
     // number received so far including it (a test types keys here, changes a fault for this
     // byte, or pulls the plug).
     std::function<void(long count)> on_receive;
+    // Run at each open that succeeds (a test changes what the kernel shows of the port here).
+    std::function<void()> on_open;
 
     // What the editor did to the port.
     int opens = 0;
@@ -64,6 +66,7 @@ public:
                 return nullptr;
             }
             ++opens;
+            if (on_open) on_open();
             return std::make_unique<Device>(*this);
         });
     }
@@ -84,6 +87,7 @@ public:
         hold_ms = SERIAL_UNKNOWN_HOLD_MS;
         line_errors.clear();
         on_receive = nullptr;
+        on_open = nullptr;
         opens = configures = 0;
         path.clear();
         dtr = rts = false;

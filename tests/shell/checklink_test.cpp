@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,6 +119,32 @@ TEST_F(CheckLink, AGoodRadioThroughAUsbAdapter)
                                     "exact timing allows");
     EXPECT_EQ(line(out, "timing"), "exact (KT58_LINK_TIMING=exact): a write must end 1.0 s after its start, and about "
                                    "2 % of reads fail at random here; unset it for tolerant timing");
+}
+
+TEST_F(CheckLink, TheLatencyTimerIsTheOneTheExchangeRunsWith)
+{
+    // Opening an FTDI adapter with the low-latency flag sets its timer to 1 ms; one whose driver
+    // refuses keeps its own, which the hint is for.
+    for (const char* while_open : {"1", "16"}) {
+        SCOPED_TRACE(while_open);
+        FakeSysfs tree;
+        tree.usb_adapter("1:5", "ttyUSB0", "ftdi_sio", "16");
+        a_new_radio();
+        radio.on_open = [&tree, while_open] {
+            std::ofstream(tree.root + "/devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/ttyUSB0/latency_timer") << while_open;
+        };
+        EXPECT_EQ(run({"--check-link"}), 0) << out;
+        const std::vector<std::string> got = lines_of(out);
+        ASSERT_GE(got.size(), 3u);
+        if (std::string(while_open) == "1") {
+            EXPECT_EQ(got[1].substr(10), "USB serial adapter ttyUSB0, driver ftdi_sio, latency timer 1 ms while kt58 has the "
+                                         "port (16 ms otherwise)");
+            EXPECT_EQ(got[2].substr(0, 5), "open:");
+        } else {
+            EXPECT_EQ(got[1].substr(10), "USB serial adapter ttyUSB0, driver ftdi_sio, latency timer 16 ms");
+            EXPECT_EQ(got[2].substr(0, 5), "hint:");
+        }
+    }
 }
 
 TEST_F(CheckLink, WhatEachKindOfPortIs)
