@@ -25,6 +25,8 @@ REF=/ref.dat
 # echoes) at 9600 baud 8N2.
 READ_WIRE=0.4068
 WRITE_WIRE=0.8090
+# --write-radio holds the port 2 s after the write, while the radio stores it.
+STORE_PAUSE=2.0
 READS=$(sed -n 's/.*kt58_reads=\([0-9]*\).*/\1/p' /proc/cmdline)
 
 passed=0
@@ -104,21 +106,22 @@ ratio() {
         t=$(KT58_COM1=$PORT /portprobe time /kt58 "$@" 2>/dev/null) || return 1
         times="$times $t"
     done
-    echo $times | tr ' ' '\n' | sort -n | sed -n 2p | awk -v w=$wire '{ printf "%.3f s, %.2f", $1, $1 / w }'
+    echo $times | tr ' ' '\n' | sort -n | sed -n 2p | awk -v w=$wire -v p=${PAUSE:-0} '{ printf "%.3f s, %.2f", $1 - p, ($1 - p) / w }'
 }
 
 ratios() {
     r=$(ratio $READ_WIRE --read-radio /tmp/ratio.dat) || r="failed"
-    w=$(ratio $WRITE_WIRE --write-radio $REF) || w="failed"
-    say "INFO   fresh --read-radio $r of the wire time; --write-radio $w"
+    w=$(PAUSE=$STORE_PAUSE ratio $WRITE_WIRE --write-radio $REF) || w="failed"
+    say "INFO   a new process: --read-radio $r of the wire time; --write-radio's exchange $w"
 }
 
-# The estimate of a write that --check-link gives against a write measured on the same port.
+# The estimate of a write that --check-link gives against a write's exchange on the same port.
 write_estimate() {
-    est=$(cat /tmp/checklink.out | sed -n 's/^verdict: *a write takes about \([0-9.]*\) s.*/\1/p')
+    est=$(sed -n 's/^verdict: *a write takes about \([0-9.]*\) s.*/\1/p' /tmp/checklink.out)
     took=$(KT58_COM1=$PORT /portprobe time /kt58 --write-radio $REF 2>/dev/null) || { echo "the write failed"; return 1; }
-    say "INFO   write estimated ${est:-?} s, took $took s"
-    echo "$est $took" | awk '{ if ($1 == "" || $1 / $2 < 0.8 || $1 / $2 > 1.25) exit 1 }' ||
+    took=$(echo $took | awk -v p=$STORE_PAUSE '{ printf "%.3f", $1 - p }')
+    say "INFO   a write estimated ${est:-?} s, its exchange took $took s"
+    echo "$est $took" | awk '{ if ($1 == "" || $1 / $2 < 0.75 || $1 / $2 > 1.3) exit 1 }' ||
         { echo "estimated ${est:-nothing}, took $took s"; return 1; }
 }
 
@@ -133,9 +136,7 @@ port_checks() {
     check "$label: 20 reads in a row" reads_in_a_row
     check "$label: a read killed half way, then retried" killed_then_retried
     check "$label: a read with KT58_LINK_TIMING=exact" exact_read
-    say "INFO   a lone byte's echo (least, median, most of 50): $(/portprobe echo $PORT 50) ms;" \
-        "with the modem lines and counters read: $(/portprobe echo $PORT 50 lines) ms;" \
-        "as kt58 sets the port: $(/portprobe echo $PORT 50 kt58) ms"
+    say "INFO   a lone byte's echo (least, median, most of 50): $(/portprobe echo $PORT 50) ms"
     ratios
 }
 

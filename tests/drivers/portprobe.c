@@ -4,10 +4,8 @@
  *   portprobe state DEV    the port's termios, exclusive flag and low-latency flag, one line
  *   portprobe icount DEV   the driver's counters: rx, overrun, buf_overrun, frame, parity, brk
  *   portprobe plain DEV    clears the low-latency flag, as a port is found after boot
- *   portprobe echo DEV N [lines]  N lone bytes 0x00 at 9600 baud 8N2, each after the last
- *                          one's echo: the round trips in ms (least, median, most); with
- *                          "lines", the modem lines and counters read around each, as kt58 does;
- *                          with "kt58", also the low-latency flag, marked input, DTR and RTS
+ *   portprobe echo DEV N   N lone bytes 0x00 at 9600 baud 8N2, each after the last one's echo:
+ *                          the round trips in ms (least, median, most)
  *   portprobe time CMD ... runs CMD, prints its wall time in seconds, exits with its status
  */
 #include <errno.h>
@@ -88,7 +86,7 @@ static int cmp_double(const void* a, const void* b)
     return x < y ? -1 : x > y;
 }
 
-static int echo(const char* dev, int n, int lines)
+static int echo(const char* dev, int n)
 {
     int fd = open(dev, O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return perror("portprobe: open"), 1;
@@ -100,14 +98,6 @@ static int echo(const char* dev, int n, int lines)
     t.c_cc[VTIME] = 0;
     cfsetispeed(&t, B9600);
     cfsetospeed(&t, B9600);
-    if (lines > 1) {
-        /* as kt58 has the port: the low-latency flag, marked input, DTR and RTS */
-        struct serial_struct ss;
-        if (ioctl(fd, TIOCGSERIAL, &ss) == 0) ss.flags |= ASYNC_LOW_LATENCY, ioctl(fd, TIOCSSERIAL, &ss);
-        t.c_iflag = INPCK | PARMRK;
-        int on = TIOCM_DTR | TIOCM_RTS;
-        ioctl(fd, TIOCMBIS, &on);
-    }
     tcsetattr(fd, TCSANOW, &t);
     tcflush(fd, TCIFLUSH);
     double rt[1000];
@@ -115,12 +105,8 @@ static int echo(const char* dev, int n, int lines)
     for (int i = 0; i < n; ++i) {
         unsigned char b = 0;
         double t0 = now();
-        int m;
-        struct serial_icounter_struct c;
-        if (lines) ioctl(fd, TIOCMGET, &m), ioctl(fd, TIOCGICOUNT, &c);
         if (write(fd, &b, 1) != 1) return perror("portprobe: write"), 1;
         struct pollfd p = {fd, POLLIN, 0};
-        if (lines) ioctl(fd, TIOCMGET, &m), ioctl(fd, TIOCGICOUNT, &c);
         if (poll(&p, 1, 1000) != 1 || read(fd, &b, 1) != 1) return fprintf(stderr, "portprobe: no echo\n"), 1;
         rt[i] = (now() - t0) * 1000;
     }
@@ -157,7 +143,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && strcmp(argv[1], "state") == 0) return state(argv[2]);
     if (argc >= 3 && strcmp(argv[1], "icount") == 0) return icount(argv[2]);
     if (argc >= 3 && strcmp(argv[1], "plain") == 0) return plain(argv[2]);
-    if (argc >= 4 && strcmp(argv[1], "echo") == 0) return echo(argv[2], atoi(argv[3]), argc < 5 ? 0 : strcmp(argv[4], "lines") == 0 ? 1 : 2);
+    if (argc >= 4 && strcmp(argv[1], "echo") == 0) return echo(argv[2], atoi(argv[3]));
     if (argc >= 3 && strcmp(argv[1], "time") == 0) return timed(argv + 2);
     fprintf(stderr, "usage: portprobe state|icount|plain DEV, echo DEV N, time CMD ...\n");
     return 2;
