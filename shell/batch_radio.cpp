@@ -113,7 +113,7 @@ int run_write_radio(const BatchCall& call)
     std::uint8_t sent[CLONE_SIZE];
     std::memcpy(sent, CLONEBUFF, sizeof sent);
     radio_progress_start("Sending");
-    if (!clone_write_exchange(true, radio_progress_show)) return link_failure(call);
+    if (!clone_write_exchange(radio_progress_show)) return link_failure(call);
     // Also without a read-back: F6 holds the port as long, so that nothing meets the radio
     // while it stores (the next command of a script, the control lines dropped at the end).
     clock_pause_ms(RADIO_STORE_PAUSE_MS);
