@@ -148,7 +148,7 @@ many_reads() {
     mkdir -p /tmp/bad
     while [ $n -lt "$READS" ]; do
         if ! KT58_LINK_TIMING=exact KT58_BACKUP_DIR=/tmp/bk kt58 --read-radio /tmp/many.dat 2>/tmp/many.err; then
-            why=$(tail -1 /tmp/many.err)
+            why=$(grep -v "^try: " /tmp/many.err | tail -1)
             case "$why" in
             *corrupt*|*sums*|*checksum*)
                 bad=$((bad + 1))
