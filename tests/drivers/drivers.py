@@ -274,7 +274,9 @@ def run(build, reads):
                     word, _, rest = line[3:].partition(" ")
                     if word == "BOOT":
                         booted = True
-                        print("guest: kernel %s, %s" % (version, "KVM" if accel == "kvm" else "software emulation (TCG)"))
+                        print("guest: kernel %s, %s, booted in %.0f s" % (
+                            version, "KVM" if accel == "kvm" else "software emulation (TCG)",
+                            time.time() - boot_deadline + BOOT_WAIT_S))
                     elif word == "PASS":
                         passed += 1
                         print("ok    " + rest)

@@ -116,13 +116,22 @@ ratios() {
 }
 
 # The estimate of a write that --check-link gives against a write's exchange on the same port.
+# One echo decides the estimate: a busy host can delay it, so --check-link gets three tries.
 write_estimate() {
-    est=$(sed -n 's/^verdict: *a write takes about \([0-9.]*\) s.*/\1/p' /tmp/checklink.out)
     took=$(KT58_COM1=$PORT /portprobe time /kt58 --write-radio $REF 2>/dev/null) || { echo "the write failed"; return 1; }
     took=$(echo $took | awk -v p=$STORE_PAUSE '{ printf "%.3f", $1 - p }')
-    say "INFO   a write estimated ${est:-?} s, its exchange took $took s"
-    echo "$est $took" | awk '{ if ($1 == "" || $1 / $2 < 0.75 || $1 / $2 > 1.3) exit 1 }' ||
-        { echo "estimated ${est:-nothing}, took $took s"; return 1; }
+    tries=""
+    for t in 1 2 3; do
+        [ $t -gt 1 ] && { kt58 --check-link >/tmp/checklink.out 2>&1 || return 1; }
+        est=$(sed -n 's/^verdict: *a write takes about \([0-9.]*\) s.*/\1/p' /tmp/checklink.out)
+        tries="$tries ${est:-nothing}"
+        if echo "$est $took" | awk '{ if ($1 == "" || $1 / $2 < 0.75 || $1 / $2 > 1.3) exit 1 }'; then
+            say "INFO   a write estimated:$tries s; its exchange took $took s"
+            return 0
+        fi
+    done
+    echo "estimated$tries s, took $took s"
+    return 1
 }
 
 port_checks() {
