@@ -23,6 +23,8 @@ namespace {
 // of the read request.
 constexpr double EXACT_WRITE_S = 1.0;
 constexpr double TICK_MS = 65536.0 * 1000.0 / 1193182.0;
+// One character at 9600 baud 8N2: 11 bits.
+constexpr double LINE_CHAR_US = 11e6 / 9600;
 
 // What the read exchange showed, byte by byte.
 struct Measured {
@@ -230,16 +232,18 @@ std::string fixed(double value, int decimals)
 // The round trip of one byte of a write: a lone byte, with nothing behind it. The request's echo
 // is one when it came by itself (or with the whole answer at once, from a radio without a line
 // between). A port that passes bytes on in groups (a UART's FIFO above level 1) handed it on
-// only with the data behind it, which kept coming at the line's pace; a lone byte waits instead as long as the
-// answer's last bytes waited: their arrival against when they were on the line at the latest,
-// which the earlier bytes' arrivals at the answer's pace bound. Out and back at that pace, then
-// that wait.
+// only with the data behind it, which kept coming at the line's pace; a lone byte waits instead
+// as long as the answer's last bytes waited: their arrival against when they were on the line
+// at the latest, which each earlier byte's arrival bounds at that pace. Out and back at that
+// pace, then that wait.
 double lone_round_trip_us(const Measured& m)
 {
     const std::vector<std::int64_t>& at = m.arrivals_us;
     if (at.size() < 3 || at[0] != at[1] || at.back() == at[1]) return static_cast<double>(m.echo_us);
     const std::size_t last = at.size() - 1;
-    const double pace_us = static_cast<double>(at[last] - at[1]) / static_cast<double>(last - 1);
+    // The groups make the pace measured from the first group a little quicker than the line's.
+    double pace_us = static_cast<double>(at[last] - at[1]) / static_cast<double>(last - 1);
+    if (pace_us > 0.8 * LINE_CHAR_US) pace_us = std::max(pace_us, LINE_CHAR_US);
     double on_line_us = static_cast<double>(at[last]);
     for (std::size_t j = 1; j < last; ++j)
         on_line_us = std::min(on_line_us, static_cast<double>(at[j]) + static_cast<double>(last - j) * pace_us);

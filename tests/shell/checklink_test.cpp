@@ -121,6 +121,38 @@ TEST_F(CheckLink, AGoodRadioThroughAUsbAdapter)
                                    "2 % of reads fail at random here; unset it for tolerant timing");
 }
 
+TEST_F(CheckLink, AWriteIsEstimatedFromALoneBytesRoundTrip)
+{
+    // At the line's rate through a 16550's FIFO. At level 8 the request's echo comes only with
+    // the seven data bytes behind it, about 11 ms after the request, while each echo of a write
+    // comes alone and waits for the FIFO's time-out of four characters instead: 2 x 1.15 ms on
+    // the line and 4.58 ms. At level 1 the request's echo is a lone byte's. The estimate holds
+    // against a write through the same port.
+    for (int level : {8, 1}) {
+        SCOPED_TRACE(level);
+        FakeSysfs tree;
+        tree.onboard_uart("1:5", "ttyS1", std::to_string(level));
+        a_new_radio(0);
+        radio.sim.line_rate = true;
+        radio.fifo_level = level;
+        EXPECT_EQ(run({"--check-link"}), 0) << out;
+        const std::string verdict = line(out, "verdict");
+        const std::size_t of = verdict.find("round trips of ");
+        ASSERT_NE(of, std::string::npos) << verdict;
+        const double estimate_ms = std::stod(verdict.substr(of + 15));
+        const double echo_ms = std::stod(line(out, "read").substr(std::string("request echoed after ").size()));
+
+        encode_clone(CLONEBUFF, 1);
+        const std::int64_t start = clock_now_ms();
+        ASSERT_TRUE(clone_write_exchange());
+        const double write_ms = static_cast<double>(clock_now_ms() - start) / CLONE_RADIO_SIZE;
+        EXPECT_NEAR(estimate_ms, write_ms, 0.1 * write_ms) << verdict;
+        if (level == 8) {
+            EXPECT_GT(echo_ms, 1.3 * write_ms) << "the request's echo would have said too much";
+        }
+    }
+}
+
 TEST_F(CheckLink, TheLatencyTimerIsTheOneTheExchangeRunsWith)
 {
     // Opening an FTDI adapter with the low-latency flag sets its timer to 1 ms; one whose driver
