@@ -29,7 +29,7 @@ def die(text):
 
 
 def kernel():
-    """The version, image and modules of the kernel that Debian's linux-image-amd64 brings."""
+    """The version and image of the kernel that Debian's linux-image-amd64 brings."""
     depends = subprocess.run(["dpkg-query", "-W", "-f=${Depends}", "linux-image-amd64"], capture_output=True,
                              text=True).stdout
     package = next((d.split()[0] for d in depends.split(",") if d.strip().startswith("linux-image-")), "")
@@ -39,7 +39,7 @@ def kernel():
     image = "/boot/vmlinuz-" + version
     if not os.path.exists(image):
         die(image + " is missing")
-    return version, image, "/lib/modules/" + version
+    return version, image
 
 
 def modules_in_order(version):
@@ -103,15 +103,15 @@ def shared_libraries(binary):
     return libs
 
 
-def build_initramfs(build, tmp, version, modules_dir, reference):
+def build_initramfs(build, tmp, version, reference):
     cpio = Cpio()
     for d in ("bin", "dev", "etc", "lib", "lib64", "modules", "proc", "root", "sys", "tmp", "usr", "usr/lib"):
         cpio.dir(d)
     cpio.chardev("dev/console", 5, 1)
     busybox = shutil.which("busybox") or "/bin/busybox"
-    with open(busybox, "rb") as f:
-        if b"GLIBC" in f.read(1 << 20) and subprocess.run(["ldd", busybox], capture_output=True).returncode == 0:
-            die(busybox + " is not static (install busybox-static)")
+    # ldd refuses a static program: "not a dynamic executable".
+    if subprocess.run(["ldd", busybox], capture_output=True).returncode == 0:
+        die(busybox + " is not static (install busybox-static)")
     cpio.file("bin/busybox", busybox)
     cpio.symlink("bin/sh", "busybox")
     cpio.file("init", os.path.join(HERE, "guest.sh"))
@@ -249,11 +249,11 @@ def run(build, reads):
     for tool in ("qemu-system-x86_64", "socat", "cc"):
         if not shutil.which(tool):
             die(tool + " is missing (./.ci/deps install drivers)")
-    version, image, modules_dir = kernel()
+    version, image = kernel()
     start = time.time()
     with tempfile.TemporaryDirectory(prefix="kt58-drivers-") as tmp:
         reference = reference_image(build, tmp)
-        initramfs = build_initramfs(build, tmp, version, modules_dir, reference)
+        initramfs = build_initramfs(build, tmp, version, reference)
         accels = (["kvm"] if os.access("/dev/kvm", os.R_OK | os.W_OK) else []) + ["tcg"]
         limit = RUN_LIMIT_S + (reads or 0) * 2
         for accel in accels:

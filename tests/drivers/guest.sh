@@ -176,9 +176,9 @@ many_reads() {
 say "INFO kernel $(uname -r)"
 PORT=/dev/ttyS1
 say "INFO ttyS1: $(cat /sys/class/tty/ttyS1/type 2>/dev/null) type, FIFO trigger $(cat /sys/class/tty/ttyS1/rx_trig_bytes 2>/dev/null)"
-port_checks "ttyS1 (16550, FIFO trigger 8)" "on-board UART ttyS1" "trigger level 8 bytes"
+port_checks "ttyS1 (16550, FIFO trigger 8)" "on-board UART ttyS1, driver serial," "trigger level 8 bytes"
 echo 1 >/sys/class/tty/ttyS1/rx_trig_bytes
-port_checks "ttyS1 (16550, FIFO trigger 1)" "on-board UART ttyS1" "trigger level 1 byte"
+port_checks "ttyS1 (16550, FIFO trigger 1)" "on-board UART ttyS1, driver serial," "trigger level 1 byte"
 PORT=/dev/ttyUSB0
 say "INFO ttyUSB0: latency timer $(cat /sys/bus/usb-serial/devices/ttyUSB0/latency_timer 2>/dev/null) ms before kt58 opens it"
 port_checks "ttyUSB0 (FTDI)" "USB serial adapter ttyUSB0, driver ftdi_sio" "latency timer 1 ms"
