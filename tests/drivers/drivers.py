@@ -19,7 +19,7 @@ import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-BOOT_WAIT_S = 25
+BOOT_WAIT_S = 15
 RUN_LIMIT_S = 170
 
 
