@@ -131,15 +131,21 @@ bool batch_read_image(const BatchCall& call, const std::string& path, std::uint8
         std::memcpy(image, bytes.data(), CLONE_SIZE);
         return true;
     }
+    const std::string fault = image_file_fault(path, image);
+    return fault.empty() || batch_refuse(call, path, fault);
+}
+
+std::string image_file_fault(const std::string& path, std::uint8_t* image)
+{
     ImageReadDetail how;
     switch (read_image_file(path, image, &how)) {
-    case ImageRead::ok: return true;
-    case ImageRead::cannot_open: return batch_refuse(call, path, open_reason(path, how.error));
+    case ImageRead::ok: return "";
+    case ImageRead::cannot_open: return open_reason(path, how.error);
     case ImageRead::wrong_size: break;
     }
-    if (how.length < 0) return batch_refuse(call, path, NOT_PLAIN);
-    if (how.length == CLONE_SIZE) return batch_refuse(call, path, read_reason(fs_last_read_errno()));
-    return batch_refuse(call, path, WRONG_SIZE + std::to_string(how.length));
+    if (how.length < 0) return NOT_PLAIN;
+    if (how.length == CLONE_SIZE) return read_reason(fs_last_read_errno());
+    return WRONG_SIZE + std::to_string(how.length);
 }
 
 bool batch_load(const BatchCall& call, const std::string& path, bool keep_mode)
