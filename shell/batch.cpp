@@ -34,8 +34,9 @@ struct BatchCommand {
 
 const BatchCommand COMMANDS[] = {
     {"--hexdump", "FILE", 0, run_hexdump, "the radio form of FILE as the hex dump shows it"},
-    {"--export-csv", "FILE", FLAG_FORMAT, run_export_csv, "the channels of FILE as CSV on standard output;\n"
-                                                          "chirp: in CHIRP's CSV layout"},
+    {"--export-csv", "FILE", FLAG_FORMAT, run_export_csv, "the channels of FILE as CSV on standard output,\n"
+                                                          "kt58 (the default) in the grid's columns,\n"
+                                                          "chirp in CHIRP's CSV layout"},
     {"--import-csv", "CSV FILE", 0, run_import_csv, "apply the channels of CSV (either layout) to the\n"
                                                     "data file FILE"},
     {"--print", "FILE", FLAG_OUTPUT, run_print, "print the listing of FILE, or write it to OUT"},
@@ -124,7 +125,7 @@ int run_help(const BatchCall& call)
         if (c.flags & FLAG_OUTPUT) left += " [--output OUT]";
         if (c.flags & FLAG_VERIFY) left += " [--verify]";
         if (c.flags & FLAG_PLAN) left = std::string(c.name) + " [--plan] " + c.operands;
-        if (c.flags & FLAG_FORMAT) left += " [--format=chirp]";
+        if (c.flags & FLAG_FORMAT) left += " [--format=kt58|chirp]";
         if (c.flags & FLAG_PORTS) left += " [--port DEVICE]...";
         // A summary goes on in lines of its own under its first, split where it says "\n".
         std::string summary = c.summary;

@@ -59,9 +59,31 @@ std::string ms(double us)
 class Report {
 public:
     explicit Report(const BatchCall& call) : call_(call) {}
+    // Within 80 columns: a long text goes on in lines of its own, indented under its start and
+    // broken between words (a word longer than a line, a path, stays whole).
     void line(const char* label, const std::string& text) const
     {
-        std::fprintf(call_.out, "%-10s%s\n", (std::string(label) + ":").c_str(), text.c_str());
+        constexpr std::size_t WIDTH = 79, TEXT_AT = 10, GOES_ON_AT = 12;
+        std::string out = std::string(label) + ":";
+        out.resize(TEXT_AT, ' ');
+        std::size_t column = TEXT_AT, start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find(' ', start);
+            if (end == std::string::npos) end = text.size();
+            const std::size_t length = end - start;
+            const bool first = column == TEXT_AT && start == 0;
+            if (!first && column + 1 + length > WIDTH && column > GOES_ON_AT) {
+                out += "\n" + std::string(GOES_ON_AT, ' ');
+                column = GOES_ON_AT;
+            } else if (!first) {
+                out += ' ';
+                ++column;
+            }
+            out.append(text, start, length);
+            column += length;
+            start = end + 1;
+        }
+        std::fprintf(call_.out, "%s\n", out.c_str());
         std::fflush(call_.out);
     }
 
