@@ -33,6 +33,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fleet_bench  # noqa: E402
+import verdict  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 # 9600 baud, 8 data bits, no parity, 2 stop bits: 11 bit times per byte.
@@ -185,6 +186,7 @@ def main():
     link_figures(build)
     file_selector_figures(build)
     fleet_bench.print_figures(build)
+    sys.exit(verdict.report())
 
 
 STARTUP_RUNS = 300
@@ -297,6 +299,7 @@ def link_figures(build):
     print("Radio link (tools/radiosim on a pseudo-terminal)")
     out = subprocess.run([os.path.join(build, "link_bench"), os.path.join(build, "radiosim")], check=True,
                          capture_output=True, text=True).stdout
+    verdict.take_output(out, "radio link")
     for line in out.splitlines():
         print("  " + line)
 

@@ -14,6 +14,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import verdict  # noqa: E402
+
 # 9600 baud, 8 data bits, no parity, 2 stop bits: 11 bit times per character.
 CHAR_S = 11 / 9600
 READ_S = (2 + 353) * CHAR_S      # the request, its echo and the image
@@ -74,8 +77,9 @@ def figures(build):
 def print_figures(build):
     print("Fleet programming (--program-radio, tools/radiosim at the line rate, median of %d)" % ROUNDS)
     one, fleet = figures(build)
-    print("  %-28s %6.3f (%.2f s against %.2f s; at most 1.3)" % (
-        "%d radios against one:" % FLEET, fleet / one, fleet, one))
+    print("  %-28s %6.3f %s (%.2f s against %.2f s; at most 1.3)" % (
+        "%d radios against one:" % FLEET, fleet / one, verdict.within(fleet / one, 1.3, "fleet against one port"),
+        fleet, one))
     print("  %-28s %6.3f (%.2f s against %.2f s: read, write, store, read back)" % (
         "one port against the wire:", one / PORT_WIRE_S, one, PORT_WIRE_S))
 

@@ -60,7 +60,7 @@ class Report {
 public:
     explicit Report(const BatchCall& call) : call_(call) {}
     // Within 80 columns: a long text goes on in lines of its own, indented under its start and
-    // broken between words (a word longer than a line, a path, stays whole).
+    // broken between words (a word that would not fit the next line either, a long path, stays).
     void line(const char* label, const std::string& text) const
     {
         constexpr std::size_t WIDTH = 79, TEXT_AT = 10, GOES_ON_AT = 12;
@@ -72,7 +72,7 @@ public:
             if (end == std::string::npos) end = text.size();
             const std::size_t length = end - start;
             const bool first = column == TEXT_AT && start == 0;
-            if (!first && column + 1 + length > WIDTH && column > GOES_ON_AT) {
+            if (!first && column + 1 + length > WIDTH && GOES_ON_AT + length <= WIDTH) {
                 out += "\n" + std::string(GOES_ON_AT, ' ');
                 column = GOES_ON_AT;
             } else if (!first) {
