@@ -17,6 +17,9 @@ against:
 - programming eight radios at once against one, and one port against its wire time
   (bench/fleet_bench.py).
 
+Each figure that has a limit is printed with "ok" or "OVER" beside it (bench/verdict.py); the bench
+exits 1 when one is over.
+
 Usage: bench.py BUILD_DIR (the editor is BUILD_DIR/kt58, the helper BUILD_DIR/kt58_bench)."""
 
 import fcntl
