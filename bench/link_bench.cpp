@@ -111,7 +111,7 @@ double median(std::vector<double> v)
 bool write_once()
 {
     encode_clone(CLONEBUFF, 1);
-    return clone_write_exchange(true);
+    return clone_write_exchange();
 }
 
 bool read_once() { return clone_read_exchange(); }

@@ -5,7 +5,6 @@
 #include "channel/cframe.h"
 #include "channel/cprint.h"
 #include "files/disk.h"
-#include "link/clone.h"
 #include "radio/change.h"
 #include "radio/model.h"
 #include "radio/tables.h"
@@ -14,6 +13,7 @@
 #include "screen/keys.h"
 #include "screen/saved.h"
 #include "settings/editors.h"
+#include "settings/transfer.h"
 
 namespace {
 
@@ -142,11 +142,6 @@ void restore_channel()
     if (!CHDATA[CMDY].erased) return;
     CHDATA[CMDY].erased = 0;
     dsp_chline(CMDY);
-}
-
-void reset_ch_freq()
-{
-    for (auto& ch : CHDATA) ch.rxf = ch.txf = FQDEF[BAND];
 }
 
 void cedit()

@@ -1,34 +1,19 @@
-// Clone write and read: the transfer box, the prompt, the byte exchanges with their time limits
-// and the hand-over of a received image to the decoder.
+// Clone write and read on the wire: the byte exchanges with their time limits. The transfer box
+// that shows them in the editor is settings/transfer.cpp.
 #include "link/clone.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "files/disk.h"
 #include "link/pc98sys.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/serial.h"
 #include "platform/wait.h"
-#include "radio/change.h"
 #include "radio/model.h"
-#include "radio/trans.h"
-#include "screen/frames.h"
-#include "screen/help.h"
-#include "screen/keys.h"
-#include "screen/saved.h"
-
-void (*RADIO_IMAGE_RECEIVED)(const std::uint8_t* image) = nullptr;
 
 namespace {
 
-constexpr int BOX_LEFT = 8, BOX_TOP = 9, BOX_RIGHT = 73, BOX_BOTTOM = 21;
-constexpr int TITLE_COLUMN = 11;
 constexpr std::uint8_t READ_REQUEST = 0x96;
-constexpr int DONE_PAUSE_MS = 2000;
-
-const KeyHelp KEYHELP_TRANSFER = {{"~[Esc]~ Return to Ch Editor", "~[SPACE]~ Proceed", ""}};
 
 // More than 18.2 ticks (about 1 s): 19 whole ticks.
 bool beyond_one_second(std::uint32_t elapsed) { return elapsed * 10 > 182; }
@@ -47,32 +32,6 @@ bool await_byte(std::uint32_t from, bool (*expired)(std::uint32_t))
         if (ready) return trouble == 0;
         if (expired(clock_ticks() - from)) return false;
         wait_input(WAIT_SERIAL, clock_ms_to_next_tick());
-    }
-}
-
-SavedArea* open_transfer_box(const char* title)
-{
-    SavedArea* saved = save_text(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
-    dsp_keyhelp(KEYHELP_TRANSFER);
-    dsp_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 1, 0);
-    con_gotoxy(TITLE_COLUMN, BOX_TOP);
-    con_puts(title);
-    dsp_funckey(LABELS_TRANSFER);
-    con_window(BOX_LEFT + 1, BOX_TOP + 1, BOX_RIGHT - 1, BOX_BOTTOM - 1);
-    con_gotoxy(1, 1);
-    con_puts("\r\n");
-    return saved;
-}
-
-// True to go on; false when Esc or F8 ends the command before anything is sent.
-bool prompt(const char* help_key)
-{
-    con_puts(" Connection cables to radio , and press any key.\r\n\r\n");
-    for (;;) {
-        const std::uint16_t key = wait_command_key();
-        if (key == KEY_ESC || key == KEY_F8) return false;
-        if (key != KEY_F1) return true;
-        dsp_help(help_key);
     }
 }
 
@@ -106,14 +65,14 @@ void settle_line()
 }  // namespace
 
 // The 353 bytes of CLONEBUFF, each read back as its echo. False on a link failure.
-bool clone_write_exchange(bool quiet, LinkProgress progress)
+bool clone_write_exchange(LinkProgress progress)
 {
     const LinkLimits limits = link_limits();
     if (rs232c_init_on()) return false;
     settle_line();
     std::uint16_t ready = 0;
     if (rs232c_len(ready)) return false;
-    if (!quiet) con_puts(" Sending ...\r\n\r\n");
+    if (progress) progress(0);
     std::uint32_t from = clock_ticks();
     for (int i = 0; i < CLONE_RADIO_SIZE; ++i) {
         if (rs232c_tx(CLONEBUFF[i])) return false;
@@ -138,7 +97,6 @@ bool clone_read_exchange(LinkProgress progress)
     if (rs232c_rx(echo)) return false;
     const std::uint32_t from = clock_ticks();
     if (progress) progress(0);
-    con_puts("\r\n Reading...\r\n\r\n");
     for (int i = 0; i < CLONE_RADIO_SIZE; ++i) {
         if (!await_byte(from, limits.data_expired)) return false;
         // A byte received in error arrives as 0; checksum 1 then rejects the image.
@@ -147,24 +105,6 @@ bool clone_read_exchange(LinkProgress progress)
     }
     return true;
 }
-
-namespace {
-
-// A whole image has arrived: ask before dropping unsaved changes, then decode it.
-void load_received()
-{
-    if (RADIO_IMAGE_RECEIVED) RADIO_IMAGE_RECEIVED(CLONEBUFF);
-    if (!may_replace_data()) return;
-    if (decode_clone(CLONEBUFF, 1)) {
-        check_box("Sorry. there's an error in the received data. Conversion is being aborted.", 0);
-        return;
-    }
-    set_chg_buff();
-    con_puts(" DONE!\r\n");
-    clock_pause_ms(DONE_PAUSE_MS);
-}
-
-}  // namespace
 
 LinkTiming link_timing()
 {
@@ -183,35 +123,4 @@ std::string link_timing_refusal()
     const char* timing = std::getenv("KT58_LINK_TIMING");
     if (!timing || !*timing || std::strcmp(timing, "exact") == 0 || std::strcmp(timing, "tolerant") == 0) return "";
     return std::string("KT58_LINK_TIMING=") + timing + " is not known: use exact or tolerant (the default)";
-}
-
-void send_clone(std::uint16_t quiet)
-{
-    SavedArea* saved = quiet ? nullptr : open_transfer_box(" Send Data to Transceiver ");
-    encode_clone(CLONEBUFF, 1);
-    discard_keys();
-    if (quiet || prompt("write_rom")) {
-        if (clone_write_exchange(quiet)) {
-            if (!quiet) con_puts(" DONE!\r\n");
-            clock_pause_ms(DONE_PAUSE_MS);
-        } else {
-            link_error_box();
-        }
-    }
-    if (saved) load_text(saved);
-    discard_keys();
-}
-
-void read_clone(std::uint16_t immediate)
-{
-    SavedArea* saved = open_transfer_box(" Read Data from Transceiver ");
-    discard_keys();
-    if (immediate || prompt("read_rom")) {
-        if (clone_read_exchange())
-            load_received();
-        else
-            link_error_box();
-    }
-    load_text(saved);
-    discard_keys();
 }

@@ -1,35 +1,19 @@
-// The two exchanges with the radio: writing the model into it and reading its data into the
-// model, as the 353-byte radio form of the clone image, one echoed byte at a time.
+// The two exchanges with the radio: writing CLONEBUFF into it and reading its data into CLONEBUFF,
+// as the 353-byte radio form of the clone image, one echoed byte at a time.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// Writes the model into the radio. quiet 0: the transfer box with its prompt and texts (F6 of the
-// channel editor); non-zero: no box, no prompt, no texts, only a failure message and the final
-// pause (the factory forms, after each changed value).
-void send_clone(std::uint16_t quiet);
-
-// Reads the radio into the model. immediate 0: the transfer box with its prompt (F5 of the
-// channel editor); non-zero: the box and texts, but the read starts at once (the factory forms).
-// The caller redraws what the model shows afterwards.
-void read_clone(std::uint16_t immediate);
-
-// Called with every radio form that arrived whole from a radio (CLONE_RADIO_SIZE bytes), before
-// it is checked, asked about or loaded, so that a radio's own data can be kept whatever becomes
-// of it. Empty by default.
-extern void (*RADIO_IMAGE_RECEIVED)(const std::uint8_t* image);
-
-// The byte exchanges alone, without box, prompt, message box or pause (the dialogs above use
-// them; so do the batch commands and the benchmark). They still write the dialog's " Sending ..."
-// (a write that is not quiet) and " Reading..." lines into the current output window, which the
-// commands without the screen never show. Before the first byte the line is settled: whatever is
-// waiting is dropped until the line stays quiet (LINK_QUIET_MS). True when every byte went
-// through. `progress`, when given, hears the count of bytes sent or received after each one; a
-// read also calls it with 0 once the request's echo is in.
+// The byte exchanges: no screen, no file, nothing written anywhere (the transfer box of the editor,
+// settings/transfer.h, the batch commands and the benchmark show them as they need). Before the
+// first byte the line is settled: whatever is waiting is dropped until the line stays quiet
+// (LINK_QUIET_MS). True when every byte went through. `progress`, when given, hears 0 once the
+// exchange starts (a write: the line settled; a read: the request's echo in), then the count of
+// bytes sent or received after each one.
 using LinkProgress = void (*)(int bytes);
-bool clone_write_exchange(bool quiet, LinkProgress progress = nullptr);   // CLONEBUFF's radio form into the radio
-bool clone_read_exchange(LinkProgress progress = nullptr);               // the radio's radio form into CLONEBUFF
+bool clone_write_exchange(LinkProgress progress = nullptr);   // CLONEBUFF's radio form into the radio
+bool clone_read_exchange(LinkProgress progress = nullptr);    // the radio's radio form into CLONEBUFF
 
 // The quiet that proves no old answer is still on its way: about nine byte times at 9600 baud on
 // a line that was quiet from the start. Once old bytes came, or on a port just opened (whose

@@ -72,16 +72,49 @@ std::string refused_settings(const termios& want, const termios& got, long baud)
     return refused;
 }
 
+// The driver's serial flags through the kernel.
+class KernelDriverFlags final : public SerialDriverFlags {
+public:
+    int get(int fd, int& flags) override
+    {
+        serial_struct info{};
+        if (ioctl(fd, TIOCGSERIAL, &info) != 0) return errno;
+        flags = info.flags;
+        return 0;
+    }
+    int set(int fd, int flags) override
+    {
+        serial_struct info{};
+        if (ioctl(fd, TIOCGSERIAL, &info) != 0) return errno;
+        info.flags = flags;
+        return ioctl(fd, TIOCSSERIAL, &info) == 0 ? 0 : errno;
+    }
+};
+
+KernelDriverFlags KERNEL_DRIVER_FLAGS;
+SerialDriverFlags* DRIVER_FLAGS = &KERNEL_DRIVER_FLAGS;
+
+// What open_tty changed on the tty besides the lock, to be given back at close.
+struct TtyFound {
+    termios settings{};
+    bool exclusive = false;      // the exclusive flag was set already (only root opens such a tty)
+    bool set_low_latency = false;   // the low-latency flag was off and open_tty set it
+};
+
 class TtyDevice final : public SerialDevice {
 public:
-    TtyDevice(int fd, const termios& found) : fd_(fd), found_(found) {}
+    TtyDevice(int fd, const TtyFound& found) : fd_(fd), found_(found) {}
     ~TtyDevice() override
     {
-        // The port is given back with the settings it had when it was opened.
-        tcsetattr(fd_, TCSANOW, &found_);
-        // The exclusive flag stays on the tty while anyone else still has it open (a simulated
-        // radio keeps its pseudo-terminal open): clear it, or the next open is refused.
-        ioctl(fd_, TIOCNXCL);
+        // The port is given back as it was found, in the reverse order of open_tty: the
+        // settings, the low-latency flag (on an FTDI adapter the latency timer goes back with
+        // it), and the exclusive flag, which stays on the tty while anyone else still has it
+        // open (a simulated radio keeps its pseudo-terminal open) and would refuse the next open.
+        tcsetattr(fd_, TCSANOW, &found_.settings);
+        int flags = 0;
+        if (found_.set_low_latency && DRIVER_FLAGS->get(fd_, flags) == 0)
+            DRIVER_FLAGS->set(fd_, flags & ~ASYNC_LOW_LATENCY);
+        if (!found_.exclusive) ioctl(fd_, TIOCNXCL);
         ::close(fd_);
     }
 
@@ -164,7 +197,7 @@ public:
 
 private:
     int fd_;
-    termios found_;
+    TtyFound found_;
     std::string refused_;
 };
 
@@ -199,25 +232,25 @@ std::unique_ptr<SerialDevice> open_tty(const std::string& path, int& error)
         ::close(fd);
         return nullptr;
     }
-    if (ioctl(fd, TIOCEXCL) != 0) {
+    TtyFound found;
+    int exclusive = 0;
+    found.exclusive = ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+    if (!found.exclusive && ioctl(fd, TIOCEXCL) != 0) {
         error = errno;
+        ::close(fd);
+        return nullptr;
+    }
+    if (tcgetattr(fd, &found.settings) != 0) {
+        error = errno;
+        if (!found.exclusive) ioctl(fd, TIOCNXCL);
         ::close(fd);
         return nullptr;
     }
     // Hand each received byte on at once (on FTDI adapters this also sets the latency timer to
     // 1 ms); a driver that refuses is used as it is.
-    serial_struct info{};
-    if (ioctl(fd, TIOCGSERIAL, &info) == 0) {
-        info.flags |= ASYNC_LOW_LATENCY;
-        ioctl(fd, TIOCSSERIAL, &info);
-    }
-    termios found{};
-    if (tcgetattr(fd, &found) != 0) {
-        error = errno;
-        ioctl(fd, TIOCNXCL);
-        ::close(fd);
-        return nullptr;
-    }
+    int flags = 0;
+    if (DRIVER_FLAGS->get(fd, flags) == 0 && !(flags & ASYNC_LOW_LATENCY))
+        found.set_low_latency = DRIVER_FLAGS->set(fd, flags | ASYNC_LOW_LATENCY) == 0;
     return std::make_unique<TtyDevice>(fd, found);
 }
 
@@ -482,6 +515,8 @@ void serial_use_opener(SerialOpener opener)
 }
 
 void serial_fault_open(int error) { FAULT_OPEN = error; }
+
+void serial_use_driver_flags(SerialDriverFlags* flags) { DRIVER_FLAGS = flags ? flags : &KERNEL_DRIVER_FLAGS; }
 
 int serial_wait_fd(int port)
 {

@@ -106,6 +106,17 @@ using SerialOpener = std::function<std::unique_ptr<SerialDevice>(const std::stri
 // Tests put a stand-in behind both ports; an empty opener goes back to the ttys. Closes both.
 void serial_use_opener(SerialOpener opener);
 
+// The driver's serial flags of an opened tty (TIOCGSERIAL and TIOCSSERIAL, ASYNC_LOW_LATENCY
+// among them). A pseudo-terminal has none, so the tests put a stand-in for a driver that has them
+// here; nullptr goes back to the kernel's. Calls return 0 or an errno value.
+class SerialDriverFlags {
+public:
+    virtual ~SerialDriverFlags() = default;
+    virtual int get(int fd, int& flags) = 0;
+    virtual int set(int fd, int flags) = 0;
+};
+void serial_use_driver_flags(SerialDriverFlags* flags);
+
 // Fault hook: every open fails with this errno until it is set back to 0 (root opens any device
 // node whatever its mode, so refused permission is tested through here).
 void serial_fault_open(int error);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "link/clone.h"
 #include "radio/model.h"
 #include "radio/tables.h"
 #include "screen/frames.h"
@@ -13,6 +12,7 @@
 #include "screen/saved.h"
 #include "screen/steps.h"
 #include "settings/hexdump.h"
+#include "settings/transfer.h"
 
 std::int16_t SENDREQ = 0;
 

@@ -44,9 +44,6 @@ bool batch_output_place(const BatchCall& call, const std::string& output);
 // Data files. Each reports its own failure on err and returns false.
 // The 402 bytes of a data file, not yet checked.
 bool batch_read_image(const BatchCall& call, const std::string& path, std::uint8_t* image);
-// The same for a data file by name, without a command around it: "" when it was read, else why
-// not, in the words of a refusal ("no such file", "cannot be read: Permission denied").
-std::string image_file_fault(const std::string& path, std::uint8_t* image);
 // Reads a data file into the model. With keep_mode and without /P or /F, the file's mode byte
 // sets DEALER and FACTORY, so that the file written back, or its dump, keeps it.
 bool batch_load(const BatchCall& call, const std::string& path, bool keep_mode);

@@ -179,7 +179,7 @@ std::string program_steps()
     say("sum", JOB.entry.sum);
 
     enter_step(WRITING);
-    if (!clone_write_exchange(true, on_bytes)) return link_trouble("writing") + part_written();
+    if (!clone_write_exchange(on_bytes)) return link_trouble("writing") + part_written();
     enter_step(STORING);
     for (std::int64_t start = clock_now_ms(), left; (left = start + RADIO_STORE_PAUSE_MS - clock_now_ms()) > 0;) {
         clock_pause_ms(static_cast<int>(left < 100 ? left : 100));

@@ -115,7 +115,7 @@ int run_write_radio(const BatchCall& call)
     std::uint8_t sent[CLONE_SIZE];
     std::memcpy(sent, CLONEBUFF, sizeof sent);
     radio_progress_start("Sending");
-    const bool written = clone_write_exchange(true, radio_progress_show);
+    const bool written = clone_write_exchange(radio_progress_show);
     radio_progress_end();
     if (!written) return link_failure(call);
     // Also without a read-back: F6 holds the port as long, so that nothing meets the radio

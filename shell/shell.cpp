@@ -11,7 +11,6 @@
 #include "files/backup.h"
 #include "files/disk.h"
 #include "files/rescue.h"
-#include "link/clone.h"
 #include "link/pc98sys.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -23,6 +22,7 @@
 #include "screen/frames.h"
 #include "screen/help.h"
 #include "screen/keys.h"
+#include "settings/transfer.h"
 
 namespace {
 

@@ -19,13 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "channel/cedit.h"
 #include "files/image_file.h"
 #include "platform/fs.h"
 #include "radio/model.h"
 #include "radio/tables.h"
 #include "radio/trans.h"
-#include "shell/batch_call.h"
 #include "tools/simradio.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "radio/model.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
+#include "settings/transfer.h"
 
 namespace {
 

@@ -29,6 +29,7 @@
 #include "radio/change.h"
 #include "radio/model.h"
 #include "screen/keys.h"
+#include "settings/transfer.h"
 #include "tools/simradio.h"
 #include "radiosim_process.h"
 
@@ -185,7 +186,7 @@ TEST_F(RadioSimLink, AnAdaptersRoundTripFailsOnlyTheExactWrite)
     CHDATA[4].erased = 0;
     const Image expected = slice(encode_image(1), 0, CLONE_RADIO_SIZE);
     encode_clone(CLONEBUFF, 1);
-    ASSERT_TRUE(clone_write_exchange(true));
+    ASSERT_TRUE(clone_write_exchange());
     EXPECT_EQ(dump_of(sim, CLONE_RADIO_SIZE), expected);
     ASSERT_TRUE(sim.log_says("write 1: 353 bytes, checks hold"));
 

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/serial.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -81,6 +82,7 @@ protected:
         serial_close(0);
         serial_fault_open(0);
         serial_fault_refuse_cflag(0);
+        serial_use_driver_flags(nullptr);
         unsetenv("KT58_COM1");
         if (master >= 0) close(master);
     }
@@ -200,6 +202,68 @@ TEST_F(PtyPort, ThePortIsGivenBackWithTheSettingsItHad)
     EXPECT_EQ(after.c_cflag, before.c_cflag);
     EXPECT_EQ(cfgetospeed(&after), speed_t(B38400));
     close(other);
+}
+
+namespace {
+
+// A driver with serial flags, as a USB adapter's has; a pseudo-terminal has none.
+class FakeDriverFlags final : public SerialDriverFlags {
+public:
+    explicit FakeDriverFlags(int flags) : flags(flags) {}
+    int get(int, int& out) override
+    {
+        out = flags;
+        return 0;
+    }
+    int set(int, int in) override
+    {
+        flags = in;
+        return 0;
+    }
+    int flags;
+};
+
+}  // namespace
+
+// The low-latency flag and the exclusive flag as the port had them before it was opened: set
+// while kt58 has the port, and given back at close. An exclusive tty opens for root only.
+TEST_F(PtyPort, TheLowLatencyAndExclusiveFlagsAreGivenBackAsFound)
+{
+    struct Case {
+        const char* name;
+        int flags;        // the driver's serial flags before the open
+        bool exclusive;   // another program made the tty exclusive before
+    };
+    const Case cases[] = {
+        {"a port as the system leaves it", ASYNC_SKIP_TEST, false},
+        {"a port already low-latency", ASYNC_SKIP_TEST | ASYNC_LOW_LATENCY, false},
+        {"a port already exclusive", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.exclusive && geteuid() != 0) continue;
+        FakeDriverFlags driver(c.flags);
+        serial_use_driver_flags(&driver);
+        int other = open(slave.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(other, 0);
+        if (c.exclusive) {
+            ASSERT_EQ(ioctl(other, TIOCEXCL), 0);
+        }
+
+        ASSERT_EQ(serial_init(0, 0xE7) & SER_TIMEOUT, 0);
+        EXPECT_EQ(driver.flags, c.flags | ASYNC_LOW_LATENCY) << "each byte handed on at once";
+        int exclusive = 0;
+        ASSERT_EQ(ioctl(other, TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 1);
+
+        serial_close(0);
+        EXPECT_EQ(driver.flags, c.flags);
+        ASSERT_EQ(ioctl(other, TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive != 0, c.exclusive);
+        ioctl(other, TIOCNXCL);
+        close(other);
+        serial_use_driver_flags(nullptr);
+    }
 }
 
 TEST_F(PtyPort, SettingsTheDriverDidNotKeepAreNamed)
