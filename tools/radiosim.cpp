@@ -234,8 +234,9 @@ public:
         reset_model();
         BAND = static_cast<std::uint8_t>(band);
         reset_ch_freq();
+        // Zero-filled after the text, as the radio holds a short serial number.
         std::memset(SERIAL, 0, sizeof SERIAL);
-        std::memcpy(SERIAL, serial.data(), serial.size());
+        serial.copy(SERIAL, sizeof SERIAL - 1);
         freq_pair(SQFHI[band], SQFLW[band], band);
         freq_pair(TXPFHI[band], TXPFLW[band], band);
         for (auto* level : {&SQTHI[band], &SQTMD[band], &SQTLW[band]}) near(*level, 15);
