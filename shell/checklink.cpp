@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "channel/csv.h"
 #include "files/backup.h"
 #include "link/clone.h"
 #include "link/pc98sys.h"
@@ -61,9 +62,13 @@ public:
     explicit Report(const BatchCall& call) : call_(call) {}
     // Within 80 columns: a long text goes on in lines of its own, indented under its start and
     // broken between words (a word that would not fit the next line either, a long path, stays).
-    void line(const char* label, const std::string& text) const
+    // The report's own words are plain ASCII, which the escaping leaves as they are; what came
+    // from outside (the device's name, the radio's serial number, a user or group name, the
+    // backup directory) can hold anything, control sequences included.
+    void line(const char* label, const std::string& raw) const
     {
         constexpr std::size_t WIDTH = 79, TEXT_AT = 10, GOES_ON_AT = 12;
+        const std::string text = escaped_bytes(raw);
         std::string out = std::string(label) + ":";
         out.resize(TEXT_AT, ' ');
         std::size_t column = TEXT_AT, start = 0;

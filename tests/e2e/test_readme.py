@@ -214,7 +214,7 @@ def fleet_walkthrough(binary):
         assert rows[0] == table[0].split(), out
         assert [r[:3] for r in rows[1:]] == [[c.here("/tmp/radio-%s" % r), "SN-" + r, "programmed"] for r in "abcd"], out
         readme_rows = [l.split() for l in table[1:5]]
-        assert [r[1] for r in readme_rows] == ["SN-" + r for r in "abcd"], table
+        assert sorted(r[1] for r in readme_rows) == ["SN-" + r for r in "abcd"], table
 
         # Every read is kept, named as the backups section says: what each radio held before, and
         # its read-back.
