@@ -206,7 +206,7 @@ def fleet_walkthrough(binary):
         lines = out.strip().split("\n")
         at = next(i for i, l in enumerate(lines) if l.startswith("DEVICE"))
         # Into a pipe each step is a line of its own; the table comes at the end.
-        assert "in a pipe or a log each step is a line of its own" in " ".join(readme().split())
+        assert "in a pipe or a log, each step is a line of its own" in " ".join(readme().split())
         steps = [l for l in lines[:at] if l.startswith(c.here("/tmp/radio-a:"))]
         assert [l.split(": ", 1)[1] for l in steps] == ["reading", "serial number SN-a", "writing", "storing",
                                                          "reading back", "programmed"], lines[:at]
