@@ -16,7 +16,9 @@ against:
   100 000 names against `ls -1U` and with UTF-8 names against ASCII ones (bench/filesel_bench.cpp,
   where Google Benchmark is installed);
 - programming 64 radios at once against one, one port against its wire time, and the output of
-  the summary view of 64 ports (bench/fleet_bench.py).
+  the summary view of 64 ports (bench/fleet_bench.py);
+- a 10 000-row CHIRP list imported with --locations 1-16 against the export of one data file
+  (bench/import_bench.py).
 
 Each figure that has a limit is printed with "ok" or "OVER" beside it (bench/verdict.py); the bench
 exits 1 when one is over.
@@ -37,6 +39,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fleet_bench  # noqa: E402
+import import_bench  # noqa: E402
 import verdict  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
@@ -190,6 +193,7 @@ def main():
     link_figures(build)
     file_selector_figures(build)
     fleet_bench.print_figures(build)
+    import_bench.print_figures(build)
     sys.exit(verdict.report())
 
 

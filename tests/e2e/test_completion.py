@@ -73,6 +73,8 @@ def kt58_completes_commands_flags_files_and_ports(binary):
                 ("--export-csv --format=", ["chirp", "kt58"]),
                 ("--export-csv --format=c", ["chirp"]),
                 ("--write-radio a.ch --v", ["--verify"]),
+                ("--import-csv plan.csv new.ch --band ", ["uhf", "vhf"]),
+                ("--import-csv --locations 1-16 ", ["plan.csv", "sites"]),
                 ("", ["B.CH", "a.ch", "sites"]),
                 ("/", None),                       # the options, among the root's directories
                 ("--import-csv ", ["plan.csv", "sites"]),

@@ -198,6 +198,11 @@ def fleet_walkthrough(binary):
             ed.press("y")
             assert ed.exit_status() == 0
         assert os.path.getsize(c.file("plan.ch")) == 402
+        # Or from a table: a new data file of the same plan.
+        table_route = re.search(r"`(build/kt58 --import-csv plan\.csv plan\.ch)`", " ".join(step2.split())).group(1)
+        assert c.sh("build/kt58 --export-csv plan.ch > plan.csv") == (0, "", "")
+        assert c.sh(table_route.replace("plan.ch", "plan2.ch")) == (0, "", "")
+        assert c.sh("build/kt58 --diff --plan plan.ch plan2.ch") == (0, "", "")
 
         # 3. Program: all four at once; the table the README shows, every radio programmed.
         status, out, err = c.sh("\n".join(block_after("3. **Program.**")))
