@@ -18,7 +18,9 @@ against:
 - programming 64 radios at once against one, one port against its wire time, and the output of
   the summary view of 64 ports (bench/fleet_bench.py);
 - a 10 000-row CHIRP list imported with --locations 1-16 against the export of one data file
-  (bench/import_bench.py).
+  (bench/import_bench.py);
+- the radio link through ser2net on 127.0.0.1, RFC 2217 and raw TCP, beside a local port, with
+  the radio's side adding 0, 4 and 20 ms to each round trip (bench/net_bench.py).
 
 Each figure that has a limit is printed with "ok" or "OVER" beside it (bench/verdict.py); the bench
 exits 1 when one is over.
@@ -40,6 +42,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fleet_bench  # noqa: E402
 import import_bench  # noqa: E402
+import net_bench  # noqa: E402
 import verdict  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
@@ -191,6 +194,7 @@ def main():
         print("  %-28s %9.0f /s, %.0f x the line" % (name.replace("_", " ", 1) + ":", rate, rate * wire))
 
     link_figures(build)
+    net_bench.figures(build)
     file_selector_figures(build)
     fleet_bench.print_figures(build)
     import_bench.print_figures(build)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "channel/csv.h"
+#include "platform/portname.h"
 #include "platform/process.h"
 #include "platform/serial.h"
 #include "radio/model.h"
@@ -165,6 +166,8 @@ const char* const HELP_TAIL =
     "\n"
     "Environment:\n"
     "  KT58_COM1, KT58_COM2          serial devices (default /dev/ttyS0, /dev/ttyS1)\n"
+    "                                  or rfc2217://HOST:PORT, socket://HOST:PORT\n"
+    "                                  for a serial device server on the network\n"
     "  KT58_LINK_TIMING              tolerant (the default) or exact. Exact keeps\n"
     "                                  the radio's own time limits, which a USB\n"
     "                                  adapter cannot meet: every write fails, and\n"
@@ -278,6 +281,8 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
             call.ports.push_back(arg == "--port" ? argv[++i] : arg.substr(7));
             // As an empty KT58_COM1: a script's unset variable names no port.
             if (call.ports.back().empty()) return refusal(err, "--port is empty: name a device");
+            if (const std::string why = port_name_refusal("--port", call.ports.back()); !why.empty())
+                return refusal(err, escaped_bytes(why));
         } else if (arg == "--output" || arg.rfind("--output=", 0) == 0) {
             if (!call.output.empty()) return usage_error(err, "option '--output' given twice");
             if (arg == "--output") {
