@@ -81,7 +81,10 @@ std::string words_of(const std::string& said)
         else if (!words.empty() && words.back() != ' ') words += ' ';
     }
     while (!words.empty() && words.back() == ' ') words.pop_back();
-    if (words.size() > WORDS_LIMIT) words = words.substr(0, WORDS_LIMIT) + "...";
+    if (words.size() > WORDS_LIMIT) {
+        words.resize(WORDS_LIMIT);
+        words += "...";
+    }
     return words;
 }
 

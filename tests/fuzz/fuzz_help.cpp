@@ -55,7 +55,8 @@ struct ScreenState {
     int window[4], attr, x, y, shape;
     bool operator==(const ScreenState& o) const
     {
-        return std::memcmp(cells, o.cells, sizeof cells) == 0 && std::memcmp(window, o.window, sizeof window) == 0 &&
+        return std::equal(std::begin(cells), std::end(cells), std::begin(o.cells)) &&
+               std::equal(std::begin(window), std::end(window), std::begin(o.window)) &&
                attr == o.attr && x == o.x && y == o.y && shape == o.shape;
     }
 };

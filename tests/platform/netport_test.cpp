@@ -50,8 +50,8 @@ public:
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(listener_, 1);
+        EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(listen(listener_, 1), 0);
         socklen_t len = sizeof a;
         getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
         port_ = ntohs(a.sin_port);
@@ -72,7 +72,7 @@ public:
 
     // Accepts and sends `greeting` at once; with `answer`, also sends that once the client has
     // asked for the baud rate (and keeps what it read on the way).
-    void serve(Bytes greeting, Bytes answer = {})
+    void serve(const Bytes& greeting, const Bytes& answer = {})
     {
         thread_ = std::thread([this, greeting, answer] {
             client_ = accept(listener_, nullptr, nullptr);
