@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/wait.h"
 
 namespace {
@@ -400,12 +401,12 @@ int SerialUnmarker::feed(std::uint8_t in, SerialByte out[2])
     }
 }
 
-const char* serial_device_variable(int port) { return port == 1 ? "KT58_COM2" : "KT58_COM1"; }
+const char* serial_device_variable(int port) { return environment_com_variable(port); }
 
 std::string serial_device_path(int port)
 {
-    const char* value = std::getenv(serial_device_variable(port));
-    if (value && *value) return value;
+    const std::optional<std::string>& named = ENVIRONMENT.com[port == 1 ? 1 : 0];
+    if (named && !named->empty()) return *named;
     return port == 1 ? "/dev/ttyS1" : "/dev/ttyS0";
 }
 
