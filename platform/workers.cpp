@@ -131,19 +131,12 @@ bool read_lines(Child& c, int index, const WorkerHooks& hooks)
     return true;
 }
 
-}  // namespace
-
-void workers_run(int count, const std::function<int(int)>& job, const WorkerHooks& hooks)
+// Forks one child per job, each with a pipe for its lines; a child that cannot start is told to
+// the hooks at once. The parent's signals stay held off meanwhile (`old_mask` is the mask to
+// give the children).
+std::vector<Child> start_children(int count, const std::function<int(int)>& job, const WorkerHooks& hooks,
+                                  const sigset_t& old_mask)
 {
-    std::fflush(nullptr);
-    if (::pipe2(SIGNAL_PIPE, O_CLOEXEC | O_NONBLOCK) != 0) SIGNAL_PIPE[0] = SIGNAL_PIPE[1] = -1;
-    // Held off while the children start: a child must not run the parent's handler.
-    const sigset_t ours = passed_on_set();
-    sigset_t old_mask;
-    sigprocmask(SIG_BLOCK, &ours, &old_mask);
-    struct sigaction old_actions[3];
-    for (int k = 0; k < 3; ++k) set_action(PASSED_ON[k], SIGNAL_PIPE[1] >= 0 ? note_signal : SIG_IGN, &old_actions[k]);
-
     std::vector<Child> children(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         int fds[2];
@@ -165,9 +158,37 @@ void workers_run(int count, const std::function<int(int)>& job, const WorkerHook
         ::setpgid(pid, pid);   // also here, so that no signal finds the child in ours
         children[static_cast<std::size_t>(i)] = {pid, fds[0], ""};
     }
-    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-    sigprocmask(SIG_UNBLOCK, &ours, nullptr);
+    return children;
+}
 
+// Every signal the pipe brought is passed on to the children still running as a SIGTERM and
+// told to the hooks with the count so far.
+void pass_on_signals(std::vector<Child>& children, int& signals, const WorkerHooks& hooks)
+{
+    char got[16];
+    const ssize_t sigs = ::read(SIGNAL_PIPE[0], got, sizeof got);
+    for (ssize_t s = 0; s < sigs; ++s) {
+        ++signals;
+        for (const Child& c : children)
+            if (c.fd >= 0) ::kill(c.pid, SIGTERM);
+        if (hooks.interrupted) hooks.interrupted(signals);
+    }
+}
+
+// A child's pipe has closed: its last line without an end, then its exit status.
+void child_ended(Child& c, int index, const WorkerHooks& hooks)
+{
+    if (!c.pending.empty() && hooks.heard) hooks.heard(index, unframed(c.pending));
+    ::close(c.fd);
+    c.fd = -1;
+    int wait_status = 0;
+    while (::waitpid(c.pid, &wait_status, 0) < 0 && errno == EINTR) {}
+    if (hooks.ended) hooks.ended(index, status_of(wait_status));
+}
+
+// Hears the children's lines and signals until every child has ended, ticking between.
+void watch_children(std::vector<Child>& children, const WorkerHooks& hooks)
+{
     int signals = 0;
     auto last_tick = std::chrono::steady_clock::now();
     for (;;) {
@@ -178,36 +199,23 @@ void workers_run(int count, const std::function<int(int)>& job, const WorkerHook
             fds.push_back({SIGNAL_PIPE[0], POLLIN, 0});
             which.push_back(-1);
         }
-        for (int i = 0; i < count; ++i) {
-            if (children[static_cast<std::size_t>(i)].fd < 0) continue;
-            fds.push_back({children[static_cast<std::size_t>(i)].fd, POLLIN, 0});
-            which.push_back(i);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (children[i].fd < 0) continue;
+            fds.push_back({children[i].fd, POLLIN, 0});
+            which.push_back(static_cast<int>(i));
         }
-        if (which.empty() || which.back() < 0) break;   // every child has ended
+        if (which.empty() || which.back() < 0) return;   // every child has ended
         const int n = ::poll(fds.data(), fds.size(), hooks.tick_ms);
-        if (n < 0 && errno != EINTR) break;
+        if (n < 0 && errno != EINTR) return;
         for (std::size_t k = 0; n > 0 && k < fds.size(); ++k) {
             if (!fds[k].revents) continue;
             if (which[k] < 0) {
-                char got[16];
-                const ssize_t sigs = ::read(SIGNAL_PIPE[0], got, sizeof got);
-                for (ssize_t s = 0; s < sigs; ++s) {
-                    ++signals;
-                    for (const Child& c : children)
-                        if (c.fd >= 0) ::kill(c.pid, SIGTERM);
-                    if (hooks.interrupted) hooks.interrupted(signals);
-                }
+                pass_on_signals(children, signals, hooks);
                 continue;
             }
             const int index = which[k];
             Child& c = children[static_cast<std::size_t>(index)];
-            if (read_lines(c, index, hooks)) continue;
-            if (!c.pending.empty() && hooks.heard) hooks.heard(index, unframed(c.pending));
-            ::close(c.fd);
-            c.fd = -1;
-            int wait_status = 0;
-            while (::waitpid(c.pid, &wait_status, 0) < 0 && errno == EINTR) {}
-            if (hooks.ended) hooks.ended(index, status_of(wait_status));
+            if (!read_lines(c, index, hooks)) child_ended(c, index, hooks);
         }
         const auto now = std::chrono::steady_clock::now();
         if (hooks.tick && now - last_tick >= std::chrono::milliseconds(hooks.tick_ms)) {
@@ -215,6 +223,26 @@ void workers_run(int count, const std::function<int(int)>& job, const WorkerHook
             hooks.tick();
         }
     }
+}
+
+}  // namespace
+
+void workers_run(int count, const std::function<int(int)>& job, const WorkerHooks& hooks)
+{
+    std::fflush(nullptr);
+    if (::pipe2(SIGNAL_PIPE, O_CLOEXEC | O_NONBLOCK) != 0) SIGNAL_PIPE[0] = SIGNAL_PIPE[1] = -1;
+    // Held off while the children start: a child must not run the parent's handler.
+    const sigset_t ours = passed_on_set();
+    sigset_t old_mask;
+    sigprocmask(SIG_BLOCK, &ours, &old_mask);
+    struct sigaction old_actions[3];
+    for (int k = 0; k < 3; ++k) set_action(PASSED_ON[k], SIGNAL_PIPE[1] >= 0 ? note_signal : SIG_IGN, &old_actions[k]);
+
+    std::vector<Child> children = start_children(count, job, hooks, old_mask);
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    sigprocmask(SIG_UNBLOCK, &ours, nullptr);
+
+    watch_children(children, hooks);
 
     for (int k = 0; k < 3; ++k) sigaction(PASSED_ON[k], &old_actions[k], nullptr);
     for (int& fd : SIGNAL_PIPE) {
