@@ -12,10 +12,11 @@ against:
 - the radio link's write and read time against the wire time, with tools/radiosim modelling the
   9600-baud line and a USB adapter's round trip on a pseudo-terminal, and the failures of 200 reads
   and 200 writes with each timing (bench/link_bench.cpp);
-- the file selector's listing of large directories (bench/filesel_bench.cpp, where Google
-  Benchmark is installed);
-- programming eight radios at once against one, and one port against its wire time
-  (bench/fleet_bench.py).
+- the file selector's listing of large directories of data files, and F3 with End to the last of
+  100 000 names against `ls -1U` and with UTF-8 names against ASCII ones (bench/filesel_bench.cpp,
+  where Google Benchmark is installed);
+- programming 64 radios at once against one, one port against its wire time, and the output of
+  the summary view of 64 ports (bench/fleet_bench.py).
 
 Usage: bench.py BUILD_DIR (the editor is BUILD_DIR/kt58, the helper BUILD_DIR/kt58_bench)."""
 
@@ -303,26 +304,38 @@ def link_figures(build):
 
 def file_selector_figures(build):
     program = os.path.join(build, "filesel_bench")
-    print("File selector (time per listing; per entry listed)")
+    print("File selector (time per listing; per entry listed; directories of data files, all matching *.ch)")
     if not os.path.exists(program):
         print("  not measured: filesel_bench needs Google Benchmark (Debian: libbenchmark-dev)")
         return
     out = subprocess.run([program, "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
-    read_dir, ls = {}, {}
+    read_dir, ls, selector = {}, {}, {}
     for b in json.loads(out)["benchmarks"]:
+        if b.get("error_occurred"):
+            print("  %-28s %s" % (b["name"] + ":", b.get("error_message", "failed")))
+            continue
         name, files = b["name"].split("/")[:2]
         ms = b["real_time"] if b["time_unit"] == "ms" else b["real_time"] / 1e6
         if "Ls1U" in name:
             ls[files] = ms
-            continue
-        if "ReadDir" in name:
+        elif "ReadDir" in name:
             read_dir[files] = ms
-        what = "read_dir" if "ReadDir" in name else "selector up to its first key"
-        print("  %-28s %8.2f ms for %s files, %.2f us per file" % (what + ":", ms, files, ms * 1000 / int(files)))
+            print("  %-28s %8.2f ms for %s files, %.2f us per file" % ("read_dir:", ms, files, ms * 1000 / int(files)))
+        else:
+            selector[(files, b["name"].endswith("/1"))] = ms
     for files, ms in ls.items():
         if files in read_dir:
-            print("  %-28s %8.2f ms for %s files: read_dir takes %.1f times as long" % (
+            print("  %-28s %8.2f ms for %s files: read_dir takes %.2f times as long" % (
                 "ls -1U of the same:", ms, files, read_dir[files] / ms))
+    for (files, utf8), ms in sorted(selector.items()):
+        if not utf8 and files in ls:
+            ratio = ms / ls[files]
+            print("  %-28s %8.2f ms for %s files: %.2f times ls -1U (at most 1.5) %s" % (
+                "F3 and End to the last name:", ms, files, ratio, "ok" if ratio <= 1.5 else "OVER"))
+        elif utf8 and (files, False) in selector:
+            ratio = ms / selector[(files, False)]
+            print("  %-28s %8.2f ms for %s files: %.2f times the ASCII names (at most 1.1) %s" % (
+                "the same, UTF-8 names:", ms, files, ratio, "ok" if ratio <= 1.1 else "OVER"))
 
 
 if __name__ == "__main__":

@@ -24,6 +24,7 @@
 #include "link/clone.h"
 #include "link/pc98sys.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/keyboard.h"
 #include "radio/model.h"
 #include "radio/trans.h"
@@ -64,7 +65,7 @@ Sim start_radiosim(const char* radiosim, std::vector<std::string> options)
     char c;
     while (read(out[0], &c, 1) == 1 && c != '\n') sim.tty += c;
     close(out[0]);
-    setenv("KT58_COM1", sim.tty.c_str(), 1);
+    ENVIRONMENT.com[0] = sim.tty;
     return sim;
 }
 
@@ -182,7 +183,7 @@ pid_t count_failures(const char* radiosim, int slot, const char* timing, bool (*
     }
     close(result[0]);
     pin_to_next(slot);
-    setenv("KT58_LINK_TIMING", timing, 1);
+    ENVIRONMENT.link_timing = timing;
     Sim sim = start_radiosim(radiosim, {"--line-rate"});
     int failures = 0;
     for (int i = 0; i < TRIES; ++i)
@@ -209,7 +210,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: link_bench path/to/radiosim\n");
         return 2;
     }
-    unsetenv("KT58_LINK_TIMING");
+    ENVIRONMENT.link_timing.reset();
     if (sched_getaffinity(0, sizeof ALLOWED, &ALLOWED) != 0) CPU_ZERO(&ALLOWED);
     reset_model();
     // Nothing here waits for a key; a scripted keyboard makes sure of it.

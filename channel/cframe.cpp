@@ -27,7 +27,8 @@ void dsp_com_data(int blank)
         put_text(26, 4, "COM Port: " + std::string(4, ' '));
         return;
     }
-    put_text(2, 3, "Edit:       " + fit_name(EDITNAME, 12));
+    put_text(2, 3, "Edit:       ");
+    put_name(14, 3, fit_name(EDITNAME, 12));
     put_text(2, 4, "Serial No.: " + fit_name(SERIAL, 10));
     put_text(26, 3, std::string("Band:     ") + band_name(BAND));
     put_text(26, 4, "COM Port: COM" + std::to_string(COM_PORT + 1));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "channel/columns.h"
+#include "platform/charset.h"
 #include "platform/printer.h"
 #include "radio/model.h"
 #include "screen/keys.h"
@@ -108,7 +109,7 @@ bool printer_ready(std::uint8_t status)
 int prn_chdata(PrnStream* prn)
 {
     prn_puts(prn, "\x1b@\x1bP");   // ESC/P: initialise, then 10 characters per inch
-    prn_printf(prn, "---%s", EDITNAME.c_str());
+    prn_printf(prn, "---%s", name_for_cp437(EDITNAME).c_str());
     prn_puts(prn, "---------------------------------------------------Page  2\n\n");
 
     prn_puts(prn, "   CH DATA 1\n\n");

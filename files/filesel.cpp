@@ -5,6 +5,7 @@
 #include <climits>
 #include <new>
 
+#include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/fs.h"
 #include "screen/frames.h"
@@ -42,22 +43,15 @@ const KeyHelp KEYHELP_MAKEDIR = {
 
 std::uint8_t key_char(std::uint16_t key) { return static_cast<std::uint8_t>(key & 0xFF); }
 
-// Blanks and control characters are never entered.
-bool path_char(std::uint8_t ch) { return ch > 0x20; }
+// Control characters are never entered. A blank is: Linux names hold them ("Küste Nord.ch").
+bool path_char(std::uint8_t ch) { return ch >= 0x20; }
 // Nor the separators of a path, in a directory name.
-bool dirname_char(std::uint8_t ch) { return ch > 0x20 && ch != '/' && ch != '\\' && ch != ':'; }
-
-std::string padded(const std::string& text, std::size_t width)
-{
-    std::string s = text.substr(0, width);
-    s.resize(width, ' ');
-    return s;
-}
+bool dirname_char(std::uint8_t ch) { return ch >= 0x20 && ch != '/' && ch != '\\' && ch != ':'; }
 
 void dsp_list_path(const std::string& P)
 {
     con_set_attr(ATTR_REVERSE);
-    put_text(PATH_COLUMN, LINE_ROW, abbreviate_path(P, PATH_WIDTH, PATH_TAIL));
+    put_name(PATH_COLUMN, LINE_ROW, abbreviate_path(P, PATH_WIDTH, PATH_TAIL));
 }
 
 FileEntry notice(const char* text) { return {text, 0, true}; }
@@ -75,17 +69,28 @@ std::string listed_directory()
 std::string abbreviate_path(const std::string& path, int width, int tail)
 {
     const auto w = static_cast<std::size_t>(width), t = static_cast<std::size_t>(tail);
-    if (path.size() <= w) return padded(path, w);
+    std::size_t left = name_cells(path);   // the cells from `i` on
+    if (left <= w) return fit_text(path, w);
     std::string end;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == '/' && path.size() - (i + 1) <= t) {
+    for (std::size_t i = 0; i < path.size(); i = name_char_end(path, i)) {
+        const std::size_t cells = name_cells(path.substr(i, name_char_end(path, i) - i));
+        if (path[i] == '/' && left - cells <= t) {
             end = path.substr(i + 1);
             break;
         }
+        left -= cells;
     }
     // A last component longer than the tail: its end, the cut marked.
-    if (end.empty()) end = "~" + path.substr(path.size() - (t - 1));
-    return "  /..." + padded(end, t);
+    if (end.empty()) {
+        std::size_t from = path.size();
+        while (from > 0) {
+            const std::size_t start = name_char_start(path, from);
+            if (name_cells(path.substr(start)) > t - 1) break;
+            from = start;
+        }
+        end = "~" + path.substr(from);
+    }
+    return "  /..." + fit_text(end, t);
 }
 
 int match_wild(const std::string& name, const std::string& pattern) { return fs_match_wild(name, pattern) ? 1 : 0; }
@@ -97,45 +102,41 @@ int read_dir(const std::string& P, std::vector<FileEntry>& entries, int& count)
     const FsPath parts = fs_split(P);
     const std::string pattern = parts.name + parts.ext;
     std::vector<FsEntry> found;
-    const FsError error = fs_list_dir(parts.dir.empty() ? "." : parts.dir, found, &pattern);
-    entries.reserve(std::min(found.size(), static_cast<std::size_t>(FILE_LIST_MAX)));
-
-    // Only the first FILE_LIST_MAX in the list's order are put in order and kept.
-    auto before = [](const FsEntry& a, const FsEntry& b) {
+    // No access check per name: the list does not show it, and deleting or saving over the entry
+    // taken finds a read-only file out then.
+    const FsError error = fs_list_dir(parts.dir.empty() ? "." : parts.dir, found, &pattern, false);
+    std::sort(found.begin(), found.end(), [](const FsEntry& a, const FsEntry& b) {
         const bool a_dir = a.attr & FS_ATTR_DIRECTORY, b_dir = b.attr & FS_ATTR_DIRECTORY;
         if (a_dir != b_dir) return a_dir;
         return a.name < b.name;
-    };
-    const auto kept = found.begin() + static_cast<std::ptrdiff_t>(std::min(found.size(), static_cast<std::size_t>(FILE_LIST_MAX)));
-    std::partial_sort(found.begin(), kept, found.end(), before);
-    for (auto e = found.begin(); e != kept; ++e) entries.push_back({std::move(e->name), e->attr});
+    });
+    entries.reserve(found.size());
+    for (FsEntry& e : found) entries.push_back({std::move(e.name), e.attr});
     count = static_cast<int>(entries.size());
     return error == FsError::not_found ? 0 : static_cast<int>(error);
 }
 
 void dsp_fileitem(int slot, const FileEntry* entry, int plain)
 {
-    std::string text;
-    if (!entry)
-        text = std::string(SLOT_WIDTH, ' ');
-    else if (entry->notice)
-        text = entry->name;   // written in full, over the slots beside
-    else if (entry->attr & FS_ATTR_DIRECTORY)
-        text = "<" + fit_name(entry->name, SLOT_WIDTH - 2) + ">";
-    else
-        text = fit_name(entry->name, SLOT_WIDTH);
+    const int x = slot % SLOTS_PER_ROW * SLOT_STEP + SLOT_LEFT, y = slot / SLOTS_PER_ROW + SLOT_TOP;
     con_set_attr(plain ? ATTR_REVERSE : ATTR_NORMAL);
-    put_text(slot % SLOTS_PER_ROW * SLOT_STEP + SLOT_LEFT, slot / SLOTS_PER_ROW + SLOT_TOP, text);
+    if (!entry) {
+        put_text(x, y, std::string(SLOT_WIDTH, ' '));
+    } else if (entry->notice) {
+        put_text(x, y, entry->name);   // written in full, over the slots beside
+    } else if (entry->attr & FS_ATTR_DIRECTORY) {
+        // Apart, so that a name that begins with a combining mark does not put it on the "<".
+        put_text(x, y, "<");
+        put_name(x + 1, y, fit_name(entry->name, SLOT_WIDTH - 2));
+        put_text(x + SLOT_WIDTH - 1, y, ">");
+    } else {
+        put_name(x, y, fit_name(entry->name, SLOT_WIDTH));
+    }
 }
 
 int file_select(const char* title, std::string& path, int mode)
 {
     std::vector<FileEntry> entries;
-    try {
-        entries.reserve(FILE_LIST_MAX);
-    } catch (const std::bad_alloc&) {
-        return 8;
-    }
     std::string P = path, proposed, name_pattern = "*", ext_pattern = ".*";
     bool split = true, shown = false;
     cursor_disp(0);
@@ -171,7 +172,11 @@ int file_select(const char* title, std::string& path, int mode)
         P = (ready ? listed : "/") + name_pattern + ext_pattern;
 
         int count = 0;
-        if (ready) read_dir(P, entries, count);
+        try {
+            if (ready) read_dir(P, entries, count);
+        } catch (const std::bad_alloc&) {
+            return 8;
+        }
         if (count == 0) entries.assign(1, notice(ready ? NOT_FOUND_NOTICE : NOT_READY_NOTICE));
 
         dsp_keyhelp(KEYHELP_LIST);
@@ -301,7 +306,7 @@ int file_list(const char* title, std::string& P, const std::vector<FileEntry>& e
 {
     dsp_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 1, 1);
     con_set_attr(ATTR_REVERSE);
-    put_text(TITLE_COLUMN, LINE_ROW, padded(title ? title : "", TITLE_WIDTH));
+    put_text(TITLE_COLUMN, LINE_ROW, fit_text(title ? title : "", TITLE_WIDTH));
     ListView view;
     bool redraw = true, first_of_save = mode == 1;
 
@@ -363,12 +368,14 @@ int path_edit(std::string& P, std::uint16_t key, const std::string* proposed)
     }
     if (entry.text.size() > entry.max) entry.text.resize(entry.max);
 
-    if (key == KEY_BS && !entry.text.empty()) entry.text.pop_back();
-    if (key != KEY_BS && key != KEY_TAB && key_char(key) > 0x20) {
-        // Typing in the list starts a new path.
-        entry.text.assign(1, static_cast<char>(key_char(key)));
-    }
     entry.cursor = entry.text.size();
+    if (key == KEY_BS) entry.key(key);
+    if (key != KEY_BS && key != KEY_TAB && key_char(key) > 0x20) {
+        // Typing in the list starts a new path (with the first byte of a UTF-8 character).
+        entry.text.clear();
+        entry.cursor = 0;
+        entry.key(key);
+    }
 
     dsp_keyhelp(KEYHELP_PATH);
     dsp_funckey(LABELS_PATH);
@@ -380,9 +387,10 @@ int path_edit(std::string& P, std::uint16_t key, const std::string* proposed)
 int input_dirname(const char* help_key, std::string& name, const char* label)
 {
     con_set_attr(ATTR_REVERSE);
-    put_text(MKDIR_LEFT + 1, DIRNAME_ROW, padded(label ? label : "", DIRNAME_LABEL_WIDTH));
+    put_text(MKDIR_LEFT + 1, DIRNAME_ROW, fit_text(label ? label : "", DIRNAME_LABEL_WIDTH));
     TextEntry entry;
-    entry.max = DIRNAME_WIDTH;
+    entry.max = NAME_MAX;
+    entry.max_cells = DIRNAME_WIDTH;
     entry.accepts = dirname_char;
     entry.text = name;
     entry.cursor = entry.text.size();
@@ -395,7 +403,7 @@ void dsp_path()
 {
     const std::string dir = listed_directory();
     con_set_attr(ATTR_REVERSE);
-    put_text(MKDIR_LEFT + 1, MKDIR_TOP + 1,
+    put_name(MKDIR_LEFT + 1, MKDIR_TOP + 1,
              "Path " + abbreviate_path(dir.empty() ? "/" : dir, MKDIR_PATH_WIDTH, MKDIR_PATH_TAIL));
 }
 

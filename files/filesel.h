@@ -6,10 +6,6 @@
 #include <string>
 #include <vector>
 
-// The list holds this many entries; a directory with more matching entries shows the first ones
-// in sorted order (directories first).
-constexpr int FILE_LIST_MAX = 321;
-
 struct FileEntry {
     std::string name;      // the real name, as on disk
     std::uint8_t attr;     // FS_ATTR_* bits; 0 for a notice
@@ -31,7 +27,8 @@ int path_edit(std::string& P, std::uint16_t key, const std::string* proposed);
 void dsp_fileitem(int slot, const FileEntry* entry, int plain);
 
 // Reads P's directory: every directory but ".", and the files matching P's name and extension.
-// Sorted, at most FILE_LIST_MAX; the result is the listing's failure, if any.
+// Sorted, directories first, then by the bytes of the names; every one of them (the backup directory
+// grows by a file per radio read). The result is the listing's failure, if any.
 int read_dir(const std::string& P, std::vector<FileEntry>& entries, int& count);
 
 int match_wild(const std::string& name, const std::string& pattern);

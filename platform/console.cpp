@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -116,7 +117,13 @@ void con_putch(std::uint8_t ch)
         line_feed();
         return;
     }
-    SCREEN[WIN_TOP + CUR_Y - 2][WIN_LEFT + CUR_X - 2] = {ch, ATTR};
+    con_putcell({ch, ATTR});
+}
+
+void con_putcell(ConCell cell)
+{
+    cell.attr = ATTR;
+    SCREEN[WIN_TOP + CUR_Y - 2][WIN_LEFT + CUR_X - 2] = cell;
     if (WIN_LEFT + CUR_X - 1 < WIN_RIGHT) {
         ++CUR_X;
     } else {
@@ -164,6 +171,45 @@ std::string con_text(int x, int y, int count)
 {
     std::string text;
     for (int i = 0; i < count && on_screen(x + i, y); ++i) text += static_cast<char>(SCREEN[y - 1][x + i - 1].ch);
+    return text;
+}
+
+namespace {
+
+void append_utf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string con_utf8_text(int x, int y, int count)
+{
+    std::string text;
+    for (int i = 0; i < count && on_screen(x + i, y); ++i) {
+        const ConCell& cell = SCREEN[y - 1][x + i - 1];
+        if (cell.wide == CON_WIDE_RIGHT && i > 0 && SCREEN[y - 1][x + i - 2].wide == CON_WIDE_LEFT) continue;
+        if (cell.text[0] == 0) {
+            append_utf8(text, CP437_UNICODE[cell.ch]);
+            continue;
+        }
+        for (char32_t c : cell.text)
+            if (c) append_utf8(text, c);
+    }
     return text;
 }
 

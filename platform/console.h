@@ -15,10 +15,16 @@ constexpr int CON_MODE_STARTUP = 0;
 constexpr int CON_MODE_BW80 = 2;
 
 struct ConCell {
-    std::uint8_t ch;
+    std::uint8_t ch;     // the code page 437 glyph; for a character of a name, the stand-in below
     std::uint8_t attr;
+    // A character of a file name shown as itself in a UTF-8 terminal (platform/charset): `text[0]`
+    // with up to two combining marks, instead of `ch`. A wide one takes this cell (CON_WIDE_LEFT)
+    // and the next (CON_WIDE_RIGHT, no text); a half whose other half was drawn over shows `ch`.
+    std::uint8_t wide = 0;
+    char32_t text[3] = {};
     bool operator==(const ConCell&) const = default;
 };
+constexpr std::uint8_t CON_WIDE_LEFT = 1, CON_WIDE_RIGHT = 2;
 
 // Presenter choice, made once before the video mode is set. Headless is the default until
 // con_use_terminal() is called, so tests never touch the real terminal.
@@ -52,6 +58,8 @@ void con_clrscr();
 // Text output at the cursor: wraps at the window's right edge, '\r' to column 1, '\n' one row
 // down, scrolls the window up below its last row. Every other byte is a glyph of code page 437.
 void con_putch(std::uint8_t ch);
+// The same for a cell made beforehand (a character of a name), in the current attribute.
+void con_putcell(ConCell cell);
 void con_puts(const char* text);
 void con_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -65,6 +73,8 @@ void con_put_cell(int x, int y, ConCell cell);
 
 // The characters of a screen row from column `from` for `count` cells, as code page 437 bytes.
 std::string con_text(int x, int y, int count);
+// The same as the terminal shows them, in UTF-8: a wide character once, for its two cells.
+std::string con_utf8_text(int x, int y, int count);
 
 // Cursor shape: 0 hidden, 1 underline, 2 block.
 void con_cursor_shape(int type);

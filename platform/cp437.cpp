@@ -86,3 +86,11 @@ Cp437Plain cp437_plain(std::uint8_t ch)
         ascii = HIGH_ASCII[ch - 0x80];
     return {line_acs(ch), ascii};
 }
+
+std::uint8_t cp437_from_unicode(char32_t code)
+{
+    if (code >= 0x20 && code < 0x7F) return static_cast<std::uint8_t>(code);
+    for (int b = 0x80; b <= 0xFF; ++b)
+        if (CP437_UNICODE[b] == code) return static_cast<std::uint8_t>(b);
+    return '?';
+}

@@ -18,3 +18,8 @@ struct Cp437Plain {
 };
 
 Cp437Plain cp437_plain(std::uint8_t ch);
+
+// The code page 437 byte of a Unicode character, for a printer that prints that code page: 0x80
+// to 0xFF where one holds it, the printable ASCII as itself, "?" for the rest (the glyphs of 0x01
+// to 0x1F would reach the printer as control codes).
+std::uint8_t cp437_from_unicode(char32_t code);

@@ -221,7 +221,7 @@ FsError fs_remove_dir(const std::string& dir)
     return !refused(dir) && ::rmdir(dir.c_str()) == 0 ? FsError::ok : last_error();
 }
 
-FsError fs_list_dir(const std::string& dir, std::vector<FsEntry>& entries, const std::string* pattern)
+FsError fs_list_dir(const std::string& dir, std::vector<FsEntry>& entries, const std::string* pattern, bool access)
 {
     entries.clear();
     const int fd = open_file(dir.c_str(), O_RDONLY | O_DIRECTORY);
@@ -245,7 +245,7 @@ FsError fs_list_dir(const std::string& dir, std::vector<FsEntry>& entries, const
             if (errno) result = last_error();
             break;
         }
-        const std::string name = e->d_name;
+        std::string name = e->d_name;
         if (name == "." || (name == ".." && at_root)) continue;
         bool is_dir;
         if (e->d_type == DT_DIR) {
@@ -264,8 +264,8 @@ FsError fs_list_dir(const std::string& dir, std::vector<FsEntry>& entries, const
         if (!is_dir && pattern && !fs_match_wild(name, *pattern)) continue;
         std::uint8_t attr = is_dir ? FS_ATTR_DIRECTORY : 0;
         if (name[0] == '.') attr |= FS_ATTR_HIDDEN;
-        if (::faccessat(fd, e->d_name, W_OK, AT_EACCESS) != 0) attr |= FS_ATTR_READONLY;
-        entries.push_back({name, attr});
+        if (access && ::faccessat(fd, e->d_name, W_OK, AT_EACCESS) != 0) attr |= FS_ATTR_READONLY;
+        entries.push_back({std::move(name), attr});
     }
     ::closedir(d);
     return result;

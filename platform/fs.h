@@ -44,7 +44,10 @@ struct FsEntry {
 // Directories and regular files of `dir` (symbolic links followed), in the order the system gives
 // them; "." is never listed, ".." is, except where it is the directory itself (the root). Given a
 // pattern, only the files whose name matches it (fs_match_wild) are listed; directories always are.
-FsError fs_list_dir(const std::string& dir, std::vector<FsEntry>& entries, const std::string* pattern = nullptr);
+// The read-only bit costs an access check per name; `access` false leaves it out (a list of a
+// hundred thousand names that is only shown: deleting or saving over one checks it then).
+FsError fs_list_dir(const std::string& dir, std::vector<FsEntry>& entries, const std::string* pattern = nullptr,
+                    bool access = true);
 
 // ---- Paths --------------------------------------------------------------------------------------
 

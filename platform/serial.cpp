@@ -8,11 +8,14 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <string>
@@ -202,6 +205,37 @@ private:
     std::string refused_;
 };
 
+// The controlling terminal as the kernel numbers it in /proc/self/stat (field 7, after the
+// command name in parentheses, which may hold anything); 0 for none.
+dev_t controlling_terminal()
+{
+    FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return 0;
+    char text[1024];
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = '\0';
+    const char* after = std::strrchr(text, ')');
+    long long tty_nr = 0;
+    if (!after || std::sscanf(after + 1, " %*c %*d %*d %*d %lld", &tty_nr) != 1 || tty_nr <= 0) return 0;
+    const auto nr = static_cast<unsigned long long>(tty_nr);
+    return makedev((nr >> 8) & 0xFFF, (nr & 0xFF) | ((nr >> 12) & 0xFFF00));
+}
+
+// The terminal this program runs in: /dev/tty (whatever terminal it stands for), the controlling
+// terminal, and the terminals of standard input, output and error (a port's process of
+// --program-radio has no controlling terminal, but keeps those).
+bool own_terminal(const struct stat& node)
+{
+    if (!S_ISCHR(node.st_mode)) return false;
+    if (node.st_rdev == makedev(5, 0)) return true;
+    for (int fd = 0; fd <= 2; ++fd) {
+        struct stat held{};
+        if (isatty(fd) && fstat(fd, &held) == 0 && S_ISCHR(held.st_mode) && held.st_rdev == node.st_rdev) return true;
+    }
+    return node.st_rdev == controlling_terminal();
+}
+
 std::unique_ptr<SerialDevice> open_tty(const std::string& path, int& error)
 {
     // Only a character device can be a serial port: a file, a directory or a FIFO named by
@@ -213,6 +247,11 @@ std::unique_ptr<SerialDevice> open_tty(const std::string& path, int& error)
     }
     if (!S_ISCHR(node.st_mode)) {
         error = ENOTTY;
+        return nullptr;
+    }
+    // Nor the user's own terminal: opening it would set it raw and make it the radio.
+    if (own_terminal(node)) {
+        error = SER_OWN_TERMINAL;
         return nullptr;
     }
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -403,11 +442,32 @@ int SerialUnmarker::feed(std::uint8_t in, SerialByte out[2])
 
 const char* serial_device_variable(int port) { return environment_com_variable(port); }
 
+namespace {
+
+const char* default_device(int port) { return port == 1 ? "/dev/ttyS1" : "/dev/ttyS0"; }
+
+const char* const SER_OWN_TERMINAL_REASON = "not a serial port: it is your terminal";
+
+}  // namespace
+
 std::string serial_device_path(int port)
 {
     const std::optional<std::string>& named = ENVIRONMENT.com[port == 1 ? 1 : 0];
-    if (named && !named->empty()) return *named;
-    return port == 1 ? "/dev/ttyS1" : "/dev/ttyS0";
+    return named ? *named : default_device(port);
+}
+
+std::string serial_setting_refusal(int port)
+{
+    const std::optional<std::string>& named = ENVIRONMENT.com[port == 1 ? 1 : 0];
+    if (!named || !named->empty()) return "";
+    return std::string(serial_device_variable(port)) + " is empty: name a device, or unset it for " + default_device(port);
+}
+
+std::string serial_port_refusal(const std::string& path)
+{
+    struct stat node{};
+    if (stat(path.c_str(), &node) != 0 || !own_terminal(node)) return "";
+    return SER_OWN_TERMINAL_REASON;
 }
 
 std::uint16_t serial_init(int port, std::uint8_t params)

@@ -28,9 +28,23 @@ constexpr std::uint8_t SER_MCR_DTR = 0x01;
 constexpr std::uint8_t SER_MCR_RTS = 0x02;
 
 // Device of a port: KT58_COM1 (default /dev/ttyS0) for port 0, KT58_COM2 (/dev/ttyS1) for 1.
+// A variable set empty names nothing: "" (refused at start-up, see serial_setting_refusal).
 std::string serial_device_path(int port);
 // The environment variable that names the port's device, "KT58_COM1" or "KT58_COM2".
 const char* serial_device_variable(int port);
+
+// The names a port may have, checked before anything is opened; each answer is one line for the
+// user, "" when the name may be tried.
+// A port's variable set empty: a script's unset variable (KT58_COM1=$PORT) must not fall back to
+// the machine's own port. "KT58_COM1 is empty: name a device, or unset it for /dev/ttyS0".
+std::string serial_setting_refusal(int port);
+// The terminal this program runs in, under any name (/dev/tty, its /dev/pts/N, the tty of
+// standard input, output or error): the read request and the image would go to the user's
+// screen, and the terminal would stop the program. The reason, "not a serial port: it is your
+// terminal", for the caller to give after the name. An open of such a name fails with
+// SER_OWN_TERMINAL as its error.
+std::string serial_port_refusal(const std::string& path);
+constexpr int SER_OWN_TERMINAL = -1;
 
 // Initialises the port with the PC parameter byte (bits 7-5 baud 110..9600, 4-3 parity, 2 two
 // stop bits, 1-0 data bits 5..8), opening the device first when it is not open or has gone.

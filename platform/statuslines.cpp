@@ -56,8 +56,34 @@ void StatusLines::show()
     std::string out;
     if (drawn_) out = "\033[" + std::to_string(lines_.size()) + "A";
     for (const auto& line : lines_) out += "\r\033[K" + line + "\n";
-    std::fwrite(out.data(), 1, out.size(), stream_);
-    std::fflush(stream_);
+    write(out);
     drawn_ = true;
     changed_ = false;
+}
+
+// Back up to the first line, and everything from there down erased.
+std::string StatusLines::erase() const
+{
+    return drawn_ && !lines_.empty() ? "\033[" + std::to_string(lines_.size()) + "A\r\033[J" : "";
+}
+
+void StatusLines::print_above(const std::string& text)
+{
+    write(erase() + text + "\n");
+    drawn_ = false;
+    changed_ = true;
+    show();
+}
+
+void StatusLines::clear()
+{
+    write(erase());
+    drawn_ = false;
+    changed_ = true;
+}
+
+void StatusLines::write(const std::string& text) const
+{
+    std::fwrite(text.data(), 1, text.size(), stream_);
+    std::fflush(stream_);
 }

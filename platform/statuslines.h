@@ -1,7 +1,7 @@
 // Progress lines on a terminal, one per job, each rewritten in place as its job goes on. The cursor
-// goes back up over them with the cursor-up and erase-line sequences of the VT100, which every
-// terminal emulator and the Linux console understand; a terminal that calls itself "dumb" does
-// not get them.
+// goes back up over them with the cursor-up, erase-line and erase-below sequences of the VT100,
+// which every terminal emulator and the Linux console understand; a terminal that calls itself
+// "dumb" does not get them.
 #pragma once
 
 #include <cstdio>
@@ -22,8 +22,16 @@ public:
     // Draws the lines the first time, and afterwards rewrites them when one has changed; the
     // cursor is left at the start of the line under them.
     void show();
+    // A line that stays, written where the lines were; they are drawn again under it. It may be
+    // wider than the terminal: it is never rewritten.
+    void print_above(const std::string& text);
+    // Erases the lines; the cursor is left where the first one was, for what comes after them.
+    void clear();
 
 private:
+    std::string erase() const;
+    void write(const std::string& text) const;
+
     std::FILE* stream_;
     int width_;
     std::vector<std::string> lines_;

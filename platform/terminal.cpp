@@ -14,12 +14,12 @@
 #include <ctime>
 #include <cwchar>
 #include <string>
-#include <langinfo.h>
 #include <termios.h>
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include "platform/charset.h"
 #include "platform/cp437.h"
 #include "platform/process.h"
 #include "platform/termkeys.h"
@@ -126,13 +126,35 @@ wchar_t glyph_of(std::uint8_t ch)
     return fits ? static_cast<wchar_t>(CP437_UNICODE[ch]) : static_cast<wchar_t>(cp437_plain(ch).ascii);
 }
 
-const cchar_t& wide_char_of(ConCell cell)
+// A cell that shows a character of a name itself: one of a single column with its marks, or the
+// left half of a wide one whose right half is still beside it.
+bool shows_text(const ConCell* row, int x)
 {
+    const ConCell& cell = row[x];
+    if (cell.text[0] == 0) return false;
+    return cell.wide != CON_WIDE_LEFT || (x + 1 < CON_COLS && row[x + 1].wide == CON_WIDE_RIGHT);
+}
+
+// The right half of a wide character shown from the cell before: curses fills it itself.
+bool covered(const ConCell* row, int x)
+{
+    return row[x].wide == CON_WIDE_RIGHT && x > 0 && row[x - 1].wide == CON_WIDE_LEFT && row[x - 1].text[0] != 0;
+}
+
+const cchar_t& wide_char_of(ConCell cell, bool text)
+{
+    if (!text) {
+        // A half of a wide character without its other half shows its one-cell stand-in.
+        cell.wide = 0;
+        cell.text[0] = cell.text[1] = cell.text[2] = 0;
+    }
     if (MADE_VALID && MADE_FROM == cell) return MADE;
     attr_t style;
     short pair;
     attr_style(cell.attr, style, pair);
-    wchar_t glyph[2] = {glyph_of(cell.ch), 0};
+    wchar_t glyph[4] = {glyph_of(cell.ch), 0, 0, 0};
+    if (text)
+        for (int i = 0; i < 3; ++i) glyph[i] = static_cast<wchar_t>(cell.text[i]);
     setcchar(&MADE, glyph, style, pair, nullptr);
     MADE_FROM = cell;
     MADE_VALID = true;
@@ -148,7 +170,7 @@ void clear_to_blank()
     constexpr ConCell BLANK{' ', 0x07};
     cchar_t saved;
     wgetbkgrnd(stdscr, &saved);
-    wbkgrndset(stdscr, &wide_char_of(BLANK));
+    wbkgrndset(stdscr, &wide_char_of(BLANK, false));
     werase(stdscr);
     wbkgrndset(stdscr, &saved);
     clearok(stdscr, TRUE);
@@ -157,23 +179,26 @@ void clear_to_blank()
     SHOWN_VALID = true;
 }
 
-// Cells [col, col + count) of a row. Every glyph is one printable column (glyph_of), so a UTF-8
-// row goes in as one string of curses characters.
+// Cells [col, col + count) of a row. Every glyph is one printable column (glyph_of) and every
+// character of a name the columns it was given (platform/charset), so a UTF-8 row goes in as one
+// string of curses characters, a wide character once for its two cells.
 void put_cells(int row, int col, const ConCell* cells, int count)
 {
     if (UTF8) {
         cchar_t run[CON_COLS];
-        for (int i = 0; i < count; ++i) run[i] = wide_char_of(cells[i]);
-        mvadd_wchnstr(row, col, run, count);
+        int n = 0;
+        for (int x = col; x < col + count; ++x)
+            if (!covered(cells, x)) run[n++] = wide_char_of(cells[x], shows_text(cells, x));
+        mvadd_wchnstr(row, col, run, n);
         return;
     }
-    for (int i = 0; i < count; ++i) {
+    for (int x = col; x < col + count; ++x) {
         attr_t style;
         short pair;
-        attr_style(cells[i].attr, style, pair);
-        Cp437Plain plain = cp437_plain(cells[i].ch);
+        attr_style(cells[x].attr, style, pair);
+        Cp437Plain plain = cp437_plain(cells[x].ch);
         chtype ch = plain.acs ? NCURSES_ACS(plain.acs) : static_cast<chtype>(static_cast<unsigned char>(plain.ascii));
-        mvaddch(row, col + i, ch | style | COLOR_PAIR(pair));
+        mvaddch(row, x, ch | style | COLOR_PAIR(pair));
     }
 }
 
@@ -335,7 +360,7 @@ bool enter_held()
     // Only the character type: the user's LC_NUMERIC would turn the decimal points of the
     // frequencies into commas.
     std::setlocale(LC_CTYPE, "");
-    UTF8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    UTF8 = names_utf8();
     if (SCR == nullptr) {
         SCR = newterm(nullptr, stdout, stdin);
         if (SCR == nullptr) return false;
@@ -430,9 +455,11 @@ void term_push(const ConCell (&cells)[CON_ROWS][CON_COLS], int cursor_x, int cur
                 ++x;
                 continue;
             }
-            const int from = x;
+            // A wide character goes out whole, also when only one of its halves changed.
+            const int from = x > 0 && cells[y][x].wide == CON_WIDE_RIGHT ? x - 1 : x;
             for (; x < CON_COLS && (!SHOWN_VALID || !(SHOWN[y][x] == cells[y][x])); ++x) SHOWN[y][x] = cells[y][x];
-            put_cells(y, from, &cells[y][from], x - from);
+            if (x < CON_COLS && cells[y][x].wide == CON_WIDE_RIGHT) ++x;
+            put_cells(y, from, cells[y], x - from);
             changed = true;
         }
     }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -52,16 +53,24 @@ sigset_t passed_on_set()
     return set;
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct Child {
     pid_t pid = -1;
     int fd = -1;
     std::string pending;   // what came after the last complete line
+    Clock::time_point heard;   // when it last said something (or started)
+    int ended_by = 0;          // WORKER_SILENT or WORKER_CUT_SHORT once the parent has killed it
 };
 
 [[noreturn]] void run_child(int index, int say_fd, const std::vector<Child>& started,
                             const std::function<int(int)>& job, const sigset_t& old_mask)
 {
-    ::setpgid(0, 0);
+    // A session of its own: no controlling terminal, so no terminal can stop the job (by
+    // SIGTTOU as it sets a port, or SIGTSTP), and no Ctrl-C or hang-up of it arrives here; the
+    // parent passes those on. A Ctrl-C that came before is dropped, being passed on already.
+    ::setsid();
+    for (int sig : {SIGTTIN, SIGTTOU, SIGTSTP, SIGINT, SIGHUP, SIGQUIT}) set_action(sig, SIG_IGN);
     // Nothing of the parent's loop: the other children's pipes and the signal pipe.
     for (const Child& c : started)
         if (c.fd >= 0) ::close(c.fd);
@@ -83,10 +92,17 @@ struct Child {
     ::_exit(status & 0xFF);
 }
 
-int status_of(int wait_status)
+int status_of(int wait_status, const Child& c)
 {
     if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
-    return WORKER_KILLED;
+    return c.ended_by ? c.ended_by : WORKER_KILLED;
+}
+
+void end_child(Child& c, int why)
+{
+    if (c.ended_by) return;
+    c.ended_by = why;
+    ::kill(c.pid, SIGKILL);   // also a stopped process
 }
 
 // A said line travels as one line of the pipe: its line feeds and backslashes are escaped by
@@ -123,6 +139,7 @@ bool read_lines(Child& c, int index, const WorkerHooks& hooks)
     if (n < 0) return errno == EINTR || errno == EAGAIN;
     if (n == 0) return false;
     c.pending.append(buffer, static_cast<std::size_t>(n));
+    c.heard = Clock::now();
     for (std::size_t end; (end = c.pending.find('\n')) != std::string::npos;) {
         const std::string line = c.pending.substr(0, end);
         c.pending.erase(0, end + 1);
@@ -155,23 +172,29 @@ std::vector<Child> start_children(int count, const std::function<int(int)>& job,
             if (hooks.ended) hooks.ended(i, WORKER_NOT_STARTED);
             continue;
         }
-        ::setpgid(pid, pid);   // also here, so that no signal finds the child in ours
-        children[static_cast<std::size_t>(i)] = {pid, fds[0], ""};
+        children[static_cast<std::size_t>(i)] = {pid, fds[0], "", Clock::now(), 0};
     }
     return children;
 }
 
+// The stops asked for so far, and after the second when the children left are ended.
+struct Stops {
+    int signals = 0;
+    Clock::time_point cut_at{};
+};
+
 // Every signal the pipe brought is passed on to the children still running as a SIGTERM and
-// told to the hooks with the count so far.
-void pass_on_signals(std::vector<Child>& children, int& signals, const WorkerHooks& hooks)
+// told to the hooks with the count so far; the second starts the grace.
+void pass_on_signals(std::vector<Child>& children, Stops& stops, const WorkerHooks& hooks)
 {
     char got[16];
     const ssize_t sigs = ::read(SIGNAL_PIPE[0], got, sizeof got);
     for (ssize_t s = 0; s < sigs; ++s) {
-        ++signals;
+        ++stops.signals;
+        if (stops.signals == 2) stops.cut_at = Clock::now() + std::chrono::milliseconds(WORKER_GRACE_MS);
         for (const Child& c : children)
             if (c.fd >= 0) ::kill(c.pid, SIGTERM);
-        if (hooks.interrupted) hooks.interrupted(signals);
+        if (hooks.interrupted) hooks.interrupted(stops.signals);
     }
 }
 
@@ -183,14 +206,36 @@ void child_ended(Child& c, int index, const WorkerHooks& hooks)
     c.fd = -1;
     int wait_status = 0;
     while (::waitpid(c.pid, &wait_status, 0) < 0 && errno == EINTR) {}
-    if (hooks.ended) hooks.ended(index, status_of(wait_status));
+    if (hooks.ended) hooks.ended(index, status_of(wait_status, c));
 }
 
-// Hears the children's lines and signals until every child has ended, ticking between.
+// Children past the grace after a second stop, or silent too long, are ended.
+void end_overdue(std::vector<Child>& children, const Stops& stops, const WorkerHooks& hooks, Clock::time_point now)
+{
+    for (Child& c : children) {
+        if (c.fd < 0) continue;
+        if (stops.signals >= 2 && now >= stops.cut_at) end_child(c, WORKER_CUT_SHORT);
+        if (hooks.silence_ms > 0 && now - c.heard >= std::chrono::milliseconds(hooks.silence_ms))
+            end_child(c, WORKER_SILENT);
+    }
+}
+
+// Awake at the next tick, and at the end of the grace when it is the sooner.
+int poll_ms(const Stops& stops, const WorkerHooks& hooks)
+{
+    int wait_ms = hooks.tick_ms;
+    if (stops.signals >= 2) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(stops.cut_at - Clock::now()).count();
+        wait_ms = static_cast<int>(std::max<long long>(0, std::min<long long>(wait_ms, left)));
+    }
+    return wait_ms;
+}
+
+// Hears the children's lines and the stops until every child has ended, ticking between.
 void watch_children(std::vector<Child>& children, const WorkerHooks& hooks)
 {
-    int signals = 0;
-    auto last_tick = std::chrono::steady_clock::now();
+    Stops stops;
+    auto last_tick = Clock::now();
     for (;;) {
         // The signal pipe first (-1), then the pipe of every child still running.
         std::vector<pollfd> fds;
@@ -205,19 +250,20 @@ void watch_children(std::vector<Child>& children, const WorkerHooks& hooks)
             which.push_back(static_cast<int>(i));
         }
         if (which.empty() || which.back() < 0) return;   // every child has ended
-        const int n = ::poll(fds.data(), fds.size(), hooks.tick_ms);
+        const int n = ::poll(fds.data(), fds.size(), poll_ms(stops, hooks));
         if (n < 0 && errno != EINTR) return;
         for (std::size_t k = 0; n > 0 && k < fds.size(); ++k) {
             if (!fds[k].revents) continue;
             if (which[k] < 0) {
-                pass_on_signals(children, signals, hooks);
+                pass_on_signals(children, stops, hooks);
                 continue;
             }
             const int index = which[k];
             Child& c = children[static_cast<std::size_t>(index)];
             if (!read_lines(c, index, hooks)) child_ended(c, index, hooks);
         }
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = Clock::now();
+        end_overdue(children, stops, hooks, now);
         if (hooks.tick && now - last_tick >= std::chrono::milliseconds(hooks.tick_ms)) {
             last_tick = now;
             hooks.tick();

@@ -19,17 +19,28 @@ struct WorkerHooks {
     // Called about every `tick_ms` while children run (for a display that shows time passing).
     std::function<void()> tick;
     int tick_ms = 200;
+    // A child that says nothing for this long (stopped by SIGSTOP, stuck in a call that does not
+    // come back) is ended with SIGKILL and reported as WORKER_SILENT; 0: it is waited for.
+    int silence_ms = 0;
 };
 
-constexpr int WORKER_KILLED = -1;
+constexpr int WORKER_KILLED = -1;        // a signal from elsewhere ended it
 constexpr int WORKER_NOT_STARTED = -2;
+constexpr int WORKER_SILENT = -3;        // ended here for saying nothing for silence_ms
+constexpr int WORKER_CUT_SHORT = -4;     // ended here, still running a grace after the second stop
+// How long the children are given to stop by themselves after the second ending signal, before
+// every one still running is ended with SIGKILL.
+constexpr int WORKER_GRACE_MS = 1000;
 
 // Runs job(index) for every index below count, each in a child process of its own, all at once,
-// and returns when every child has ended. A child runs in a process group of its own, so that a
-// Ctrl-C at the terminal reaches only the parent; the parent passes every SIGINT, SIGTERM or SIGHUP
-// on to the children as one SIGTERM, which the job sees through worker_stops(). A child ends with
-// _exit when its job returns: nothing it inherited (buffered output, the parent's files and
-// objects) is flushed or destroyed a second time. Output streams are flushed before the start.
+// and returns when every child has ended. A child runs in a session of its own, without a
+// controlling terminal: a Ctrl-C at the terminal reaches only the parent, and no terminal can stop
+// a child (SIGTTIN, SIGTTOU and SIGTSTP are ignored as well). The parent passes every SIGINT,
+// SIGTERM or SIGHUP on to the children as one SIGTERM, which the job sees through worker_stops();
+// after the second, the children still running after WORKER_GRACE_MS are ended with SIGKILL and
+// reported as WORKER_CUT_SHORT. A child ends with _exit when its job returns: nothing it inherited
+// (buffered output, the parent's files and objects) is flushed or destroyed a second time. Output
+// streams are flushed before the start.
 void workers_run(int count, const std::function<int(int index)>& job, const WorkerHooks& hooks);
 
 // In a child: says one line to the parent in one write (lines are short: a pipe never splits

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/charset.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -48,10 +50,57 @@ void put_text(int x, int y, const std::string& text)
     for (std::size_t i = 0; i < text.size(); ++i) put(x + static_cast<int>(i), y, static_cast<std::uint8_t>(text[i]));
 }
 
+std::vector<ConCell> name_cells_of(const std::string& text, std::uint8_t attr)
+{
+    std::vector<ConCell> cells;
+    cells.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const NameChar c = name_char(text, at);
+        const auto byte = static_cast<std::uint8_t>(text[at]);
+        at += c.bytes;
+        if (c.code < 0x80) {
+            cells.push_back({byte, attr});
+        } else if (c.cells == 0) {
+            // A combining mark goes with the character before it; a third one is left out.
+            ConCell& base = cells.back().wide == CON_WIDE_RIGHT ? cells[cells.size() - 2] : cells.back();
+            if (base.text[0] == 0 && base.ch >= 0x20 && base.ch < 0x7F) base.text[0] = base.ch;
+            if (base.text[0] == 0) continue;   // a code page 437 glyph takes no marks
+            for (char32_t& mark : base.text)
+                if (mark == 0) {
+                    mark = c.code;
+                    break;
+                }
+        } else {
+            ConCell cell{cp437_from_unicode(c.code), attr};
+            cell.text[0] = c.code;
+            if (c.cells == 2) {
+                cell.wide = CON_WIDE_LEFT;
+                cells.push_back(cell);
+                cell = ConCell{' ', attr};
+                cell.wide = CON_WIDE_RIGHT;
+            }
+            cells.push_back(cell);
+        }
+    }
+    return cells;
+}
+
+void put_name(int x, int y, const std::string& text)
+{
+    for (const ConCell& cell : name_cells_of(text, con_get_attr())) con_put_cell(x++, y, cell);
+}
+
+std::string fit_text(const std::string& text, std::size_t width)
+{
+    std::string s = text.substr(0, name_prefix(text, width));
+    s.append(width - name_cells(s), ' ');
+    return s;
+}
+
 std::string fit_name(const std::string& name, std::size_t width)
 {
-    if (name.size() <= width) return name + std::string(width - name.size(), ' ');
-    return name.substr(0, width - 1) + "~";
+    if (name_cells(name) <= width) return fit_text(name, width);
+    return fit_text(name.substr(0, name_prefix(name, width - 1)) + "~", width);
 }
 
 void cursor_disp(int type)

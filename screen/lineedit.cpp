@@ -1,8 +1,11 @@
 // The one-line entry and the rows of the kinds of value typed in it; the free text entry.
 #include "screen/lineedit.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
+#include "platform/charset.h"
 #include "platform/console.h"
 #include "screen/frames.h"
 #include "screen/help.h"
@@ -184,60 +187,131 @@ int line_entry(EntryKind kind_index, const char* help_key, int column, int row, 
     return 1;
 }
 
+namespace {
+
+// The length of the UTF-8 character a byte begins, or 0 for a byte that begins none.
+std::size_t utf8_length(std::uint8_t b) { return b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0; }
+
+}  // namespace
+
+// One character typed: over the one under the cursor in overwrite mode (a combining mark goes
+// with the one before it instead), within the limits of bytes and cells.
+void TextEntry::put(const std::string& chars)
+{
+    const NameChar c = name_char(chars, 0);
+    const bool multi = chars.size() > 1;
+    if (multi ? c.bytes != chars.size() || c.code == 0 : !accepts(static_cast<std::uint8_t>(chars[0]))) {
+        if (multi)
+            for (char b : chars) put(std::string(1, b));   // not a character: its bytes, as typed
+        return;
+    }
+    std::string after = text;
+    std::size_t at = cursor;
+    if (!insert && cursor < text.size() && (!multi || name_cells(chars) > 0))
+        after.erase(at, name_char_end(text, at) - at);
+    after.insert(at, chars);
+    if (after.size() > max || (max_cells && name_cells(after) > max_cells)) return;
+    text = std::move(after);
+    cursor = at + chars.size();
+}
+
+// The bytes of a character cut short by another key: each is a character of its own.
+void TextEntry::flush()
+{
+    const std::string bytes = std::move(pending);
+    pending.clear();
+    for (char b : bytes) put(std::string(1, b));
+}
+
 bool TextEntry::key(std::uint16_t key)
 {
+    const auto ch = static_cast<std::uint8_t>(key & 0xFF);
+    if (!pending.empty() && (key >> 8) == 0 && (ch & 0xC0) == 0x80) {
+        pending += static_cast<char>(ch);
+        if (pending.size() == utf8_length(static_cast<std::uint8_t>(pending[0]))) {
+            const std::string chars = std::move(pending);
+            pending.clear();
+            put(chars);
+        }
+        return true;
+    }
+    flush();
     switch (key) {
-    case KEY_LEFT: if (cursor > 0) --cursor; return true;
-    case KEY_RIGHT: if (cursor < text.size()) ++cursor; return true;
+    case KEY_LEFT: cursor = name_char_start(text, cursor); return true;
+    case KEY_RIGHT: cursor = name_char_end(text, cursor); return true;
     case KEY_HOME: cursor = 0; return true;
     case KEY_END: cursor = text.size(); return true;
     case KEY_INS: insert = !insert; return true;
     case KEY_BS:
-        if (cursor > 0) text.erase(--cursor, 1);
+        if (cursor > 0) {
+            const std::size_t start = name_char_start(text, cursor);
+            text.erase(start, cursor - start);
+            cursor = start;
+        }
         return true;
     case KEY_DEL:
-        if (cursor < text.size()) text.erase(cursor, 1);
+        if (cursor < text.size()) text.erase(cursor, name_char_end(text, cursor) - cursor);
         return true;
     default: break;
     }
-    const auto ch = static_cast<std::uint8_t>(key & 0xFF);
     if (!accepts(ch)) return false;
-    if (insert || cursor >= text.size()) {
-        if (text.size() < max) text.insert(cursor++, 1, static_cast<char>(ch));
-    } else {
-        text[cursor++] = static_cast<char>(ch);
+    if (names_utf8() && (key >> 8) == 0 && utf8_length(ch)) {
+        pending.assign(1, static_cast<char>(ch));
+        return true;
     }
+    put(std::string(1, static_cast<char>(ch)));
     return true;
 }
 
 namespace {
 
-// The first character shown, moved in whole steps until the cursor is inside the margins.
+// The first cell shown, moved in whole steps until the cursor is inside the margins.
 std::size_t scrolled(std::size_t offset, const TextEntry& entry, const TextField& field)
 {
     if (field.scroll_step == 0) return 0;
     const std::size_t width = static_cast<std::size_t>(field.width);
-    const std::size_t last = entry.max > width ? entry.max - width : 0;
-    while (entry.cursor < offset + field.margin_left) {
+    const std::size_t most = entry.max_cells ? entry.max_cells : entry.max;
+    const std::size_t last = most > width ? most - width : 0;
+    const std::size_t cursor = name_cells(std::string_view(entry.text).substr(0, entry.cursor));
+    while (cursor < offset + field.margin_left) {
         if (offset < field.scroll_step) return 0;
         offset -= field.scroll_step;
     }
-    while (entry.cursor >= offset + field.cursor_limit) {
+    while (cursor >= offset + field.cursor_limit) {
         if (offset + field.scroll_step > last) return last;
         offset += field.scroll_step;
     }
     return offset;
 }
 
+// The characters wholly inside cells [offset, offset + width); a wide one cut by an edge is a blank.
+std::string visible_part(const std::string& text, std::size_t offset, std::size_t width)
+{
+    std::string shown;
+    std::size_t cell = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = name_char_end(text, at);
+        const std::size_t cells = name_cells(std::string_view(text).substr(at, end - at));
+        if (cell >= offset + width) break;
+        if (cell >= offset && cell + cells <= offset + width)
+            shown.append(text, at, end - at);
+        else if (cell + cells > offset)
+            shown.append(std::min(cell + cells, offset + width) - std::max(cell, offset), ' ');
+        cell += cells;
+        at = end;
+    }
+    return shown;
+}
+
 void dsp_text_entry(const TextEntry& entry, const TextField& field, std::size_t offset)
 {
     cursor_disp(0);
-    std::string shown = entry.text.size() > offset ? entry.text.substr(offset) : "";
-    shown.resize(static_cast<std::size_t>(field.width), ' ');
+    const auto width = static_cast<std::size_t>(field.width);
     con_set_attr(field.attr);
-    put_text(field.column, field.row, shown);
+    put_name(field.column, field.row, fit_text(visible_part(entry.text, offset, width), width));
     con_window(1, 1, CON_COLS, CON_ROWS);
-    con_gotoxy(field.column + static_cast<int>(entry.cursor - offset), field.row);
+    const std::size_t cursor = name_cells(std::string_view(entry.text).substr(0, entry.cursor));
+    con_gotoxy(field.column + static_cast<int>(cursor - offset), field.row);
     cursor_disp(entry.insert ? 1 : 2);
 }
 

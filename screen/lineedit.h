@@ -58,18 +58,27 @@ int line_entry(EntryKind kind, const char* help_key, int column, int row, std::u
 
 // ---- Free text ----------------------------------------------------------------------------------
 
-// A line of free text of up to `max` characters: the arrows, Home and End move the cursor, Ins
-// switches between insert and overwrite, Backspace and Del delete, and what `accepts` takes is
-// typed in.
+// A line of free text of up to `max` bytes (and `max_cells` cells, where that is not 0): the
+// arrows, Home and End move the cursor, Ins switches between insert and overwrite, Backspace and
+// Del delete, and what `accepts` takes is typed in. Where names are UTF-8 (platform/charset) the
+// bytes of a character the terminal sends are taken together and stored as they came, and the
+// cursor, the deletes and overwriting go by whole characters; a byte that begins no character,
+// and every byte elsewhere, is one character.
 struct TextEntry {
     std::string text;
-    std::size_t cursor = 0;
+    std::size_t cursor = 0;   // a byte offset, always at the start of a character
     bool insert = true;
     std::size_t max = 0;
-    bool (*accepts)(std::uint8_t ch) = nullptr;
+    std::size_t max_cells = 0;
+    bool (*accepts)(std::uint8_t ch) = nullptr;   // asked for single bytes: ASCII, code page 437
+    std::string pending;                          // the first bytes of a UTF-8 character
 
     // True when the key was one of the editing keys above.
     bool key(std::uint16_t key);
+
+private:
+    void put(const std::string& chars);
+    void flush();
 };
 
 // Where a text entry is shown: `width` cells from (column, row) in `attr`. A text longer than the

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -12,7 +13,7 @@
 #include "screen/keys.h"
 
 // One allocation: these fields, then the rectangle's cells row by row.
-struct SavedArea {
+struct alignas(ConCell) SavedArea {
     std::uint8_t left, top, right, bottom;
     std::int16_t cursor;
     std::uint8_t win_left, win_top, win_right, win_bottom;
@@ -83,7 +84,10 @@ int check_box(const char* message, int mode)
     if (mode < 0 || mode > 2) mode = 0;
     if (!message) message = "";
     const char* prompt = PROMPTS[mode];
-    const int length = static_cast<int>(std::strlen(message));
+    // Laid out by cells: a file name in the message may take more bytes than cells.
+    const std::vector<ConCell> text = name_cells_of(message, ATTR_REVERSE);
+    const int length = static_cast<int>(text.size());
+    auto blank_at = [&](int i) { return i < length && text[static_cast<std::size_t>(i)].ch == ' '; };
     const int prompt_length = static_cast<int>(std::strlen(prompt));
 
     // The narrowest area of whole lines that holds the text, never narrower than the prompt
@@ -97,7 +101,7 @@ int check_box(const char* message, int mode)
         }
     }
     while (length > w) {
-        if (message[w - 1] == ' ' || message[w] == ' ' || w >= TEXT_MAX_WIDTH) break;
+        if (blank_at(w - 1) || blank_at(w) || w >= TEXT_MAX_WIDTH) break;
         w += 2;
     }
     if (n > TEXT_MAX_LINES) n = TEXT_MAX_LINES;
@@ -114,7 +118,7 @@ int check_box(const char* message, int mode)
 
     con_window(left, top, right, bottom);
     con_gotoxy(1, 1);
-    con_puts(message);
+    for (const ConCell& cell : text) con_putcell(cell);
     con_window(1, 1, CON_COLS, CON_ROWS);
     con_gotoxy(right - 1 - prompt_length, bottom + 1);
     con_puts(prompt);

@@ -1,6 +1,7 @@
 // Page 1 of the listing, written for an ESC/P printer from the model as it stands.
 #include "settings/common.h"
 
+#include "platform/charset.h"
 #include "platform/printer.h"
 #include "radio/model.h"
 #include "settings/fields.h"
@@ -29,7 +30,7 @@ int prn_common(PrnStream* prn)
     const int band = BAND ? 1 : 0;
 
     prn_puts(prn, "\x1b@\x1bP");   // ESC/P: initialise, then 10 characters per inch
-    prn_printf(prn, "---%s", EDITNAME.c_str());
+    prn_printf(prn, "---%s", name_for_cp437(EDITNAME).c_str());
     prn_puts(prn, "---------------------------------------------------Page  1\n\n");
 
     prn_puts(prn, "   HARDWARE ENVIRONMENT\n\n");

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "channel/csv.h"
 #include "platform/process.h"
+#include "platform/serial.h"
 #include "radio/model.h"
 #include "shell/batch_call.h"
 #include "shell/shell.h"
@@ -23,6 +25,7 @@ constexpr unsigned FLAG_VERIFY = 2;   // --verify
 constexpr unsigned FLAG_PORTS = 4;    // --port DEVICE, any number of times
 constexpr unsigned FLAG_PLAN = 8;     // --plan
 constexpr unsigned FLAG_FORMAT = 16;  // --format=kt58 or --format=chirp
+constexpr unsigned FLAG_RADIO = 32;   // speaks to a radio through COM1 or COM2 (or each --port)
 
 struct BatchCommand {
     const char* name;
@@ -41,13 +44,13 @@ const BatchCommand COMMANDS[] = {
     {"--print", "FILE", FLAG_OUTPUT, run_print, "print the listing of FILE, or write it to OUT"},
     {"--diff", "A B", FLAG_PLAN, run_diff, "the differences between the data files A and B;\n"
                                            "--plan leaves out each radio's own data"},
-    {"--read-radio", "OUT", 0, run_read_radio, "read the radio, as F5 does, into the file OUT"},
-    {"--write-radio", "IN", FLAG_VERIFY, run_write_radio, "write the data file IN to the radio, as F6\n"
+    {"--read-radio", "OUT", FLAG_RADIO, run_read_radio, "read the radio, as F5 does, into the file OUT"},
+    {"--write-radio", "IN", FLAG_VERIFY | FLAG_RADIO, run_write_radio, "write the data file IN to the radio, as F6\n"
                                                           "does; --verify reads it back and compares"},
-    {"--program-radio", "PLAN", FLAG_PORTS, run_program_radio, "write the channels and common data of PLAN into\n"
+    {"--program-radio", "PLAN", FLAG_PORTS | FLAG_RADIO, run_program_radio, "write the channels and common data of PLAN into\n"
                                                                "the radio at each DEVICE at once, each radio\n"
                                                                "keeping its serial number and calibration"},
-    {"--check-link", "", 0, run_check_link, "check the serial port, the interface box and\n"
+    {"--check-link", "", FLAG_RADIO, run_check_link, "check the serial port, the interface box and\n"
                                             "one read of the radio; nothing is written"},
     {"--help", "", 0, run_help, "display this help and exit"},
     {"--version", "", 0, run_version, "output version information and exit"},
@@ -72,6 +75,13 @@ int operand_count(const BatchCommand& c)
 int usage_error(std::FILE* err, const std::string& text)
 {
     std::fprintf(err, "kt58: %s\nTry 'kt58 --help' for more information.\n", text.c_str());
+    return 2;
+}
+
+// A setting or a port that cannot be used: one line, and the status of a wrong command line.
+int refusal(std::FILE* err, const std::string& text)
+{
+    std::fprintf(err, "kt58: %s\n", text.c_str());
     return 2;
 }
 
@@ -150,7 +160,8 @@ int run_version(const BatchCall& call)
 
 int batch_fail(const BatchCall& call, const std::string& file, const std::string& reason)
 {
-    std::fprintf(call.err, "kt58: %s: %s\n", file.c_str(), reason.c_str());
+    // A name may hold anything a file system or a command line allows, control sequences included.
+    std::fprintf(call.err, "kt58: %s: %s\n", escaped_bytes(file).c_str(), reason.c_str());
     return 1;
 }
 
@@ -197,11 +208,12 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
             if (arg == "--format" && i + 1 >= argc) return usage_error(err, "option '--format' requires an argument");
             call.format = arg == "--format" ? argv[++i] : arg.substr(9);
             if (call.format != "kt58" && call.format != "chirp")
-                return usage_error(err, "unknown format '" + call.format + "' (kt58 or chirp)");
+                return usage_error(err, "unknown format '" + escaped_bytes(call.format) + "' (kt58 or chirp)");
         } else if (arg == "--port" || arg.rfind("--port=", 0) == 0) {
             if (arg == "--port" && i + 1 >= argc) return usage_error(err, "option '--port' requires an argument");
             call.ports.push_back(arg == "--port" ? argv[++i] : arg.substr(7));
-            if (call.ports.back().empty()) return usage_error(err, "option '--port' requires a device");
+            // As an empty KT58_COM1: a script's unset variable names no port.
+            if (call.ports.back().empty()) return refusal(err, "--port is empty: name a device");
         } else if (arg == "--output" || arg.rfind("--output=", 0) == 0) {
             if (!call.output.empty()) return usage_error(err, "option '--output' given twice");
             if (arg == "--output") {
@@ -219,7 +231,7 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
                                             "' and '" + c->name + "'");
             command = c;
         } else {
-            return usage_error(err, "unrecognized option '" + arg + "'");
+            return usage_error(err, "unrecognized option '" + escaped_bytes(arg) + "'");
         }
     }
     if (!command) return usage_error(err, "no command given");
@@ -239,8 +251,13 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
     if (have < want)
         return usage_error(err, std::string("missing operand after '") + command->name + "' (" +
                                     command->name + " " + command->operands + ")");
-    if (have > want) return usage_error(err, "extra operand '" + call.operands[want] + "'");
+    if (have > want) return usage_error(err, "extra operand '" + escaped_bytes(call.operands[want]) + "'");
     if (std::count(call.operands.begin(), call.operands.end(), "-") > 1)
         return usage_error(err, "'-' named twice: standard input can be read once");
+    // Nothing is opened that is the user's own terminal: the radio's bytes would go to the screen.
+    if (command->flags & FLAG_RADIO) {
+        for (const std::string& port : call.ports.empty() ? std::vector<std::string>{serial_device_path(COM_PORT)} : call.ports)
+            if (const std::string why = serial_port_refusal(port); !why.empty()) return refusal(err, escaped_bytes(port) + ": " + why);
+    }
     return command->run(call);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "channel/chcsv.h"
+#include "channel/csv.h"
 #include "channel/chirpcsv.h"
 #include "channel/cprint.h"
 #include "files/image_file.h"
@@ -102,7 +103,7 @@ bool batch_distinct(const BatchCall& call, const std::vector<std::string>& input
         FsFileId read;
         if (!identity(input, call.in, read) || !(read == written)) continue;
         // Written first, the input would be gone before it is read (or be read half written).
-        if (is_standard_stream(output)) return batch_refuse(call, output_name(output), "is also the input " + input_name(input));
+        if (is_standard_stream(output)) return batch_refuse(call, output_name(output), "is also the input " + escaped_bytes(input_name(input)));
         return batch_refuse(call, output, "is also the input");
     }
     return true;

@@ -63,8 +63,27 @@ int log_failure(const BatchCall& call, const std::string& log)
 // ---- One port, in its child process ------------------------------------------------------------
 
 // What a child tells the parent, one line each, the kind first and the fields apart by tabs:
-//   serial TEXT | backup PATH | sum HH | step NAME PERCENT | result OK LOGGED TEXT
+//   serial TEXT | backup PATH | link "" | sum HH | step NAME PERCENT | result OK LOGGED TEXT
+// The last field of each kind is the rest of the line, so it may hold any byte, tabs included
+// (a backup directory with a tab in its name).
 constexpr char TAB = '\t';
+
+// How many fields each kind has, the kind counted.
+struct SaidKind {
+    const char* kind;
+    std::size_t fields;
+};
+constexpr SaidKind SAID[] = {{"serial", 2}, {"backup", 2}, {"link", 2}, {"sum", 2}, {"step", 3}, {"result", 4}};
+
+// The longest a port's process goes without a word while all is well: it speaks at least every
+// HEARTBEAT_MS while bytes move, and the longest wait of an exchange is the read's 2 s for the
+// radio's answer after the request's echo (1 s). Past this it is stopped or stuck, and ended.
+constexpr int HEARTBEAT_MS = 500;
+constexpr int PORT_SILENCE_MS = 5000;
+// A new percentage is told at most this often, and the parent redraws a terminal at most as
+// often: ten times a second is smooth to the eye, and 64 ports stay cheap for the parent and for
+// the terminal (an ssh session) that shows them.
+constexpr int REDRAW_MS = 100;
 
 struct PortJob {
     const std::uint8_t* plan = nullptr;   // the plan's image, checked
@@ -72,6 +91,7 @@ struct PortJob {
     LogEntry entry;
     const char* step = "";
     int bytes = 0, percent = -1;
+    std::int64_t said_ms = 0;   // when the step was last told
     std::string backup;         // where the radio's data before the write is kept, or ""
 };
 PortJob JOB;
@@ -88,12 +108,18 @@ const char* const CHECKING = "reading back";
 
 void say(const std::string& kind, const std::string& text) { worker_say(kind + TAB + text); }
 
+void say_step(int percent)
+{
+    JOB.percent = percent;
+    JOB.said_ms = clock_now_ms();
+    say("step", std::string(JOB.step) + TAB + std::to_string(percent));
+}
+
 void enter_step(const char* step)
 {
     JOB.step = step;
     JOB.bytes = 0;
-    JOB.percent = -1;
-    say("step", std::string(step) + TAB + "0");
+    say_step(0);
 }
 
 // Where the radio's data from before the write is, for a result that leaves the radio changed.
@@ -129,10 +155,9 @@ void on_bytes(int bytes)
 {
     JOB.bytes = bytes;
     const int percent = bytes * 100 / CLONE_RADIO_SIZE;
-    if (percent != JOB.percent) {
-        JOB.percent = percent;
-        say("step", std::string(JOB.step) + TAB + std::to_string(percent));
-    }
+    // Told again after a while without a new figure: the parent takes silence for a hang.
+    const std::int64_t since = clock_now_ms() - JOB.said_ms;
+    if ((percent != JOB.percent && since >= REDRAW_MS) || since >= HEARTBEAT_MS) say_step(percent);
     stop_if_asked();
 }
 
@@ -165,7 +190,7 @@ std::string program_steps()
     // Told at once: a process killed later leaves the parent to say where the old data is.
     if (!JOB.backup.empty()) say("backup", JOB.backup);
     JOB.entry.serial = serial_of(radio);
-    say("serial", escaped_bytes(JOB.entry.serial));
+    say("serial", JOB.entry.serial);
 
     const PlanMergeResult merged = plan_merge(JOB.plan, radio, CLONEBUFF);
     if (merged.result == PlanMerge::radio_corrupt) return batch_corrupt_answer(image_fault(radio, 1)) + ": nothing written";
@@ -232,15 +257,25 @@ struct Port {
     std::int64_t start_ms = 0, end_ms = 0;
 };
 
-std::vector<std::string> split_tabs(const std::string& line)
+// A said line in its fields: as many as its kind has, the last one the rest of the line; none
+// for a kind that is not known or a line with too few.
+std::vector<std::string> said_fields(const std::string& line)
 {
+    const std::string kind = line.substr(0, line.find(TAB));
+    const auto known = std::find_if(std::begin(SAID), std::end(SAID), [&](const SaidKind& k) { return kind == k.kind; });
+    if (known == std::end(SAID)) return {};
     std::vector<std::string> fields;
     std::size_t from = 0;
-    for (std::size_t tab; (tab = line.find(TAB, from)) != std::string::npos; from = tab + 1)
+    for (std::size_t tab; fields.size() + 1 < known->fields && (tab = line.find(TAB, from)) != std::string::npos; from = tab + 1)
         fields.push_back(line.substr(from, tab - from));
     fields.push_back(line.substr(from));
+    if (fields.size() != known->fields) return {};
     return fields;
 }
+
+// Names, serial numbers and results hold bytes from outside (a port's name, what a radio sent, a
+// backup directory): they reach the terminal and the table escaped, and the log escaped by itself.
+std::string shown_serial(const Port& p) { return p.serial.empty() ? "-" : escaped_bytes(p.serial); }
 
 std::string seconds(std::int64_t ms)
 {
@@ -257,13 +292,28 @@ std::string padded(const std::string& text, std::size_t width)
     return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
+// How the parent shows the ports while they run. On a terminal with room for them, a line per
+// port, each rewritten in place; on one with too little room (32 or 64 ports on 25 rows), one line
+// that counts the ports in each step, rewritten in place, and a line of its own for each port that
+// fails as it fails. In a pipe, a log or on a dumb terminal, a line for each step of each port.
+enum class View { steps, port_lines, summary };
+
+// The summary and the note under it.
+constexpr int SUMMARY_LINES = 2;
+
+View view_for(std::FILE* out, int ports)
+{
+    if (status_lines_fit(out, ports + 1)) return View::port_lines;
+    return status_lines_fit(out, SUMMARY_LINES) ? View::summary : View::steps;
+}
+
 class Fleet {
 public:
     Fleet(const BatchCall& call, std::vector<Port> ports, std::string log, std::string plan)
         : call_(call), named_(!call.ports.empty()), ports_(std::move(ports)), log_(std::move(log)), plan_(std::move(plan)),
-          terminal_(status_lines_fit(call.out, line_count())), lines_(call.out, terminal_ ? line_count() : 0)
+          view_(view_for(call.out, size())), lines_(call.out, line_count())
     {
-        for (const auto& p : ports_) device_width_ = std::max(device_width_, p.device.size());
+        for (const auto& p : ports_) device_width_ = std::max(device_width_, escaped_bytes(p.device).size());
     }
 
     Port& port(int i) { return ports_[static_cast<std::size_t>(i)]; }
@@ -274,29 +324,30 @@ public:
         for (int i = 0; i < size(); ++i) {
             Port& p = port(i);
             p.start_ms = p.end_ms = clock_now_ms();
-            if (p.ended) announce(i, p.result);
+            if (p.ended) announce_end(i);
         }
-        draw();
+        draw(true);
     }
 
     void heard(int i, const std::string& line)
     {
         Port& p = port(i);
-        const std::vector<std::string> f = split_tabs(line);
-        if (f[0] == "serial" && f.size() == 2) {
+        const std::vector<std::string> f = said_fields(line);
+        if (f.empty()) return;   // nothing a port's process says
+        if (f[0] == "serial") {
             p.serial = f[1];
             announce(i, "serial number " + p.serial);
-        } else if (f[0] == "backup" && f.size() >= 2) {
-            p.backup = line.substr(line.find(TAB) + 1);
+        } else if (f[0] == "backup") {
+            p.backup = f[1];
         } else if (f[0] == "link") {
             p.link_failed = true;
-        } else if (f[0] == "sum" && f.size() == 2) {
+        } else if (f[0] == "sum") {
             p.sum = f[1];
-        } else if (f[0] == "step" && f.size() == 3) {
+        } else if (f[0] == "step") {
             if (f[1] != p.step) announce(i, f[1]);
             p.step = f[1];
             p.percent = std::atoi(f[2].c_str());
-        } else if (f[0] == "result" && f.size() == 4) {
+        } else if (f[0] == "result") {
             p.ok = f[1] == "1";
             p.logged = f[2] == "1";
             p.result = f[3];
@@ -310,15 +361,19 @@ public:
         p.ended = true;
         p.end_ms = clock_now_ms();
         if (p.result.empty()) {
-            // Nothing said: the process could not start, or something killed it on the way.
+            // Nothing said: the process could not start, was ended here, or something killed it.
             p.ok = false;
             p.result = status == WORKER_NOT_STARTED ? "failed: no process could be started for the port"
+                       : status == WORKER_SILENT
+                           ? "failed: the port's process made no progress for " + seconds(PORT_SILENCE_MS) + " s and was ended"
+                       : status == WORKER_CUT_SHORT ? "interrupted: the port's process was ended at once"
                                                     : "failed: the port's process ended without a result";
-            if (p.step != "waiting" && p.step != READING) p.result += " while " + p.step;
+            if (p.step != "waiting") p.result += " while " + p.step;
+            if (p.step == WRITING) p.result += "; it may hold part of the image";
             p.result += kept_in(p.backup);
         }
         if (status != 0) p.ok = false;
-        announce(i, p.result);
+        announce_end(i);
         draw();
     }
 
@@ -327,8 +382,8 @@ public:
         note_ = count == 1 ? "interrupted: a radio being written is written to the end and stores it; "
                              "interrupt again to stop at once"
                            : "interrupted again: stopping at once";
-        if (!terminal_) std::fprintf(call_.out, "%s\n", note_.c_str());
-        draw();
+        if (view_ == View::steps) std::fprintf(call_.out, "%s\n", note_.c_str());
+        draw(true);
     }
 
     // Log lines the children could not write: ports that never ran or whose process died.
@@ -344,30 +399,45 @@ public:
         return all;
     }
 
-    void draw()
+    // What the terminal shows, at most every REDRAW_MS unless `now`.
+    void draw(bool now = false)
     {
-        if (!terminal_) return;
-        for (int i = 0; i < size(); ++i) lines_.set(i, progress_line(port(i)));
-        lines_.set(size(), note_);
+        if (view_ == View::steps) return;
+        const std::int64_t at = clock_now_ms();
+        if (!now && at - drawn_ms_ < REDRAW_MS) return;
+        drawn_ms_ = at;
+        if (view_ == View::port_lines)
+            for (int i = 0; i < size(); ++i) lines_.set(i, progress_line(port(i)));
+        else
+            lines_.set(0, summary_line());
+        lines_.set(line_count() - 1, note_);
         lines_.show();
     }
 
-    // The results, one row each with the result's first word; then what went wrong, port by port.
-    // False, said on the error stream, when they cannot be written.
-    bool table() const
+    // The results, one row each with the result's first word, the ports that were not programmed
+    // first; then what went wrong, port by port. The summary is gone first: the table comes after
+    // the failures told as they came. False, said on the error stream, when they cannot be written.
+    bool table()
     {
+        if (view_ == View::summary) lines_.clear();
+        else draw(true);   // every port's line as it ended
+        std::vector<const Port*> order;
+        for (const auto& p : ports_) order.push_back(&p);
+        std::stable_partition(order.begin(), order.end(), [](const Port* p) { return !p->ok; });
         std::size_t serial_width = 6;
-        for (const auto& p : ports_) serial_width = std::max(serial_width, p.serial.size());
+        for (const auto& p : ports_) serial_width = std::max(serial_width, shown_serial(p).size());
         std::string text = padded("DEVICE", device_width_) + "  " + padded("SERIAL", serial_width) + "  " +
                            padded("RESULT", RESULT_WIDTH) + "  SECONDS\n";
         std::string details;
-        for (const auto& p : ports_) {
+        for (const Port* port : order) {
+            const Port& p = *port;
             const std::size_t colon = p.result.find(": ");
-            text += padded(p.device, device_width_) + "  " + padded(p.serial.empty() ? "-" : p.serial, serial_width) +
-                    "  " + padded(p.result.substr(0, colon), RESULT_WIDTH) + "  " + seconds(p.end_ms - p.start_ms) + "\n";
-            if (colon != std::string::npos) details += p.device + ": " + p.result + "\n";
+            const std::string device = escaped_bytes(p.device);
+            text += padded(device, device_width_) + "  " + padded(shown_serial(p), serial_width) + "  " +
+                    padded(p.result.substr(0, colon), RESULT_WIDTH) + "  " + seconds(p.end_ms - p.start_ms) + "\n";
+            if (colon != std::string::npos) details += device + ": " + escaped_bytes(p.result) + "\n";
             // The port check tells what is wrong with the port, the adapter or the interface box.
-            if (p.link_failed) details += named_ ? "try: KT58_COM1=" + p.device + " kt58 --check-link\n" : batch_link_hint() + "\n";
+            if (p.link_failed) details += named_ ? "try: KT58_COM1=" + device + " kt58 --check-link\n" : batch_link_hint() + "\n";
         }
         if (!details.empty()) text += "\n" + details;
         return batch_write_out(call_, text);
@@ -381,32 +451,65 @@ public:
     }
 
 private:
-    // A line per port and the note under them.
-    int line_count() const { return static_cast<int>(ports_.size()) + 1; }
+    // A line per port and the note under them, or the summary and the note.
+    int line_count() const
+    {
+        return view_ == View::port_lines ? size() + 1 : view_ == View::summary ? SUMMARY_LINES : 0;
+    }
+
+    // "reading 3  writing 24  storing 5  done 30  failed 2  (64 ports, 41.2 s)": the steps that
+    // have ports, in their order.
+    std::string summary_line() const
+    {
+        static const char* const STATES[] = {"waiting", READING, WRITING, STORING, CHECKING, "done", "failed", "interrupted"};
+        int count[std::size(STATES)] = {};
+        for (const auto& p : ports_) {
+            const std::string state = !p.ended ? p.step : p.ok ? "done" : p.result.substr(0, p.result.find(':'));
+            for (std::size_t k = 0; k < std::size(STATES); ++k) count[k] += state == STATES[k];
+        }
+        std::string text;
+        for (std::size_t k = 0; k < std::size(STATES); ++k)
+            if (count[k]) text += std::string(text.empty() ? "" : "  ") + STATES[k] + " " + std::to_string(count[k]);
+        return text + "  (" + std::to_string(size()) + " ports, " + seconds(clock_now_ms() - start_ms_) + " s)";
+    }
 
     std::string progress_line(const Port& p) const
     {
         char percent[8] = "";
         if (!p.ended) std::snprintf(percent, sizeof percent, "%3d%%", p.percent);
         const std::int64_t ms = (p.ended ? p.end_ms : clock_now_ms()) - p.start_ms;
-        return padded(p.device, device_width_) + "  " + padded(p.serial.empty() ? "-" : p.serial, 10) + "  " +
-               padded(p.ended ? p.result : p.step, 12) + " " + percent + "  " + seconds(ms) + " s";
+        return padded(escaped_bytes(p.device), device_width_) + "  " + padded(shown_serial(p), 10) + "  " +
+               padded(p.ended ? escaped_bytes(p.result) : p.step, 12) + " " + percent + "  " + seconds(ms) + " s";
+    }
+
+    std::string said_line(int i, const std::string& what)
+    {
+        return escaped_bytes(port(i).device) + ": " + escaped_bytes(what);
     }
 
     // Without a terminal: one line per step of each port.
     void announce(int i, const std::string& what)
     {
-        if (terminal_) return;
-        std::fprintf(call_.out, "%s: %s\n", port(i).device.c_str(), what.c_str());
+        if (view_ != View::steps) return;
+        std::fprintf(call_.out, "%s\n", said_line(i, what).c_str());
         std::fflush(call_.out);
+    }
+
+    // A port's end: a step of its own, or in the summary a line that stays when it failed.
+    void announce_end(int i)
+    {
+        if (view_ == View::summary && !port(i).ok) lines_.print_above(said_line(i, port(i).result));
+        announce(i, port(i).result);
     }
 
     const BatchCall& call_;
     bool named_;   // the ports come from --port, not COM1 or COM2
     std::vector<Port> ports_;
     std::string log_, plan_;
-    bool terminal_;
+    View view_;
     StatusLines lines_;
+    std::int64_t start_ms_ = clock_now_ms();
+    std::int64_t drawn_ms_ = 0;
     std::size_t device_width_ = 6;
     std::string note_;
 };
@@ -463,6 +566,8 @@ int run_program_radio(const BatchCall& call)
     hooks.ended = [&](int k, int status) { fleet.ended(runs[static_cast<std::size_t>(k)], status); };
     hooks.interrupted = [&](int count) { fleet.interrupted(count); };
     hooks.tick = [&] { fleet.draw(); };
+    hooks.silence_ms = PORT_SILENCE_MS;
+    hooks.tick_ms = REDRAW_MS;
     workers_run(static_cast<int>(runs.size()), [&](int k) {
         const Port& p = fleet.port(runs[static_cast<std::size_t>(k)]);
         JOB.entry.device = p.device;

@@ -74,7 +74,9 @@ std::string batch_link_reason()
 {
     const int error = serial_open_error(COM_PORT);
     // A file, a FIFO or another device named as the port is never opened: it is no serial port.
-    const std::string why = error == ENOTTY ? "it is not a serial device" : std::strerror(error);
+    const std::string why = error == ENOTTY             ? "it is not a serial device"
+                            : error == SER_OWN_TERMINAL ? "it is your terminal"
+                                                        : std::strerror(error);
     return error ? "the serial port cannot be opened: " + why : std::string(LINK_FAILURE_MESSAGE);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "channel/csv.h"
 #include "files/backup.h"
 #include "link/clone.h"
 #include "link/pc98sys.h"
@@ -60,9 +61,12 @@ std::string ms(double us)
 class Report {
 public:
     explicit Report(const BatchCall& call) : call_(call) {}
+    // The report's own words are plain ASCII, which the escaping leaves as they are; what came
+    // from outside (the device's name, the radio's serial number, a user or group name, the
+    // backup directory) can hold anything, control sequences included.
     void line(const char* label, const std::string& text) const
     {
-        std::fprintf(call_.out, "%-10s%s\n", (std::string(label) + ":").c_str(), text.c_str());
+        std::fprintf(call_.out, "%-10s%s\n", (std::string(label) + ":").c_str(), escaped_bytes(text).c_str());
         std::fflush(call_.out);
     }
 

@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <string>
 
+#include "channel/csv.h"
 #include "link/clone.h"
 #include "platform/console.h"
+#include "platform/serial.h"
 #include "shell/batch.h"
 #include "shell/shell.h"
 
@@ -11,8 +13,15 @@ int main(int argc, char** argv)
 {
     // A misspelt timing is refused before anything starts rather than taken for either one.
     if (const std::string refusal = link_timing_refusal(); !refusal.empty()) {
-        std::fprintf(stderr, "kt58: %s\n", refusal.c_str());
+        std::fprintf(stderr, "kt58: %s\n", escaped_bytes(refusal).c_str());   // it names the value as it was set
         return 2;
+    }
+    // An empty port variable names nothing: never the machine's own port in its place.
+    for (int port : {0, 1}) {
+        if (const std::string refusal = serial_setting_refusal(port); !refusal.empty()) {
+            std::fprintf(stderr, "kt58: %s\n", refusal.c_str());
+            return 2;
+        }
     }
     // Commands run in scripts and pipes: decided before anything looks at a terminal.
     if (batch_requested(argc, argv)) return batch_main(argc, argv, stdin, stdout, stderr);

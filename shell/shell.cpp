@@ -7,6 +7,7 @@
 #include <string>
 
 #include "channel/cedit.h"
+#include "channel/csv.h"
 #include "channel/cframe.h"
 #include "files/backup.h"
 #include "files/disk.h"
@@ -17,6 +18,7 @@
 #include "platform/fs.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "platform/serial.h"
 #include "radio/change.h"
 #include "radio/model.h"
 #include "screen/frames.h"
@@ -113,6 +115,13 @@ int kt58_main(int argc, char** argv)
     EDITNAME = DEFAULT_NAME;
     if (!parse_options(argc, argv)) {
         std::fputs("kt58: -: standard input is the editor's keyboard; name a data file\n", stderr);
+        return 2;
+    }
+
+    // The port is opened at start-up: never the terminal the editor is about to take over.
+    const std::string port = serial_device_path(COM_PORT);
+    if (const std::string why = serial_port_refusal(port); !why.empty()) {
+        std::fprintf(stderr, "kt58: %s: %s\n", escaped_bytes(port).c_str(), why.c_str());
         return 2;
     }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -19,11 +20,13 @@ protected:
         clear_help_index();
         clock_use_fake(true);
         kbd_script_begin();
+        names_utf8_set(false);   // names byte for byte, whatever the locale the tests run in
     }
 
     void TearDown() override
     {
         kbd_script_end();
+        names_utf8_set(false);
         clock_use_fake(false);
         clear_help_index();
         reset_model();

@@ -104,6 +104,31 @@ def selector_make_directory_and_delete(binary):
         ed.wait_for("3DiskLoad", 21, 25)
 
 
+def names_in_the_terminals_own_characters(binary):
+    """In a UTF-8 terminal a name shows, is typed and loads as its owner wrote it."""
+    with work_dir() as work, Editor(binary, cwd=work) as ed:
+        for name in ("Küste Nord.ch", "Ærø.ch", "中文.ch"):
+            with open(os.path.join(ed.cwd, name), "wb") as f:
+                f.write(radio_image())
+        ed.start_main_screen()
+        ed.press("F3")
+        rows = ed.wait_for("File to Load", 11, 18)
+        # Slots in the bytes' order; the wide characters take two cells each (tmux shows them as one
+        # character of the row), the slots keep their widths.
+        assert rows[8][10:65] == "<..        >   Küste Nord.~   Ærø.ch         中文.ch     ", rows[8]
+        assert rows[8][65:70] == "   │-", rows[8]
+        ed.type("Küste Nord.ch")
+        ed.wait_for("Küste Nord.ch ", 26, 18)   # a letter starts a new path
+        ed.press("Enter")
+        rows = ed.wait_for("Edit:       Küste Nord.~", 2, 3)
+        assert rows[3][1:23] == "Serial No.: 5551234567", rows[3]
+        ed.press("F3")
+        ed.wait_for("File to Load", 11, 18)
+        ed.press("Right", "Right", "Right", "Enter")
+        ed.wait_for("Edit:       中文.ch     ", 2, 3)
+
+
 if __name__ == "__main__":
     run_tests([f4_then_enter_writes_noname_ch, file_on_the_command_line_is_loaded,
-               missing_file_shows_the_message_then_the_selector, selector_make_directory_and_delete])
+               missing_file_shows_the_message_then_the_selector, selector_make_directory_and_delete,
+               names_in_the_terminals_own_characters])

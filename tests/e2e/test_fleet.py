@@ -4,6 +4,7 @@ programming log, a radio that stops answering, a radio of the other band, an int
 the progress lines on a terminal."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -247,6 +248,74 @@ def a_reader_that_goes_early_leaves_every_radio_written_and_logged(binary):
             assert log[sim.tty][5] == "programmed", log
 
 
+def port_process(parent, tty, timeout=10):
+    """The pid of the port's process of `parent` that holds `tty` open."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        with open("/proc/%d/task/%d/children" % (parent, parent)) as f:
+            kids = [int(k) for k in f.read().split()]
+        for kid in kids:
+            try:
+                fds = os.listdir("/proc/%d/fd" % kid)
+                if any(os.readlink("/proc/%d/fd/%s" % (kid, fd)) == tty for fd in fds):
+                    return kid
+            except OSError:
+                pass
+        time.sleep(0.02)
+    raise AssertionError("no port's process holds " + tty)
+
+
+def start_and_stop_one_while_writing(fleet):
+    """The run started, both radios being written, and the first radio's process stopped."""
+    p = subprocess.Popen(fleet.command(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, env=fleet.env(), text=True)
+    writing = set()
+    while len(writing) < 2:
+        line = p.stdout.readline()
+        assert line, "the run ended before both radios were written"
+        if line.endswith(": writing\n"):
+            writing.add(line.split(": ")[0])
+    os.kill(port_process(p.pid, fleet.sims[0].tty), signal.SIGSTOP)
+    return p
+
+
+def a_stopped_port_process_is_ended_and_reported(binary):
+    with Fleet(binary, radios(2), "--line-rate") as fleet:
+        p = start_and_stop_one_while_writing(fleet)
+        stopped_at = time.time()
+        out, err = p.communicate(timeout=60)
+        # ended by the run's own limit of 5 s without a word, not by the test's time-out
+        assert time.time() - stopped_at < 30
+        assert p.returncode == 1 and err == "", (p.returncode, out, err)
+        stopped, other = fleet.sims
+        log = fleet.log_lines()
+        assert log[stopped.tty][5].startswith(
+            "failed: the port's process made no progress for 5.0 s and was ended while writing; it may hold "
+            "part of the image; what it held before is kept in " + fleet.tmp), log[stopped.tty]
+        assert log[other.tty][5] == "programmed", log[other.tty]
+        assert saved(other) == expected_in_radio(plan_image(), other.image, 0xFF)
+
+
+def a_second_interrupt_ends_every_port_process_at_once(binary):
+    """Two Ctrl-C while one port's process is stopped: the stopped one is ended with SIGKILL after
+    the short grace, the other stops by itself; nobody waits for the 5 s limit."""
+    with Fleet(binary, radios(2), "--line-rate") as fleet:
+        p = start_and_stop_one_while_writing(fleet)
+        p.send_signal(signal.SIGINT)
+        # a second Ctrl-C of the user's: after the run said it heard the first
+        while not p.stdout.readline().startswith("interrupted: "):
+            pass
+        p.send_signal(signal.SIGINT)
+        out, err = p.communicate(timeout=30)
+        assert p.returncode == 1 and err == "", (p.returncode, out, err)
+        assert "interrupted again: stopping at once" in out, out
+        stopped, other = fleet.sims
+        log = fleet.log_lines()
+        assert log[stopped.tty][5].startswith("interrupted: the port's process was ended at once while writing; it "
+                                              "may hold part of the image; what it held before is kept in "), log
+        assert log[other.tty][5].startswith("interrupted: while "), log[other.tty]
+
+
 def progress_lines_are_rewritten_in_place_on_a_terminal(binary):
     with Fleet(binary, radios(2), "--line-rate") as fleet:
         args = fleet.command()[1:]
@@ -271,10 +340,52 @@ def progress_lines_are_rewritten_in_place_on_a_terminal(binary):
             assert rows[3].split() == ["DEVICE", "SERIAL", "RESULT", "SECONDS"], rows[:8]
 
 
+SUMMARY = re.compile(r"^((waiting|reading|writing|storing|reading back|done|failed|interrupted) \d+  )+"
+                     r"\(24 ports, \d+\.\d s\)$")
+TABLE_ROW = re.compile(r"^/dev/\S+  SN\d+  (programmed|failed) ")
+
+
+def many_ports_share_one_summary_line_on_a_terminal(binary):
+    """24 ports and the note do not fit 25 rows: one summary line rewritten in place, a line that
+    stays for the port that fails as it fails, and the table after the summary is gone."""
+    with Fleet(binary, radios(24, stop_at=3), "--line-rate") as fleet:
+        failing = fleet.sims[3].tty
+        failure = failing + ": failed: writing: the radio stopped answering after 99 of 353 bytes"
+        args = fleet.command()[1:]
+        with Editor(binary, args=args, env={"KT58_PROGRAM_LOG": fleet.log, "KT58_LINK_TIMING": "tolerant"}) as ed:
+            states, told = set(), False
+            deadline = time.time() + 60
+            while time.time() < deadline and not os.path.exists(ed.status_file):
+                rows = [r.rstrip() for r in ed.screen()]
+                if any(r.startswith("DEVICE") or TABLE_ROW.match(r) for r in rows):
+                    break
+                lines = [r for r in rows if r]
+                # the failure (two rows, wrapped) above the summary line, nothing more
+                assert len(lines) <= 3, rows
+                summary = [r for r in lines if SUMMARY.match(r)]
+                assert len(summary) == (1 if lines else 0), rows
+                if summary:
+                    states |= set(re.findall(r"([a-z][a-z ]*?) \d+", summary[0]))
+                    told = told or any(r.startswith(failure) for r in lines[:-1])
+                time.sleep(0.05)
+            assert ed.exit_status(60) == 1
+            rows = [r.rstrip() for r in ed.screen()]
+            assert {"writing", "storing", "failed"} <= states, states
+            assert told, "the failure was not told as it came"
+            assert not any(SUMMARY.match(r) for r in rows), rows
+            # the table's end: the last programmed rows, then the failure in words
+            assert rows[rows.index("") - 1].split()[2] == "programmed", rows
+            assert rows[rows.index("") + 1].startswith(failure), rows
+        assert fleet.log_lines()[failing][5].startswith("failed: writing"), fleet.log_lines()[failing]
+
+
 if __name__ == "__main__":
     run_tests([four_radios_keep_their_own_serial_and_calibration,
                a_silent_radio_fails_alone_and_the_other_band_is_refused,
                an_interrupted_write_finishes_and_is_not_reported_done,
                one_radio_under_three_names_is_spoken_to_once,
                a_reader_that_goes_early_leaves_every_radio_written_and_logged,
-               progress_lines_are_rewritten_in_place_on_a_terminal])
+               a_stopped_port_process_is_ended_and_reported,
+               a_second_interrupt_ends_every_port_process_at_once,
+               progress_lines_are_rewritten_in_place_on_a_terminal,
+               many_ports_share_one_summary_line_on_a_terminal])

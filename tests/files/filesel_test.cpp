@@ -5,7 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "../printout.h"
+#include "channel/cframe.h"
+#include "channel/cprint.h"
+#include "files/disk.h"
 #include "file_fixture.h"
+#include "radio/trans.h"
 
 namespace {
 
@@ -89,20 +94,34 @@ TEST_F(FileSelect, ReadDirListsDirectoriesFirstThenMatchingFilesInByteOrder)
     }
 }
 
-TEST_F(FileSelect, ReadDirKeepsTheFirstEntriesOfALargeDirectory)
+// More entries than the PC's list held (320): every one is listed, and End and PgDn reach the last.
+TEST_F(FileSelect, EveryEntryOfALargeDirectoryIsReached)
 {
-    for (int i = FILE_LIST_MAX + 30; i > 0; --i) {
+    constexpr int files = 1000;
+    for (int i = files; i > 0; --i) {
         char name[16];
-        std::snprintf(name, sizeof name, "f%03d.ch", i);
+        std::snprintf(name, sizeof name, "f%04d.ch", i);
         dir.write(name, "");
     }
     std::vector<FileEntry> entries;
     int count = 0;
     read_dir(here + "*.ch", entries, count);
-    ASSERT_EQ(count, FILE_LIST_MAX);
+    ASSERT_EQ(count, files + 1);
     EXPECT_EQ(entries[0].name, "..");
-    EXPECT_EQ(entries[1].name, "f001.ch");
-    EXPECT_EQ(entries[FILE_LIST_MAX - 1].name, "f320.ch");
+    EXPECT_EQ(entries[1].name, "f0001.ch");
+    EXPECT_EQ(entries[files].name, "f1000.ch");
+
+    kbd_script_key(KEY_END);
+    kbd_script_check([] { EXPECT_EQ(slot(highlighted_slot()), "f1000.ch    "); });
+    kbd_script_keys({KEY_HOME, KEY_PGDN});
+    kbd_script_check([] { EXPECT_EQ(slot(0), "f0032.ch    "); });
+    for (int i = 0; i < files / 32 + 1; ++i) kbd_script_key(KEY_PGDN);
+    kbd_script_check([] {
+        EXPECT_EQ(slot(28), "f1000.ch    ");   // the last page ends on its last entry
+        EXPECT_EQ(highlighted_slot(), 0);
+    });
+    kbd_script_key(KEY_ENTER);
+    EXPECT_EQ(select(), here + "f0972.ch");
 }
 
 // 40 entries: <..> and f00.ch to f38.ch, entry k + 1 being f<k>.ch.
@@ -292,14 +311,14 @@ TEST_F(FileSelect, PathEntryEditsAndScrollsInStepsOfSixteen)
     });
     kbd_script_key(KEY_HOME);
     kbd_script_check([&] { EXPECT_EQ(path_line(), deep.substr(0, 45)); });
-    // Overwrite mode replaces, Del and BS remove, blanks are never entered.
+    // Overwrite mode replaces, Del and BS remove; a blank is entered, as Linux names hold them.
     kbd_script_keys({KEY_INS, kbd_char_code('V'), KEY_SPACE, KEY_DEL, KEY_RIGHT, KEY_BS});
     kbd_script_check([&] {
-        EXPECT_EQ(path_line().substr(0, 10), "Vry/long/d");
+        EXPECT_EQ(path_line().substr(0, 10), "V y/long/d");
         EXPECT_EQ(con_get_cursor_shape(), 2);
     });
     kbd_script_keys({KEY_END, kbd_char_code('x'), KEY_ENTER});
-    EXPECT_EQ(select(), "Vry/long/directory/name/that/does/not/exist/anywhere/x");
+    EXPECT_EQ(select(), "V y/long/directory/name/that/does/not/exist/anywhere/x");
 
     // Esc in the path entry cancels the whole selection.
     kbd_script_keys({KEY_TAB, kbd_char_code('a'), KEY_ESC});
@@ -435,12 +454,106 @@ TEST_F(FileSelect, ReadOnlyFileIsNotDeleted)
     EXPECT_EQ(dir.read("master.ch"), "keep");
 }
 
+// A technician's names in a UTF-8 terminal, and what an old disk or a slip leaves in a name.
+struct NameCase {
+    const char* what;
+    std::string name;
+    std::string slot;      // its slot (and the status line's 12 cells) as the terminal shows it
+    std::string c_slot;    // the same in a C locale: the bytes as code page 437, as before
+    std::string heading;   // the printout's heading, for a code page 437 printer
+    bool typed;            // the name can be typed into the path entry
+};
+const NameCase NAME_CASES[] = {
+    {"plain ASCII", "plain.ch", "plain.ch    ", "plain.ch    ", "plain.ch", true},
+    {"Latin accents, cut by characters", "Küste Nord.ch", "Küste Nord.~", "K\xc3\xbcste Nord~", "K\x81ste Nord.ch", true},
+    {"letters code page 437 lacks", "Ærø.ch", "Ærø.ch      ", "\xc3\x86r\xc3\xb8.ch    ", "\x92r?.ch", true},
+    {"Greek", "Σταθμός.ch", "Σταθμός.ch  ", "\xce\xa3\xcf\x84\xce\xb1\xce\xb8\xce\xbc\xcf~", "\xe4\xe7\xe0????.ch", true},
+    {"wide characters: two cells each, the cut before one that does not fit", "中文名字测试.ch",
+     "中文名字测~ ", "\xe4\xb8\xad\xe6\x96\x87\xe5\x90\x8d\xe5\xad~", "??????.ch", true},
+    {"a combining mark stays on its letter at the cut", "0123456789e\xcc\x81x.ch", "0123456789e\xcc\x81~",
+     "0123456789e~", "0123456789e?x.ch", true},
+    {"bytes that are no UTF-8 (Latin-1) stay code page 437", "K\xfcste.ch", "K\xe2\x81\xbfste.ch    ",
+     "K\xfcste.ch    ", "K\xfcste.ch", true},
+    {"a control character is a harmless glyph", "a\x01" "b.ch", "a\xe2\x98\xba" "b.ch      ", "a\x01" "b.ch      ",
+     "a?b.ch", false},
+};
+
+class FileNamesUtf8 : public FileSelect, public ::testing::WithParamInterface<NameCase> {
+protected:
+    void SetUp() override
+    {
+        FileSelect::SetUp();
+        names_utf8_set(true);
+    }
+    // Cells of the screen as the terminal shows them: a wide character once.
+    static std::string shown(int x, int y, int cells) { return con_utf8_text(x, y, cells); }
+};
+
+TEST_P(FileNamesUtf8, ShownTypedLoadedMadeAndPrinted)
+{
+    const NameCase& c = GetParam();
+    write(c.name, encode_image(0));
+    // In a C locale every byte is a code page 437 glyph, as it always was.
+    names_utf8_set(false);
+    kbd_script_check([&] { EXPECT_EQ(con_text(26, 9, 12), c.c_slot); });
+    kbd_script_key(KEY_ESC);
+    select();
+    names_utf8_set(true);
+
+    kbd_script_check([&] {
+        EXPECT_EQ(shown(26, 9, 12), c.slot);   // slot 1, behind <..>
+        EXPECT_EQ(shown(26, 9, 15), c.slot + "   ") << "the next slot starts where it did";
+    });
+    // Typed in the path entry, it names the file; loaded, the status line shows it.
+    if (c.typed) {
+        kbd_script_key(KEY_TAB);
+        for (int i = 0; i < 4; ++i) kbd_script_key(KEY_BS);   // "*.ch"
+        type_path(c.name);
+    } else {
+        kbd_script_keys({KEY_RIGHT, KEY_ENTER});
+    }
+    EDITNAME = "noname.ch";
+    ASSERT_EQ(disk_load(0), 0);
+    EXPECT_EQ(EDITNAME, c.name);
+    dsp_com_data(0);
+    EXPECT_EQ(shown(14, 3, 12), c.slot);
+    EXPECT_EQ(shown(26, 3, 5), "Band:");
+
+    // The heading of both printed pages.
+    const std::string listing = printed([](PrnStream* prn) { return prn_chdata(prn); });
+    EXPECT_EQ(listing.substr(4, 3 + c.heading.size()), "---" + c.heading);
+
+    // A directory of the name, made in the selector, has its bytes.
+    if (c.typed) {
+        std::filesystem::remove(dir.path / c.name);
+        kbd_script_key(KEY_F3);
+        kbd_script_text(c.name.c_str());
+        kbd_script_key(KEY_ENTER);
+        kbd_script_check([&] {
+            EXPECT_EQ(shown(26, 9, 1), "<");
+            EXPECT_EQ(shown(37, 9, 2), "> ");
+        });
+        kbd_script_key(KEY_ESC);
+        select();
+        EXPECT_TRUE(std::filesystem::is_directory(dir.path / c.name));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FileNamesUtf8, ::testing::ValuesIn(NAME_CASES),
+                         [](const ::testing::TestParamInfo<NameCase>& info) { return "case" + std::to_string(info.index); });
+
 TEST(AbbreviatePath, TailBehindASeparator)
 {
     EXPECT_EQ(abbreviate_path("/home/tech/*.ch", 20, 14), "/home/tech/*.ch     ");
     EXPECT_EQ(abbreviate_path("/home/technician/radios/site/*.ch", 20, 14), "  /...site/*.ch     ");
     EXPECT_EQ(abbreviate_path("/home/technician/a_very_long_name.ch", 20, 14), "  /...~_long_name.ch");
     EXPECT_EQ(abbreviate_path("/home/technician/radios/", 20, 14), "  /...radios/       ");
+    // Where names are UTF-8, by cells: a tail of 14 characters in more bytes, a cut between two.
+    names_utf8_set(true);
+    EXPECT_EQ(abbreviate_path("/home/technician/Στα/Küste/*.ch", 20, 14), "  /...Στα/Küste/*.ch");
+    EXPECT_EQ(abbreviate_path("/home/ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠ.ch", 20, 14), "  /...~ΗΘΙΚΛΜΝΞΟΠ.ch");
+    EXPECT_EQ(abbreviate_path("/home/中文中文中文中文x.ch", 20, 14), "  /...~中文中文x.ch ");
+    names_utf8_set(false);
 }
 
 }  // namespace

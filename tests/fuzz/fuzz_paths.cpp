@@ -3,11 +3,14 @@
 // Rules checked: a match is never claimed where no way of matching exists (a backtracking matcher
 // decides that); a name without wildcards matches itself, and "*.*" matches everything; a split
 // path merges back into itself, with the directory ending in "/", no "/" in name or extension,
-// and the extension one "." and what follows.
+// and the extension one "." and what follows. Read as a UTF-8 name, the path falls into characters
+// that cover every byte once, a byte that is none taking one cell, and a cut of it to any number of
+// cells ends between two characters within those cells.
 #include <cctype>
 #include <string>
 #include <vector>
 
+#include "platform/charset.h"
 #include "platform/fs.h"
 #include "tests/fuzz/fuzz_target.h"
 
@@ -78,6 +81,28 @@ void check_split(const std::string& path)
     FUZZ_CHECK(parts.wildcard() == ((parts.name + parts.ext).find_first_of("*?") != std::string::npos));
 }
 
+void check_name_chars(const std::string& name)
+{
+    static const bool utf8 = (names_utf8_set(true), true);   // once: it makes a locale
+    FUZZ_CHECK(utf8);
+    std::size_t at = 0, cells = 0;
+    while (at < name.size()) {
+        const NameChar c = name_char(name, at);
+        FUZZ_CHECK(c.bytes >= 1 && c.bytes <= 4 && at + c.bytes <= name.size());
+        FUZZ_CHECK(c.cells >= 0 && c.cells <= 2);
+        if (c.code == 0) FUZZ_CHECK(c.bytes == 1 && c.cells == 1);
+        if (c.cells == 0) FUZZ_CHECK(at > 0);   // a mark sits on a character before it
+        cells += static_cast<std::size_t>(c.cells);
+        at += c.bytes;
+    }
+    FUZZ_CHECK(at == name.size() && cells == name_cells(name));
+    for (std::size_t limit : {0, 1, 11, 12, 45}) {
+        const std::size_t cut = name_prefix(name, limit);
+        FUZZ_CHECK(name_cells(name.substr(0, cut)) <= limit);
+        FUZZ_CHECK(cut == name.size() || name_char_start(name, name_char_end(name, cut)) == cut);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -91,5 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char& c : path)
         if (c == '\0') c = '/';
     check_split(path);
+    check_name_chars(input);
     return 0;
 }

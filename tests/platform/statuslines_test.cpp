@@ -58,3 +58,31 @@ TEST(StatusLines, FitOnlyATerminalTallEnoughForTheLinesAndTheCursorUnderThem)
     if (term) setenv("TERM", saved.c_str(), 1);
     else unsetenv("TERM");
 }
+
+// What reaches the terminal: the lines drawn, rewritten from their top, a line that stays put
+// above them (the lines drawn again under it) and the lines erased for what comes after.
+TEST(StatusLines, RewrittenInPlaceWithLinesThatStayAbove)
+{
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&buffer, &size);
+    ASSERT_NE(stream, nullptr);
+    StatusLines lines(stream, 2);
+    lines.set(0, "reading 2");
+    lines.show();
+    lines.show();   // nothing changed: nothing written
+    lines.set(0, "writing 2");
+    lines.show();
+    lines.print_above("/dev/ttyUSB3: failed: a line wider than the terminal is written whole, since it is never "
+                      "rewritten");
+    lines.clear();
+    lines.clear();   // nothing left to erase
+    std::fclose(stream);
+    const std::string out(buffer, size);
+    std::free(buffer);
+    EXPECT_EQ(out, "\r\033[Kreading 2\n\r\033[K\n"
+                   "\033[2A\r\033[Kwriting 2\n\r\033[K\n"
+                   "\033[2A\r\033[J/dev/ttyUSB3: failed: a line wider than the terminal is written whole, since it is "
+                   "never rewritten\n\r\033[Kwriting 2\n\r\033[K\n"
+                   "\033[2A\r\033[J");
+}

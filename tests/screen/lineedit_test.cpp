@@ -152,4 +152,85 @@ TEST_F(LineEntryTest, TakesKeysTypedAheadAndGoesOnAfterHelp)
     HELP_FILE_NAME = "KT58.HLP";
 }
 
+// The free text entry where names are UTF-8: a character's bytes go in together, the cursor and
+// the deletes step over whole characters (a wide one, a letter with its mark), the scrolled field
+// counts cells; a byte that begins no character is one of its own.
+class TextEntryUtf8 : public HeadlessTest {
+protected:
+    void SetUp() override
+    {
+        HeadlessTest::SetUp();
+        names_utf8_set(true);
+    }
+    static bool any(std::uint8_t ch) { return ch >= 0x20; }
+    static TextEntry typed(const std::string& keys, std::size_t max = 64, std::size_t max_cells = 0)
+    {
+        TextEntry e;
+        e.max = max;
+        e.max_cells = max_cells;
+        e.accepts = any;
+        for (char c : keys) {
+            switch (c) {
+            case '<': e.key(KEY_LEFT); break;
+            case '>': e.key(KEY_RIGHT); break;
+            case '\b': e.key(KEY_BS); break;
+            case '\x7f': e.key(KEY_DEL); break;
+            case '^': e.key(KEY_HOME); break;
+            case '$': e.key(KEY_END); break;
+            case '|': e.key(KEY_INS); break;
+            default: e.key(kbd_char_code(c));
+            }
+        }
+        return e;
+    }
+};
+
+TEST_F(TextEntryUtf8, CursorDeleteAndOverwriteByCharacter)
+{
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::string text;
+        std::size_t cursor;
+    };
+    const Case cases[] = {
+        {"typed as sent", "Ærø", "Ærø", 5},
+        {"left over a whole character", "Ærø<<", "Ærø", 2},
+        {"backspace takes the whole character", "Ærø\b", "Ær", 3},
+        {"delete too", "Ærø^\x7f", "rø", 0},
+        {"a wide character", "中文<\b", "文", 0},
+        {"a letter with its mark is one", "e\xcc\x81x<<\b", "e\xcc\x81x", 0},
+        {"...and goes whole", "ae\xcc\x81x<\b", "ax", 1},
+        {"overwrite replaces a character by a character", "Ærø^|x>y", "xry", 3},
+        {"a lead byte cut short by a key is a byte of its own", "\xc3<", "\xc3", 0},
+        {"Latin-1 bytes are bytes", "K\xfcste", "K\xfcste", 5},
+        {"the cells limit counts a wide character twice", std::string("中文") + "中x", "中文", 6},
+    };
+    for (const Case& c : cases) {
+        const TextEntry e = typed(c.keys, 64, std::string(c.what).find("cells limit") != std::string::npos ? 4 : 0);
+        EXPECT_EQ(e.text, c.text) << c.what;
+        EXPECT_EQ(e.cursor, c.cursor) << c.what;
+    }
+}
+
+TEST_F(TextEntryUtf8, FieldScrollsByCellsAndBlanksACutWideCharacter)
+{
+    // Five cells scrolled in steps of two; "x中中中中中" is 11 cells, the cursor at its end.
+    TextEntry e = typed("x中中中中中");
+    const TextField field{10, 5, 5, ATTR_NORMAL, 2, 1, 4};
+    kbd_script_check([] {
+        // Shown from cell 8: the wide character on cells 7 and 8 is cut, a blank stands for it.
+        EXPECT_EQ(con_utf8_text(10, 5, 5), " 中  ");
+        EXPECT_EQ(con_wherex(), 10 + 3);
+    });
+    kbd_script_keys({KEY_LEFT, KEY_LEFT, KEY_LEFT});
+    kbd_script_check([] {
+        EXPECT_EQ(con_utf8_text(10, 5, 5), " 中中");   // from cell 4, the cursor on cell 5
+        EXPECT_EQ(con_wherex(), 10 + 1);
+    });
+    kbd_script_key(KEY_ENTER);
+    EXPECT_EQ(text_entry(e, field, "help"), KEY_ENTER);
+    EXPECT_EQ(e.text, "x中中中中中");
+}
+
 }  // namespace

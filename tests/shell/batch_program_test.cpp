@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "channel/csv.h"
 #include "platform/environment.h"
 #include "platform/fs.h"
 #include "radio/model.h"
@@ -164,6 +165,54 @@ TEST_F(BatchProgram, ARadioThatStopsAnsweringMidWriteFailsWithItsBackupKept)
               std::string::npos) << out;
 }
 
+// A backup directory with a tab and a line feed in its name, and a radio whose serial number holds
+// control characters: the port's result comes through whole, the log keeps one line of six fields,
+// and the terminal gets every name escaped.
+TEST_F(BatchProgram, OutsideBytesReachTheParentWholeAndTheTerminalEscaped)
+{
+    const std::string backups = path("back\tups\nhere");
+    ENVIRONMENT.backup_dir = backups;
+    reset_model();
+    std::strcpy(SERIAL, "R\t\x1b[2J");
+    std::uint8_t image[CLONE_SIZE] = {};
+    encode_clone(image, 1);
+    radio.answer_with(image);
+    radio.sim.faults.echo_limit = 100;
+    const std::string port = "/dev/fake\x1b]0;PWN\x07";
+    EXPECT_EQ(run({"--program-radio", plan, "--port", port}), 1);
+    std::vector<FsEntry> kept;
+    ASSERT_EQ(fs_list_dir(backups, kept), FsError::ok);
+    std::string backup;
+    for (const auto& e : kept)
+        if (!(e.attr & FS_ATTR_DIRECTORY)) backup = backups + "/" + e.name;
+    ASSERT_FALSE(backup.empty());
+    const std::string failure = "failed: writing: the radio stopped answering after 99 of 353 bytes; it got only "
+                                "part of the image; what it held before is kept in " + backup;
+    const std::vector<std::string> lines = log_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::vector<std::string> m = log_fields(lines[0]);
+    ASSERT_FALSE(m.empty()) << lines[0];
+    EXPECT_EQ(m[1], escaped_bytes(port));
+    EXPECT_EQ(m[2], "R\\x09\\x1B[2J");
+    EXPECT_EQ(m[5], escaped_bytes(failure));
+    EXPECT_NE(out.find(escaped_bytes(port) + ": " + escaped_bytes(failure) + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(escaped_bytes(port) + ": serial number R\\x09\\x1B[2J\n"), std::string::npos) << out;
+    for (char ch : out) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << static_cast<int>(ch);
+}
+
+// In a long table the ports to look at again come first, in the order given.
+TEST_F(BatchProgram, TheTableListsThePortsNotProgrammedFirst)
+{
+    EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a", "--port", "/dev/fake-b", "--port", "/dev/fake-a"}), 1);
+    const std::size_t table = out.find("DEVICE ");
+    ASSERT_NE(table, std::string::npos) << out;
+    EXPECT_EQ(out.substr(table, out.find("\n\n") - table),
+              "DEVICE       SERIAL   RESULT       SECONDS\n"
+              "/dev/fake-a  -        failed       0.0\n"
+              "/dev/fake-a  RB-0042  programmed   0.0\n"
+              "/dev/fake-b  RB-0042  programmed   0.0") << out;
+}
+
 TEST_F(BatchProgram, NothingIsSentWhenThePlanCannotBeUsed)
 {
     std::string bytes = slurp(plan);
@@ -263,7 +312,7 @@ TEST_F(BatchProgram, AKilledPortIsReportedWithItsBackup)
     EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a"}), 1);
     ASSERT_EQ(backups(), 1u);
     const std::string backup = backup_path();
-    const std::string result = "failed: the port's process ended without a result while writing; what it held before "
+    const std::string result = "failed: the port's process ended without a result while writing; it may hold part of the image; what it held before "
                                "is kept in " + backup;
     EXPECT_NE(out.find("\n\n/dev/fake-a: " + result + "\n"), std::string::npos) << out;
     ASSERT_EQ(log_lines().size(), 1u);
@@ -291,7 +340,6 @@ TEST_F(BatchProgram, PortAndPlanBelongToTheirCommands)
     const Case cases[] = {
         {{"--program-radio"}, "kt58: missing operand after '--program-radio' (--program-radio PLAN)"},
         {{"--program-radio", "p.ch", "--port"}, "kt58: option '--port' requires an argument"},
-        {{"--program-radio", "p.ch", "--port="}, "kt58: option '--port' requires a device"},
         {{"--read-radio", "out.ch", "--port", "/dev/ttyUSB0"}, "kt58: option '--port' does not apply to '--read-radio'"},
         {{"--hexdump", "a.ch", "--plan"}, "kt58: option '--plan' does not apply to '--hexdump'"},
     };
@@ -300,6 +348,17 @@ TEST_F(BatchProgram, PortAndPlanBelongToTheirCommands)
         EXPECT_EQ(run(c.args), 2);
         EXPECT_EQ(out, "");
         EXPECT_EQ(err, std::string(c.first_line) + "\nTry 'kt58 --help' for more information.\n");
+    }
+    // An empty name is a script's unset variable: refused in one line, as an empty KT58_COM1.
+    for (const char* empty : {"--port=", ""}) {
+        SCOPED_TRACE(empty);
+        std::vector<std::string> args{"--program-radio", plan, "--port", "/dev/fake-a"};
+        if (*empty) args.push_back(empty);
+        else args.insert(args.end(), {"--port", ""});
+        EXPECT_EQ(run(args), 2);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "kt58: --port is empty: name a device\n");
+        EXPECT_EQ(radio.sim.received.size(), 0u);
     }
 }
 

@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "channel/csv.h"
 #include "link/clone.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
@@ -242,6 +244,24 @@ TEST_F(CheckLink, TheSecondPortAndAMissingDevice)
     EXPECT_EQ(line(out, "open"), "no such device; serial devices here: /dev/ttyS0, /dev/ttyUSB0 (name one in KT58_COM2)");
     ENVIRONMENT.com[1].reset();
     EXPECT_EQ(run({"--check-link", "extra"}), 2);
+}
+
+// The serial number is what the radio sent, and the backup directory what the environment says:
+// either may hold control characters, which would break the report's lines or clear the screen.
+TEST_F(CheckLink, WhatCameFromOutsideIsShownEscaped)
+{
+    reset_model();
+    std::strcpy(SERIAL, "A\tB\nC\x1b[2J");
+    std::uint8_t image[CLONE_SIZE];
+    encode_clone(image, 1);
+    radio.answer_with(image);
+    const std::string backups = path("back\tups\x1b]0;x\x07");
+    ENVIRONMENT.backup_dir = backups;
+    EXPECT_EQ(run({"--check-link"}), 0) << out;
+    EXPECT_EQ(labels(out), FULL_REPORT) << out;
+    EXPECT_EQ(line(out, "radio"), "serial number A\\x09B\\x0AC\\x1B[2J, ROM version 1.11");
+    EXPECT_EQ(line(out, "backup").rfind("kept as " + escaped_bytes(backups) + "/", 0), 0u) << out;
+    for (char ch : out) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << static_cast<int>(ch);
 }
 
 namespace {
