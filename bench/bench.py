@@ -16,7 +16,11 @@ against:
   100 000 names against `ls -1U` and with UTF-8 names against ASCII ones (bench/filesel_bench.cpp,
   where Google Benchmark is installed);
 - programming 64 radios at once against one, one port against its wire time, and the output of
-  the summary view of 64 ports (bench/fleet_bench.py).
+  the summary view of 64 ports (bench/fleet_bench.py);
+- a 10 000-row CHIRP list imported with --locations 1-16 against the export of one data file
+  (bench/import_bench.py);
+- the radio link through ser2net on 127.0.0.1, RFC 2217 and raw TCP, beside a local port, with
+  the radio's side adding 0, 4 and 20 ms to each round trip (bench/net_bench.py).
 
 Usage: bench.py BUILD_DIR (the editor is BUILD_DIR/kt58, the helper BUILD_DIR/kt58_bench)."""
 
@@ -34,6 +38,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fleet_bench  # noqa: E402
+import import_bench  # noqa: E402
+import net_bench  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 # 9600 baud, 8 data bits, no parity, 2 stop bits: 11 bit times per byte.
@@ -184,8 +190,10 @@ def main():
         print("  %-28s %9.0f /s, %.0f x the line" % (name.replace("_", " ", 1) + ":", rate, rate * wire))
 
     link_figures(build)
+    net_bench.figures(build)
     file_selector_figures(build)
     fleet_bench.print_figures(build)
+    import_bench.print_figures(build)
 
 
 STARTUP_RUNS = 300

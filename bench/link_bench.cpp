@@ -7,6 +7,7 @@
 // - 200 reads and 200 writes at the line rate with each timing: how many failed.
 //
 //     link_bench path/to/radiosim
+//     link_bench --port NAME        (the times on one port, for bench/net_bench.py)
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
@@ -119,14 +120,13 @@ struct Figures {
     bool ok;
 };
 
-// ROUNDS runs of each exchange; a failure (there should be none with the default timing) is
-// counted and run again.
-Figures exchanges(const char* radiosim, const std::vector<std::string>& options)
+// ROUNDS runs of each exchange on the port KT58_COM1 names; a failure (there should be none with
+// the default timing) is counted and run again.
+Figures exchanges_on_port()
 {
-    Sim sim = start_radiosim(radiosim, options);
     std::vector<double> ww, wc, rw, rc;
     int failures = 0;
-    while (!sim.tty.empty() && rw.size() < ROUNDS && failures < 3 * ROUNDS) {
+    while (rw.size() < ROUNDS && failures < 3 * ROUNDS) {
         const Run w = measure(write_once);
         const Run r = measure(read_once);
         if (!w.ok || !r.ok) {
@@ -136,9 +136,17 @@ Figures exchanges(const char* radiosim, const std::vector<std::string>& options)
         ww.push_back(w.wall), wc.push_back(w.cpu / w.wall);
         rw.push_back(r.wall), rc.push_back(r.cpu / r.wall);
     }
-    stop(sim);
+    rs232c_close_port();
     if (rw.size() < ROUNDS) return {0, 0, 0, 0, failures, false};
     return {median(ww), median(wc), median(rw), median(rc), failures, true};
+}
+
+Figures exchanges(const char* radiosim, const std::vector<std::string>& options)
+{
+    Sim sim = start_radiosim(radiosim, options);
+    const Figures figures = sim.tty.empty() ? Figures{0, 0, 0, 0, 0, false} : exchanges_on_port();
+    stop(sim);
+    return figures;
 }
 
 // Keeps each editor with its radiosim on one CPU: a wake-up across two CPUs of a virtual machine
@@ -207,10 +215,22 @@ int collect(pid_t child, int fd)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: link_bench path/to/radiosim\n");
+        std::fprintf(stderr, "usage: link_bench path/to/radiosim\n       link_bench --port NAME\n");
         return 2;
     }
     ENVIRONMENT.link_timing.reset();
+    // One port, a radio behind it already (bench/net_bench.py puts ser2net in front of radiosim):
+    // the median write and read in seconds and the failed runs, on one line.
+    if (std::string(argv[1]) == "--port" && argc == 3) {
+        ENVIRONMENT.com[0] = argv[2];
+        reset_model();
+        kbd_script_begin();
+        const Figures f = exchanges_on_port();
+        kbd_script_end();
+        if (!f.ok) return 1;
+        std::printf("%.6f %.6f %d\n", f.write_wall, f.read_wall, f.failures);
+        return 0;
+    }
     if (sched_getaffinity(0, sizeof ALLOWED, &ALLOWED) != 0) CPU_ZERO(&ALLOWED);
     reset_model();
     // Nothing here waits for a key; a scripted keyboard makes sure of it.

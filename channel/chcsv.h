@@ -3,9 +3,9 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "channel/csv.h"
 #include "radio/model.h"
@@ -16,24 +16,61 @@ std::string csv_export_channels();
 
 using ChannelTable = std::array<ChannelRecord, NUM_CHANNELS>;
 
-// What an import makes of the channels: all of them as the CSV states them, or the first
-// problem (line, column, reason) and nothing else.
-struct CsvImport {
-    bool ok = false;
-    ChannelTable channels{};   // when ok; the caller decides whether to keep or write them
-    CsvProblem problem;        // when not
+// How an import reads its table, as the command line asks.
+struct ImportOptions {
+    // --locations: the numbers of the rows taken (Location, or chno in the grid's layout), in the
+    // order they become channels 1, 2, ...; the other rows are not read. Empty: each row sets the
+    // channel its number names.
+    std::vector<long> locations;
+    bool exact_power = false;   // --exact-power: a Power that is none of the levels is refused
+    // A new data file: its band is the one every row taken lies in, or `band` (0 UHF, 1 VHF)
+    // where --band names it; the import then sets BAND and the channels' frequencies to it.
+    bool new_plan = false;
+    int band = -1;
 };
 
-// The frame of a table import, whatever its layout: the text parsed, its header read, then each
-// row applied to `current` in turn, until the first problem. `row` gets the record, the channels
-// so far and which of them a row has set already.
-CsvImport import_table(std::string_view text, const ChannelTable& current,
-                       const std::function<bool(const CsvRecord& record, CsvProblem& problem)>& header,
-                       const std::function<bool(const CsvRecord& record, ChannelTable& channels, bool* seen,
-                                                CsvProblem& problem)>& row);
+// What an import makes of the channels: all of them as the CSV states them, or every row it
+// cannot take.
+struct CsvImport {
+    bool ok = false;
+    ChannelTable channels{};            // when ok; the caller decides whether to keep or write them
+    std::vector<CsvProblem> problems;   // when not: one per row refused, in the order of the lines
+    CsvProblem problem;                 // the first of them, for callers that show one
+    // Rows taken otherwise than they are written (a Power taken as the closest level), to be
+    // told beside a success.
+    std::vector<CsvProblem> notes;
+};
 
-// An import kept in CHDATA when the whole table is accepted; false with its problem, and then
-// CHDATA is as it was.
+// One layout's reading of a table, for import_table.
+class TableLayout {
+public:
+    virtual ~TableLayout() = default;
+    // The header row; false with the problem, and then no row is read.
+    virtual bool header(const CsvRecord& record, CsvProblem& problem) = 0;
+    // The column whose number names a row, as messages name it ("Location", "chno").
+    virtual const char* number_column() const = 0;
+    // The field that names the rows (0 for the first), read before the rest of a row.
+    virtual std::size_t number_field() const = 0;
+    // The cell that names the row: 1 with it, 0 for a blank row, which is passed over, -1 with
+    // the problem.
+    virtual int number_cell(const CsvRecord& record, std::string& cell, CsvProblem& problem) = 0;
+    // The row applied to `ch`, channel `index` (0 to 15); false with the problem. A row taken
+    // otherwise than written adds a note.
+    virtual bool row(const CsvRecord& record, int index, ChannelRecord& ch, std::vector<CsvProblem>& notes,
+                     CsvProblem& problem) = 0;
+    // The frequencies the row gives (Hz), as far as they read, for the band of a new plan.
+    virtual void frequencies(const CsvRecord& record, std::vector<long long>& hz) = 0;
+};
+
+// The frame of a table import, whatever its layout: the text read record by record, its header
+// read, the rows chosen (options.locations, or each by its number) and each applied to its
+// channel of `current`. Every row that cannot be taken is a problem of its own; rows after it
+// are still read. For a new plan it first chooses the band and sets BAND.
+CsvImport import_table(std::string_view text, const ChannelTable& current, const ImportOptions& options,
+                       TableLayout& layout);
+
+// An import kept in CHDATA when the whole table is accepted; false with its first problem, and
+// then CHDATA is as it was.
 bool keep_import(const CsvImport& result, CsvProblem& problem);
 
 // The channels `current` (the model's, as std::to_array(CHDATA) gives them) with CSV text
@@ -45,7 +82,7 @@ bool keep_import(const CsvImport& result, CsvProblem& problem);
 // modes switch off, a field that does not apply), two values for one cell through side effects.
 // A row whose cells are all empty erases its channel; one without even a channel number is a
 // blank line, as are columns that have no name and only empty cells.
-CsvImport csv_import(std::string_view text, const ChannelTable& current);
+CsvImport csv_import(std::string_view text, const ChannelTable& current, const ImportOptions& options = {});
 
 // csv_import on CHDATA, kept only when the whole table is accepted; false with the problem, and
 // then CHDATA is as it was.

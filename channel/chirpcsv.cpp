@@ -10,6 +10,7 @@
 #include "channel/chrow.h"
 #include "channel/csv.h"
 #include "channel/columns.h"
+#include "radio/chrules.h"
 #include "radio/freq.h"
 #include "radio/model.h"
 #include "radio/tables.h"
@@ -46,6 +47,8 @@ constexpr const char* UNUSED_CODE = "023";
 constexpr const char* UNUSED_POLARITY = "NN";
 constexpr const char* UNUSED_CROSS = "Tone->Tone";
 constexpr const char* PAIR_PREFIX = "kt58:";
+// The pair that tells which power level a channel is on where two levels give the same watts.
+constexpr const char* LEVEL_KEY = "level";
 
 // The tone modes, both ways: for each pair of Tone and CrossMode cells, the layout column that
 // carries the transmit side's tone or code and the one that carries the receive side's (-1: the
@@ -69,6 +72,7 @@ constexpr ToneMode TONE_MODES[] = {
     {"Cross", "->Tone", -1, CTONEFREQ},
     {"Cross", "->DTCS", -1, RXDTCSCODE},
     {"Cross", "DTCS->", DTCSCODE, -1},
+    {"Cross", "Tone->", RTONEFREQ, -1},   // as Tone, which the export writes for it
 };
 
 // The reverse squelch modes: the receiver mutes while the tone comes. The radio has none.
@@ -212,6 +216,9 @@ std::string comment_pairs(const ChannelRecord& ch)
         if (!in_comment(col) || text.empty()) continue;
         comment += (comment.empty() ? "" : " ") + std::string(PAIR_PREFIX) + CH_COLUMNS[col].key + "=" + text;
     }
+    // Power gives the watts, which do not tell apart two levels of the same.
+    const int level = txpwr_level(ch);
+    if (power_level_shared(level)) comment += (comment.empty() ? "" : " ") + std::string(PAIR_PREFIX) + LEVEL_KEY + "=" + std::to_string(level);
     return comment;
 }
 
@@ -231,7 +238,7 @@ std::vector<std::string> export_row(const ChannelRecord& ch)
     for (const Bandwidth& b : BANDWIDTHS)
         if (same_cell(b.wide, wide)) fields[MODE] = b.mode;
     fields[TSTEP] = step_text(ch.rxf);
-    fields[POWER] = column_value(grid_column("txpwrlv"), ch) + "W";
+    fields[POWER] = column_value(grid_column("txpwrlv"), ch) + "W";   // the watts alone, as CHIRP writes them
     fields[COMMENT] = comment_pairs(ch);
     return fields;
 }
@@ -239,7 +246,7 @@ std::vector<std::string> export_row(const ChannelRecord& ch)
 // ---- the import: the header
 
 struct Header {
-    int field[LAYOUT_COLUMNS];   // per layout column: its field in the rows, or -1
+    int field[LAYOUT_COLUMNS] = {};   // per layout column: its field in the rows, or -1
     std::size_t size = 0;
 };
 
@@ -273,20 +280,52 @@ bool read_header(const CsvRecord& record, Header& header, CsvProblem& problem)
 // ---- the import: a row
 
 // The grid cells a row states, and for each the layout column it came from and the text a
-// message quotes for it (the layout's cell or the comment's pair rather than the grid's text).
+// message starts with for it (the layout's cell or the comment's pair, quoted, rather than the
+// grid's text).
 struct Statement {
     StatedRow row;
     int source[GRID_COLUMNS] = {};
     std::string shown[GRID_COLUMNS];
+    int level = -1;   // the power level a kt58:level pair names
 
-    void state(int col, std::string cell, int from, std::string text)
+    void state(int col, std::string cell, int from, std::string quoted)
     {
         row.given[col] = true;
         row.cell[col] = std::move(cell);
         source[col] = from;
-        shown[col] = std::move(text);
+        shown[col] = std::move(quoted);
     }
 };
+
+// Watts as a Power cell gives them ("50W", "5.0 W", "500mW", "5"), in milliwatts.
+bool power_mw(const std::string& power, long long& mw)
+{
+    std::string number = power;
+    int places = 3;   // watts to milliwatts
+    auto ends_with = [&](const char* unit) {
+        const std::size_t n = std::string_view(unit).size();
+        if (number.size() <= n || !same_cell(number.substr(number.size() - n), unit)) return false;
+        number = csv_trimmed(number.substr(0, number.size() - n));
+        return true;
+    };
+    if (ends_with("mW")) places = 0;
+    else ends_with("W");
+    return csv_decimal(number, places, 9, mw);
+}
+
+std::string level_watts(int level)
+{
+    return std::to_string(TXPWR[level] / 10) + "." + std::to_string(TXPWR[level] % 10);
+}
+
+// The grid cell that names power level `level` of the channel, as the export tells it apart.
+std::string level_cell(const ChannelRecord& ch, int level)
+{
+    const int col = grid_column("txpwrlv");
+    ChannelRecord with = column_with(col, ch, level);
+    with.erased = 0;
+    return exported_cell(col, with);
+}
 
 class RowReader {
 public:
@@ -295,34 +334,22 @@ public:
     {
     }
 
+    // The layout column a cell is read from: a file without RxDtcsCode (CHIRP's older layout)
+    // receives with the transmit code, as CHIRP reads it.
+    int source(int key) const { return key == RXDTCSCODE && header_.field[key] < 0 ? DTCSCODE : key; }
+
     // The cell of the layout column, empty where the header or the row has none.
     std::string cell(int key) const
     {
-        const int f = header_.field[key];
+        const int f = header_.field[source(key)];
         if (f < 0 || static_cast<std::size_t>(f) >= record_.fields.size()) return "";
         return csv_trimmed(record_.fields[static_cast<std::size_t>(f)]);
     }
 
     bool refuse(int key, std::string reason)
     {
-        problem_ = {record_.line, key < 0 ? "" : LAYOUT[key].name, std::move(reason)};
+        problem_ = {record_.line, key < 0 ? "" : LAYOUT[source(key)].name, std::move(reason)};
         return false;
-    }
-
-    // The row's channel index, or -1 after the refusal.
-    int channel(const ChannelTable& channels, const bool* seen)
-    {
-        const std::string location = cell(LOCATION);
-        int n = 0;
-        if (number_text(location, false) && location.size() <= 3) n = std::atoi(location.c_str());
-        for (int i = 0; i < NUM_CHANNELS; ++i) {
-            if (n == 0 || channels[static_cast<std::size_t>(i)].chno != n) continue;
-            if (!seen[i]) return i;
-            refuse(LOCATION, "channel " + location + " has a row already");
-            return -1;
-        }
-        refuse(LOCATION, csv_shown(location) + " is not a channel of the radio (1 to 16)");
-        return -1;
     }
 
     // The pairs of Comment, each stated for its grid column. Other words are the technician's
@@ -336,40 +363,52 @@ public:
             if (equals == std::string::npos || equals == 0)
                 return refuse(COMMENT, csv_shown(word) + " is not a pair kt58:key=value");
             const std::string key = pair.substr(0, equals), value = pair.substr(equals + 1);
+            if (same_cell(LEVEL_KEY, key)) {
+                if (s.level >= 0) return refuse(COMMENT, csv_shown(word) + ": level is given twice");
+                if (value.size() != 1 || value[0] < '0' || value[0] > '3')
+                    return refuse(COMMENT, csv_shown(word) + " is not a power level (0 to 3)");
+                s.level = value[0] - '0';
+                continue;
+            }
             int col = -1;
             for (int c = 1; c < GRID_COLUMNS; ++c)
                 if (in_comment(c) && same_cell(CH_COLUMNS[c].key, key)) col = c;
             if (col < 0) return refuse(COMMENT, csv_shown(word) + ": " + comment_keys());
             if (value.empty()) return refuse(COMMENT, csv_shown(word) + " gives no value");
             if (s.row.given[col]) return refuse(COMMENT, csv_shown(word) + ": " + CH_COLUMNS[col].key + " is given twice");
-            s.state(col, value, COMMENT, word);
+            s.state(col, value, COMMENT, csv_shown(word));
         }
         return true;
     }
 
     // A frequency cell as the grid's rule takes it. Off the raster is refused here, in the
     // layout's six decimals; outside the band is left to the row's check, which names the band.
-    bool frequency(Statement& s, const ChannelRecord& ch, const char* key, long long hz, int from, const std::string& cell,
-                   const std::string& what)
+    // `shown` quotes the cell, and where the frequency is made from it, says so ("... puts the
+    // transmit frequency at 451.601000").
+    bool frequency(Statement& s, const ChannelRecord& ch, const char* key, long long hz, int from, const std::string& shown,
+                   bool made = false)
     {
         const int col = grid_column(key);
         // Anything past the grid's highest frequency is out of either band as well.
         const auto f = static_cast<std::int32_t>(std::clamp<long long>(hz, 0, FQ_CEILING));
         ChannelRecord scratch = ch;
         if (column_set(col, scratch, f) == Refusal::NONE && column_get(col, scratch) != f)
-            return refuse(from, csv_shown(cell) + what + " is not on the channel raster: the nearest raster point is " +
+            return refuse(from, shown + (made ? ", which" : "") +
+                                    " is not on the channel raster: the nearest raster point is " +
                                     layout_mhz(column_get(col, scratch)));
-        s.state(col, mhz_text(f), from, cell);
+        s.state(col, mhz_text(f), from, shown);
         return true;
     }
 
-    bool frequencies(Statement& s, const ChannelRecord& ch)
+    // The receive frequency, and the transmit one as Duplex and Offset make it; false with the
+    // refusal of a cell that is not one.
+    bool read_frequencies(long long& rxf, long long& txf)
     {
         const std::string rx = cell(FREQUENCY), duplex = cell(DUPLEX), offset = cell(OFFSET);
-        long long rxf = 0, value = 0;
+        long long value = 0;
         if (!layout_hz(rx, rxf)) return refuse(FREQUENCY, csv_shown(rx) + " is not a frequency in MHz (such as 146.520000)");
-        if (!frequency(s, ch, "rxf", rxf, FREQUENCY, rx, "")) return false;
-        if (duplex.empty()) return frequency(s, ch, "txf", rxf, FREQUENCY, rx, "");
+        txf = rxf;
+        if (duplex.empty()) return true;
         if (same_cell(duplex, "off")) return refuse(DUPLEX, "\"off\": the radio cannot leave a channel without transmit");
         const bool split = same_cell(duplex, "split");
         if (!split && duplex != "+" && duplex != "-")
@@ -377,16 +416,28 @@ public:
         if (!layout_hz(offset, value))
             return refuse(OFFSET, csv_shown(offset) + " is not " + (split ? "a frequency" : "an offset") +
                                       " in MHz (such as " + (split ? "146.520000" : "0.600000") + ")");
-        if (split) return frequency(s, ch, "txf", value, OFFSET, offset, "");
-        const long long txf = duplex == "+" ? rxf + value : rxf - value;
-        return frequency(s, ch, "txf", txf, OFFSET, offset, " puts the transmit frequency at " + layout_mhz(static_cast<std::int32_t>(std::clamp<long long>(txf, 0, FQ_CEILING))) + ", which");
+        txf = split ? value : duplex == "+" ? rxf + value : rxf - value;
+        return true;
+    }
+
+    bool frequencies(Statement& s, const ChannelRecord& ch)
+    {
+        long long rxf = 0, txf = 0;
+        if (!read_frequencies(rxf, txf)) return false;
+        const std::string rx = csv_shown(cell(FREQUENCY)), offset = csv_shown(cell(OFFSET));
+        if (!frequency(s, ch, "rxf", rxf, FREQUENCY, rx)) return false;
+        if (cell(DUPLEX).empty()) return frequency(s, ch, "txf", txf, FREQUENCY, rx);
+        if (same_cell(cell(DUPLEX), "split")) return frequency(s, ch, "txf", txf, OFFSET, offset);
+        const std::string made = layout_mhz(static_cast<std::int32_t>(std::clamp<long long>(txf, 0, FQ_CEILING)));
+        return frequency(s, ch, "txf", txf, OFFSET, offset + " puts the transmit frequency at " + made, true);
     }
 
     bool tones(Statement& s, const ChannelRecord& ch)
     {
         // A table without the Tone column says nothing of the squelch: the channel keeps its own.
         if (header_.field[TONE] < 0) return true;
-        const std::string tone = cell(TONE), cross = cell(CROSSMODE);
+        // Without the CrossMode column (CHIRP's older layout) a Cross row is Tone->Tone.
+        const std::string tone = cell(TONE), cross = header_.field[CROSSMODE] < 0 ? UNUSED_CROSS : cell(CROSSMODE);
         for (const char* reverse : REVERSE_MODES)
             if (same_cell(reverse, tone))
                 return refuse(TONE, csv_shown(tone) + ": the radio has no reverse squelch (muted while the tone comes)");
@@ -409,7 +460,7 @@ public:
             const std::string& stated = s.row.cell[col];
             std::int32_t value = 0;
             std::string reason;
-            if (CH_COLUMNS[col].mode && s.row.given[col] && !same_cell(exported_cell(col, modes), stated) &&
+            if (CH_COLUMNS[col].mode && s.row.given[col] && !reads_back(col, modes, stated) &&
                 cell_value(col, modes, stated, value, reason))
                 column_set(col, modes, value);
         }
@@ -418,7 +469,7 @@ public:
             for (Kind k : {Kind::CTCSS, Kind::DCS}) {
                 const int col = side.column(k);
                 if (k != kind) {
-                    if (column_applies(col, modes)) s.state(col, "off", TONE, tone);
+                    if (column_applies(col, modes)) s.state(col, "off", TONE, csv_shown(tone));
                     continue;
                 }
                 const std::string value = cell(from);
@@ -427,7 +478,7 @@ public:
                                             (kind == Kind::CTCSS ? "a CTCSS tone in Hz (such as 88.5)" : "a DCS code (such as 023)") +
                                             ", which the tone mode " + csv_shown(mode->cross ? mode->cross : mode->tone) +
                                             " takes from this column");
-                s.state(col, value, from, value);
+                s.state(col, value, source(from), csv_shown(value));
             }
             return true;
         };
@@ -444,20 +495,63 @@ public:
         const std::string mode = cell(MODE);
         for (const Bandwidth& b : BANDWIDTHS)
             if (same_cell(b.mode, mode)) {
-                s.state(grid_column("wide"), b.wide, MODE, mode);
+                s.state(grid_column("wide"), b.wide, MODE, csv_shown(mode));
                 return true;
             }
         return refuse(MODE, csv_shown(mode) + " is not a mode of the radio: FM (wide) or NFM (narrow)");
     }
 
-    void power(Statement& s)
+    // The level of the Power cell, as CHIRP imports into a radio: the level of those watts, or
+    // else the level closest to them (noted, or refused with exact_power). Where two levels give
+    // the watts, a kt58:level pair says which, or the channel's own level stays; without either
+    // the row is refused. Without a Power cell the channel keeps its level (or takes the pair's).
+    bool power(Statement& s, const ChannelRecord& ch, bool exact_power, std::vector<CsvProblem>& notes)
     {
+        const int col = grid_column("txpwrlv");
         const std::string power = cell(POWER);
-        if (power.empty()) return;
-        // "5.0W" as the grid shows the level: 5.0.
-        std::string watts = power;
-        if (watts.size() > 1 && (watts.back() == 'W' || watts.back() == 'w')) watts = csv_trimmed(watts.substr(0, watts.size() - 1));
-        s.state(grid_column("txpwrlv"), watts, POWER, power);
+        if (power.empty()) {
+            if (s.level >= 0) s.state(col, level_cell(ch, s.level), COMMENT, "\"kt58:level=" + std::to_string(s.level) + "\"");
+            return true;
+        }
+        long long mw = 0;
+        if (!power_mw(power, mw)) return refuse(POWER, csv_shown(power) + " is not a power in watts (such as 5.0W)");
+        long long best = -1;
+        std::vector<int> nearest;
+        for (int level = 0; level < 4; ++level) {
+            const long long distance = std::llabs(TXPWR[level] * 100LL - mw);
+            if (best >= 0 && distance > best) continue;
+            if (distance != best) nearest.clear();
+            best = distance;
+            nearest.push_back(level);
+        }
+        std::string levels;
+        for (int level = 0; level < 4; ++level) levels += (level ? ", " : "") + level_watts(level);
+        if (best != 0 && exact_power)
+            return refuse(POWER, csv_shown(power) + " is none of the levels " + levels + " W (--exact-power)");
+        auto named = [&](int level) { return "level " + std::to_string(level) + " (" + level_watts(level) + " W)"; };
+        int level = -1;
+        if (s.level >= 0) {
+            if (std::find(nearest.begin(), nearest.end(), s.level) == nearest.end())
+                return refuse(POWER, csv_shown(power) + " is not the " + named(s.level) + " that kt58:level=" +
+                                         std::to_string(s.level) + " names");
+            level = s.level;
+        } else if (nearest.size() == 1) {
+            level = nearest[0];
+        } else if (std::find(nearest.begin(), nearest.end(), txpwr_level(ch)) != nearest.end() && !ch.erased) {
+            level = txpwr_level(ch);
+        } else {
+            std::string pairs;
+            for (std::size_t k = 0; k < nearest.size(); ++k)
+                pairs += (k ? " or " : "") + std::string(PAIR_PREFIX) + LEVEL_KEY + "=" + std::to_string(nearest[k]);
+            return refuse(POWER, csv_shown(power) + (best ? " is closest to" : " is") + " the " + level_watts(nearest[0]) +
+                                     " W of level " + std::to_string(nearest[0]) + " and level " + std::to_string(nearest[1]) +
+                                     " alike; give " + pairs + " in Comment to say which");
+        }
+        if (best != 0)
+            notes.push_back({record_.line, "", "Power " + escaped_bytes(power) + " taken as " + level_watts(level) +
+                                                   " W, the closest level"});
+        s.state(col, level_cell(ch, level), POWER, csv_shown(power));
+        return true;
     }
 
 private:
@@ -466,7 +560,7 @@ private:
         std::string keys;
         for (int col = 1; col < GRID_COLUMNS; ++col)
             if (in_comment(col)) keys += (keys.empty() ? "" : ", ") + std::string(CH_COLUMNS[col].key);
-        return "the pairs name one of " + keys;
+        return "the pairs name one of " + keys + ", " + LEVEL_KEY;
     }
 
     static std::string mode_list(bool cross)
@@ -484,46 +578,70 @@ private:
     CsvProblem& problem_;
 };
 
-bool blank_row(const CsvRecord& record)
-{
-    return std::all_of(record.fields.begin(), record.fields.end(), [](const std::string& f) { return csv_trimmed(f).empty(); });
-}
+class ChirpLayout : public TableLayout {
+public:
+    explicit ChirpLayout(bool exact_power) : exact_power_(exact_power) {}
 
-// The row stated for its channel of `channels`; false with the problem.
-bool import_row(const CsvRecord& record, const Header& header, ChannelTable& channels, bool* seen, CsvProblem& problem)
-{
-    RowReader reader(record, header, problem);
-    for (std::size_t k = header.size; k < record.fields.size(); ++k) {
-        if (csv_trimmed(record.fields[k]).empty()) continue;
-        return reader.refuse(-1, csv_shown(csv_trimmed(record.fields[k])) + " stands in cell " + std::to_string(k + 1) +
-                                     ", past the columns of the header");
-    }
-    const int index = reader.channel(channels, seen);
-    if (index < 0) return false;
-    seen[index] = true;
-    ChannelRecord& ch = channels[static_cast<std::size_t>(index)];
+    bool header(const CsvRecord& record, CsvProblem& problem) override { return read_header(record, header_, problem); }
+    const char* number_column() const override { return LAYOUT[LOCATION].name; }
+    std::size_t number_field() const override { return static_cast<std::size_t>(header_.field[LOCATION]); }
 
-    Statement s;
-    CsvProblem comment_problem;
-    RowReader comment_reader(record, header, comment_problem);
-    const bool comment_ok = comment_reader.comment(s);   // reported in its turn, after the columns before it
-    if (!reader.frequencies(s, ch) || !reader.tones(s, ch) || !reader.mode(s)) return false;
-    reader.power(s);
-    if (!comment_ok) {
-        problem = comment_problem;
-        return false;
+    int number_cell(const CsvRecord& record, std::string& cell, CsvProblem& problem) override
+    {
+        if (csv_blank(record)) return 0;
+        cell = RowReader(record, header_, problem).cell(LOCATION);
+        return 1;
     }
 
-    RowRefusal refusal;
-    if (apply_stated_row(s.row, index, ch, refusal)) return true;
-    const int col = refusal.column;
-    std::string reason = refusal.reason;
-    if (col > 0) {
-        const std::string stated = csv_shown(s.row.cell[col]);
-        if (reason.compare(0, stated.size(), stated) == 0) reason.replace(0, stated.size(), csv_shown(s.shown[col]));
+    // The row stated for channel `index`.
+    bool row(const CsvRecord& record, int index, ChannelRecord& ch, std::vector<CsvProblem>& notes, CsvProblem& problem) override
+    {
+        RowReader reader(record, header_, problem);
+        for (std::size_t k = header_.size; k < record.fields.size(); ++k) {
+            if (csv_trimmed(record.fields[k]).empty()) continue;
+            return reader.refuse(-1, csv_shown(csv_trimmed(record.fields[k])) + " stands in cell " + std::to_string(k + 1) +
+                                         ", past the columns of the header");
+        }
+        Statement s;
+        s.row.setting_prefix = PAIR_PREFIX;
+        CsvProblem comment_problem;
+        RowReader comment_reader(record, header_, comment_problem);
+        const bool comment_ok = comment_reader.comment(s);   // reported in its turn, after the columns before it
+        if (!reader.frequencies(s, ch) || !reader.tones(s, ch) || !reader.mode(s)) return false;
+        if (!comment_ok) {
+            problem = comment_problem;
+            return false;
+        }
+        std::vector<CsvProblem> taken;
+        if (!reader.power(s, ch, exact_power_, taken)) return false;
+
+        RowRefusal refusal;
+        if (apply_stated_row(s.row, index, ch, refusal)) {
+            notes.insert(notes.end(), taken.begin(), taken.end());
+            return true;
+        }
+        const int col = refusal.column;
+        std::string reason = refusal.reason;
+        if (col > 0) {
+            const std::string stated = csv_shown(s.row.cell[col]);
+            if (reason.compare(0, stated.size(), stated) == 0) reason.replace(0, stated.size(), s.shown[col]);
+        }
+        return reader.refuse(col > 0 ? s.source[col] : LOCATION, reason);
     }
-    return reader.refuse(col > 0 ? s.source[col] : LOCATION, reason);
-}
+
+    void frequencies(const CsvRecord& record, std::vector<long long>& hz) override
+    {
+        CsvProblem problem;
+        long long rxf = 0, txf = 0;
+        if (!RowReader(record, header_, problem).read_frequencies(rxf, txf)) return;
+        hz.push_back(rxf);
+        if (txf != rxf) hz.push_back(txf);
+    }
+
+private:
+    Header header_;
+    bool exact_power_;
+};
 
 }  // namespace
 
@@ -539,21 +657,21 @@ std::string chirp_export_channels()
 
 bool chirp_layout(std::string_view text)
 {
-    std::vector<CsvRecord> records;
-    CsvProblem problem;
-    if (!csv_parse(text, records, problem) || records.empty()) return false;
-    return std::any_of(records[0].fields.begin(), records[0].fields.end(),
+    CsvRecord header;
+    if (!csv_first_record(text, header)) return false;
+    return std::any_of(header.fields.begin(), header.fields.end(),
                        [](const std::string& f) { return same_cell(LAYOUT[LOCATION].name, csv_trimmed(f)); });
 }
 
-CsvImport chirp_import(std::string_view text, const ChannelTable& current)
+CsvImport chirp_import(std::string_view text, const ChannelTable& current, const ImportOptions& options)
 {
-    Header header;
-    return import_table(
-        text, current, [&](const CsvRecord& record, CsvProblem& problem) { return read_header(record, header, problem); },
-        [&](const CsvRecord& record, ChannelTable& channels, bool* seen, CsvProblem& problem) {
-            return blank_row(record) || import_row(record, header, channels, seen, problem);
-        });
+    ChirpLayout layout(options.exact_power);
+    return import_table(text, current, options, layout);
+}
+
+CsvImport table_import(std::string_view text, const ChannelTable& current, const ImportOptions& options)
+{
+    return chirp_layout(text) ? chirp_import(text, current, options) : csv_import(text, current, options);
 }
 
 bool chirp_import_channels(std::string_view text, CsvProblem& problem)

@@ -20,8 +20,15 @@ bool chirp_layout(std::string_view text);
 // changes nothing. A row sets the channel its Location names, through the editors' rules, and
 // must then read back as the row gives it (see apply_stated_row); channels without a row and
 // fields without a cell or a pair stay as they are. Name, TStep, Skip and the D-STAR columns
-// are not read, nor are the tone columns that the row's Tone and CrossMode do not use.
-CsvImport chirp_import(std::string_view text, const ChannelTable& current);
+// are not read, nor are the tone columns that the row's Tone and CrossMode do not use. Columns
+// older releases lack mean what CHIRP makes of them (a Cross row without CrossMode is
+// Tone->Tone, the receive code without RxDtcsCode is DtcsCode, a channel without Power keeps its
+// level); a Power that is none of the levels takes the closest, noted (options.exact_power:
+// refused), and a kt58:level pair tells apart levels of the same watts.
+CsvImport chirp_import(std::string_view text, const ChannelTable& current, const ImportOptions& options = {});
+
+// The table in the layout its header shows (chirp_layout), imported with the options.
+CsvImport table_import(std::string_view text, const ChannelTable& current, const ImportOptions& options);
 
 // chirp_import on CHDATA, kept only when the whole table is accepted; false with the problem,
 // and then CHDATA is as it was.

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "channel/csv.h"
 #include "radio/chrules.h"
@@ -51,38 +53,66 @@ bool parse_mhz(const std::string& s, std::int32_t& f)
     return true;
 }
 
+int column_of(const char* key)
+{
+    for (int col = 0; col < GRID_COLUMNS; ++col)
+        if (std::string_view(CH_COLUMNS[col].key) == key) return col;
+    return -1;
+}
+
+// A refusal a mode causes, naming the mode as the table writes it and the setting that lifts it:
+// "the channel is in ZEPO rx mode (kt58:zepomode=rx), which keys the receive side with DCS; give
+// kt58:zepomode=off to use a tone".
+std::string mode_reason(const ChannelRecord& ch, const AppliesWith& with, const std::string& prefix)
+{
+    const int mode = column_of(with.mode);
+    const GridColumn& column = CH_COLUMNS[mode];
+    const int value = std::clamp<int>(column_get(mode, ch), column.lo, column.hi);
+    const ModeText& text = column.mode_texts[value - column.lo];
+    std::string reason = std::string("the channel is ") + text.name + " (" + prefix + column.key + "=" +
+                         column_value(mode, ch) + ")";
+    if (*text.effect) reason += std::string(", ") + text.effect;
+    return reason + "; give " + prefix + column.key + "=" + with.value + " " + with.purpose;
+}
+
+// ZEPO keys a side with its DCS code, which no table can switch off.
+constexpr AppliesWith DCS_WITHOUT_ZEPO = {"zepomode", "off", "to switch the code off"};
+
 // What a rule refusing a cell means for the technician.
-std::string refusal_reason(int col, const ChannelRecord& ch, Refusal refusal, const std::string& cell)
+std::string refusal_reason(int col, const ChannelRecord& ch, Refusal refusal, const std::string& cell,
+                           const std::string& prefix)
 {
     const GridColumn& column = CH_COLUMNS[col];
     switch (refusal) {
     case Refusal::OUT_OF_BAND: {
         std::string refused = column.refused;   // the editor's message, which ends with a point
         refused.pop_back();
-        return refused + ": the " + band_name(BAND) + " band is " + mhz_text(FQMIN[BAND]) + " to " +
-               mhz_text(FQMAX[BAND]) + " MHz";
+        return csv_shown(cell) + ": " + refused + ": the " + band_name(BAND) + " band is " + mhz_text(FQMIN[BAND]) +
+               " to " + mhz_text(FQMAX[BAND]) + " MHz";
     }
-    case Refusal::ZEPO_KEEPS_DCS: return "the ZEPO mode keeps the DCS code of this side on";
-    case Refusal::NOT_APPLICABLE: return csv_shown(cell) + ": the field does not apply to this channel's modes";
+    case Refusal::ZEPO_KEEPS_DCS: return csv_shown(cell) + ": " + mode_reason(ch, DCS_WITHOUT_ZEPO, prefix);
+    case Refusal::NOT_APPLICABLE:
+        if (column.applies_with) return csv_shown(cell) + ": " + mode_reason(ch, *column.applies_with, prefix);
+        return csv_shown(cell) + ": the field does not apply to this channel's modes";
     default: return csv_shown(cell) + " is not " + choices(col, ch);
     }
 }
 
 // The cell `col` through its rule on `ch`; false with the refusal.
-bool apply_cell(int col, const std::string& cell, ChannelRecord& ch, RowRefusal& refusal)
+bool apply_cell(int col, const std::string& cell, ChannelRecord& ch, const std::string& prefix, RowRefusal& refusal)
 {
     auto refuse = [&](std::string reason) {
         refusal = {col, std::move(reason)};
         return false;
     };
-    if (!column_applies(col, ch)) return refuse(refusal_reason(col, ch, Refusal::NOT_APPLICABLE, cell));
+    if (!column_applies(col, ch)) return refuse(refusal_reason(col, ch, Refusal::NOT_APPLICABLE, cell, prefix));
     std::string reason;
     std::int32_t value = 0;
     if (!cell_value(col, ch, cell, value, reason)) return refuse(reason);
     const Refusal refused = column_set(col, ch, value);
-    if (refused != Refusal::NONE) return refuse(refusal_reason(col, ch, refused, cell));
+    if (refused != Refusal::NONE) return refuse(refusal_reason(col, ch, refused, cell, prefix));
     const std::string made = exported_cell(col, ch);
-    if (same_cell(made, cell)) return true;
+    if (reads_back(col, ch, cell)) return true;
     if (CH_COLUMNS[col].frequency)
         return refuse(csv_shown(cell) + " is not on the channel raster: the editor would make it " + made);
     return refuse(csv_shown(cell) + ": the editor would make it " + (made.empty() ? "empty" : made));
@@ -92,7 +122,15 @@ bool apply_cell(int col, const std::string& cell, ChannelRecord& ch, RowRefusal&
 
 std::string exported_cell(int col, const ChannelRecord& ch)
 {
-    return ch.erased || !column_applies(col, ch) ? std::string() : column_value(col, ch);
+    if (ch.erased || !column_applies(col, ch)) return std::string();
+    return CH_COLUMNS[col].csv_text ? CH_COLUMNS[col].csv_text(ch) : column_value(col, ch);
+}
+
+bool reads_back(int col, const ChannelRecord& ch, const std::string& cell)
+{
+    const std::string shown = exported_cell(col, ch);
+    if (same_cell(shown, cell)) return true;
+    return CH_COLUMNS[col].csv_text && !shown.empty() && same_cell(column_value(col, ch), cell);
 }
 
 bool same_cell(const std::string& shown, const std::string& cell)
@@ -110,12 +148,31 @@ bool cell_value(int col, const ChannelRecord& ch, const std::string& cell, std::
         reason = "not a frequency in MHz (such as 450.01250)";
         return false;
     }
+    std::vector<std::int32_t> alike;   // the values whose grid text the cell is
     for (int v = column.flag ? -1 : column.lo; v <= column.hi; ++v) {   // -1: the flag off
-        if (!same_cell(column_value(col, column_with(col, ch, v)), cell)) continue;
-        value = v;
+        const ChannelRecord with = column_with(col, ch, v);
+        if (column.csv_text && same_cell(column.csv_text(with), cell)) {
+            value = v;
+            return true;
+        }
+        if (same_cell(column_value(col, with), cell)) alike.push_back(v);
+    }
+    // Of values the grid shows alike, the channel's own stays what it is.
+    const auto own = std::find(alike.begin(), alike.end(), column_get(col, ch));
+    if (alike.size() == 1 || own != alike.end()) {
+        value = alike.size() == 1 ? alike[0] : *own;
         return true;
     }
-    reason = csv_shown(cell) + " is not " + choices(col, ch);
+    if (alike.empty()) {
+        reason = csv_shown(cell) + " is not " + choices(col, ch);
+        return false;
+    }
+    reason = csv_shown(cell) + " could be";
+    for (std::size_t k = 0; k < alike.size(); ++k) {
+        const ChannelRecord with = column_with(col, ch, alike[k]);
+        reason += (k ? " or " : " ") + csv_shown(column.csv_text ? column.csv_text(with) : column_value(col, with));
+    }
+    reason += ": give one of them";
     return false;
 }
 
@@ -129,7 +186,7 @@ bool apply_stated_row(const StatedRow& row, int index, ChannelRecord& ch, RowRef
     for (int col = 1; col < GRID_COLUMNS; ++col) {
         if (!row.given[col]) continue;
         if (!row.cell[col].empty()) all_empty = false;
-        if (!same_cell(exported_cell(col, ch), row.cell[col])) as_shown = false;
+        if (!reads_back(col, ch, row.cell[col])) as_shown = false;
     }
     if (as_shown) return true;
     if (all_empty) {
@@ -169,12 +226,12 @@ bool apply_full_row(const StatedRow& row, const bool* kept, ChannelRecord& ch, R
     for (int col : import_order()) {
         const std::string& cell = row.cell[col];
         if (!row.given[col] || cell.empty() || hidden(col, work)) continue;
-        if (!same_cell(exported_cell(col, work), cell) && !apply_cell(col, cell, work, refusal)) return false;
+        if (!reads_back(col, work, cell) && !apply_cell(col, cell, work, row.setting_prefix, refusal)) return false;
         // A cell stated before must still read back as stated.
         for (int k = 0; k < count; ++k) {
             const int earlier = applied[k];
             const std::string now = exported_cell(earlier, work);
-            if (same_cell(now, row.cell[earlier]) || hidden(earlier, work)) continue;
+            if (reads_back(earlier, work, row.cell[earlier]) || hidden(earlier, work)) continue;
             refusal = {earlier, csv_shown(row.cell[earlier]) + " is undone by the " + CH_COLUMNS[col].key + " cell " +
                                     csv_shown(cell) + ": the editor would make it " + (now.empty() ? "empty" : now)};
             return false;
@@ -196,7 +253,7 @@ bool apply_full_row(const StatedRow& row, const bool* kept, ChannelRecord& ch, R
         const std::string& cell = row.cell[col];
         if (!row.given[col] || cell.empty() || hidden(col, stored)) continue;
         const std::string stays = exported_cell(col, stored);
-        if (same_cell(stays, cell)) continue;
+        if (reads_back(col, stored, cell)) continue;
         refusal = {col, csv_shown(cell) + ": the image stores it as " + (stays.empty() ? "empty" : stays) +
                             " with this row's modes"};
         return false;

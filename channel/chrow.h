@@ -15,6 +15,9 @@
 struct StatedRow {
     bool given[GRID_COLUMNS] = {};    // the table has the column; a left-out column states nothing
     std::string cell[GRID_COLUMNS];   // without surrounding blanks; empty: see apply_stated_row
+    // How the table writes a setting, for a refusal that names one: the prefix before
+    // "key=value" ("kt58:" in a CHIRP comment, nothing in the grid's layout).
+    std::string setting_prefix;
 };
 
 struct RowRefusal {
@@ -25,13 +28,19 @@ struct RowRefusal {
 // The cell as the export writes it: empty for an erased channel and for a field that does not
 // apply.
 std::string exported_cell(int col, const ChannelRecord& ch);
+// True when the cell reads back as the channel shows it: as the export writes it, or as the grid
+// shows it where the export tells apart values the grid shows alike (a power level that shares
+// its watts keeps its level when a table gives only the watts).
+bool reads_back(int col, const ChannelRecord& ch, const std::string& cell);
 
 // Texts compared as values, as a spreadsheet rewrites them: without regard to case ("ON", "mix"),
 // numbers by value (450.125 = 450.12500, 67 = 67.0, 23 = 023).
 bool same_cell(const std::string& shown, const std::string& cell);
 
 // The column value (see column_get) a cell names on this channel: a frequency in MHz to 10 Hz, or
-// the value whose text the channel would show. False with the reason when it names none.
+// the value whose text the channel would show. Where the grid shows two values alike, the cell
+// names the channel's own value if it is one of them, else it must tell them apart as the export
+// does. False with the reason when it names none, or more than one.
 bool cell_value(int col, const ChannelRecord& ch, const std::string& cell, std::int32_t& value, std::string& reason);
 
 // Makes channel `index` (0 to 15) what the row states. The cells are applied in import_order(),

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "channel/editors.h"
 #include "radio/chrules.h"
@@ -29,6 +30,15 @@ void v_txpwrlv(Ch ch, char* t)
 {
     int power = TXPWR[txpwr_level(ch)];
     std::snprintf(t, CELL_TEXT, "%01d.%01d", power / 10 % 10, power % 10);
+}
+
+// The watts, and the level where another level has the same watts: "2.5 (level 2)".
+std::string csv_txpwrlv(Ch ch)
+{
+    char text[CELL_TEXT];
+    v_txpwrlv(ch, text);
+    const int level = txpwr_level(ch);
+    return power_level_shared(level) ? std::string(text) + " (level " + std::to_string(level) + ")" : text;
 }
 
 // Quarter seconds: bits 2-3 are the seconds, bits 0-1 the quarters.
@@ -61,6 +71,20 @@ const char* const MOD_TEXT[] = {"Mono", "Mix "};
 const char* const MICCTRL_TEXT[] = {"Ext ", "Int ", "both"};
 const char* const EXTCTRL_TEXT[] = {"off", "rx ", "on "};
 const char* const MSTSLV_TEXT[] = {"off  ", "MORVA", "LkTn "};
+
+constexpr ModeText ZEPOMODE_MODES[] = {{"without ZEPO", ""},
+                                       {"in ZEPO rx mode", "which keys the receive side with DCS"},
+                                       {"in ZEPO tx mode", "which keys the transmit side with DCS"},
+                                       {"in ZEPO trx mode", "which keys both sides with DCS"}};
+constexpr ModeText MSTSLV_MODES[] = {{"without a master/slave mode", ""},
+                                     {"in MORVA mode", "which sends msdcs in place of the channel's own DCS codes"},
+                                     {"in LkTn mode", "which sends the master tone"}};
+
+constexpr AppliesWith TONE_WITHOUT_ZEPO = {"zepomode", "off", "to use a tone"};
+constexpr AppliesWith OWN_DCS_WITHOUT_MORVA = {"mstslv", "off", "to use the channel's own DCS code"};
+constexpr AppliesWith ZEPOINT_WITH_ZEPO_TX = {"zepomode", "tx", "to use the ZEPO interval"};
+constexpr AppliesWith MTONE_WITH_LKTN = {"mstslv", "LkTn", "to send the master tone"};
+constexpr AppliesWith MSDCS_WITH_MORVA = {"mstslv", "MORVA", "to send the master DCS code"};
 
 // ---- The rules of the columns whose value does more than store itself
 
@@ -123,30 +147,31 @@ constexpr GridColumn CH_COLUMNS[GRID_COLUMNS] = {
      .print = {.table = 1, .erased = "---.-----  ", .gap = 2}},
     {.key = "cdec", .title = {{"Decoders", 1}, {"CTCSS", 0}}, .position = 29, .width = 5, .erased_text = "---.-",
      .field = &R::cdec_tone, .flag = &R::cdec, .side = &RX_SIDE, .lo = 0, .hi = CTC_COUNT - 1, .texts = CTC_STR,
-     .other = OTHER_WRAP, .applies = cdec_applies, .set = r_tone<RX_SIDE>, .space = Step::TOGGLE,
+     .other = OTHER_WRAP, .applies = cdec_applies, .applies_with = &TONE_WITHOUT_ZEPO, .set = r_tone<RX_SIDE>, .space = Step::TOGGLE,
      .editfunc = edit_ctcss, .helpkey = "chedit_cdec",
      .keyhelp = {"~[SPACE]~ CTCSS Decoder ON/OFF", "~0...9~ ~[.]~ Input Frequency", "~[Enter]~ Display Tone List"},
      .print = {.table = 1, .erased = "---.- ", .gap = 1, .applies = prints_stored}, .expects = CTC_EXPECTS},
     {.key = "ddec", .title = {{"", 0}, {"DCS", 0}}, .position = 35, .width = 3, .erased_text = "---",
      .field = &R::ddec_code, .flag = &R::ddec, .side = &RX_SIDE, .lo = 0, .hi = DCS_COUNT - 1, .texts = DCS_STR,
-     .other = OTHER_WRAP, .applies = own_dcs_applies, .set = r_code<RX_SIDE>, .space = Step::TOGGLE,
+     .other = OTHER_WRAP, .applies = own_dcs_applies, .applies_with = &OWN_DCS_WITHOUT_MORVA, .set = r_code<RX_SIDE>, .space = Step::TOGGLE,
      .editfunc = edit_dcs, .helpkey = "chedit_ddec",
      .keyhelp = {"~[SPACE]~ DCS Decoder ON/OFF", "~0...7~ Input Code", "~[Enter]~ Display Code List"},
      .print = {.table = 1, .erased = "---  ", .gap = 2}, .expects = DCS_EXPECTS},
     {.key = "cenc", .title = {{"Encoders", 1}, {"CTCSS", 0}}, .position = 40, .width = 5, .erased_text = "---.-",
      .field = &R::cenc_tone, .flag = &R::cenc, .side = &TX_SIDE, .lo = 0, .hi = CTC_COUNT - 1, .texts = CTC_STR,
-     .other = OTHER_WRAP, .applies = cenc_applies, .set = r_tone<TX_SIDE>, .space = Step::TOGGLE,
+     .other = OTHER_WRAP, .applies = cenc_applies, .applies_with = &TONE_WITHOUT_ZEPO, .set = r_tone<TX_SIDE>, .space = Step::TOGGLE,
      .editfunc = edit_ctcss, .helpkey = "chedit_cenc",
      .keyhelp = {"~[SPACE]~ CTCSS Encoder ON/OFF", "~0...9~, ~[.]~ Input Frequency", "~[Enter]~ Display Tone List"},
      .print = {.table = 1, .erased = "---.- ", .gap = 1, .applies = prints_stored}, .expects = CTC_EXPECTS},
     {.key = "denc", .title = {{"", 0}, {"DCS", 0}}, .position = 46, .width = 3, .erased_text = "---",
      .field = &R::denc_code, .flag = &R::denc, .side = &TX_SIDE, .lo = 0, .hi = DCS_COUNT - 1, .texts = DCS_STR,
-     .other = OTHER_WRAP, .applies = own_dcs_applies, .set = r_code<TX_SIDE>, .space = Step::TOGGLE,
+     .other = OTHER_WRAP, .applies = own_dcs_applies, .applies_with = &OWN_DCS_WITHOUT_MORVA, .set = r_code<TX_SIDE>, .space = Step::TOGGLE,
      .editfunc = edit_dcs, .helpkey = "chedit_denc",
      .keyhelp = {"~[SPACE]~ DCS Encoder ON/OFF", "~0...7~ Input Code", "~[Enter]~ Display Code List"},
      .print = {.table = 1, .erased = "---  ", .gap = 2}, .expects = DCS_EXPECTS},
     {.key = "zepomode", .title = {{"ZEPO", 1}, {"mod", 0}}, .position = 51, .width = 3, .erased_text = "---",
-     .field = &R::zepomode, .lo = 0, .hi = 3, .texts = ZEPOMODE_TEXT, .other = 0, .mode = true, .set = r_zepomode,
+     .field = &R::zepomode, .lo = 0, .hi = 3, .texts = ZEPOMODE_TEXT, .other = 0, .mode = true, .mode_texts = ZEPOMODE_MODES,
+     .set = r_zepomode,
      .space = Step::UP, .editfunc = edit_select, .helpkey = "chedit_zepomode",
      .keyhelp = {"~[SPACE]~ Select ZEPO Mode", "", ""},
      .print = {.table = 1, .erased = "--- ", .gap = 1, .other = 3}},
@@ -154,6 +179,7 @@ constexpr GridColumn CH_COLUMNS[GRID_COLUMNS] = {
     // than the grid's for modes above 3, which only an image can bring.
     {.key = "zepoint", .title = {{"", 0}, {"Int", 0}}, .position = 55, .width = 2, .erased_text = "--",
      .field = &R::zepoint, .lo = 0, .hi = 1, .texts = ZEPOINT_TEXT, .other = 1, .applies = zepoint_applies,
+     .applies_with = &ZEPOINT_WITH_ZEPO_TX,
      .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_zepoint",
      .keyhelp = {"~[SPACE]~ Toggle ZEPO Tx Interval", "        25sec/55sec", ""},
      .print = {.table = 1, .erased = "--  ", .gap = 2, .applies = zepo_tx}},
@@ -198,7 +224,7 @@ constexpr GridColumn CH_COLUMNS[GRID_COLUMNS] = {
      .field = &R::txpwrlv, .lo = 0, .hi = 3, .format = v_txpwrlv, .repair = repair_txpwrlv,
      .space = Step::DOWN, .backspace = Step::UP, .editfunc = edit_step, .helpkey = "chedit_txpwrlv",
      .keyhelp = {"~[SPACE]~, ~[BS]~ Select Tx Power.", "", ""},
-     .print = {.table = 2, .erased = "-.-  ", .gap = 2, .format = p_txpwrlv}},
+     .print = {.table = 2, .erased = "-.-  ", .gap = 2, .format = p_txpwrlv}, .csv_text = csv_txpwrlv},
     {.key = "trunk", .title = {{"Trunk", -1}, {"-ing", -1}}, .position = 102, .width = 3, .erased_text = "---",
      .field = &R::trunk, .lo = 0, .hi = 1, .texts = ONOFF_STR, .other = OTHER_LOW_BIT,
      .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_trunk",
@@ -230,18 +256,19 @@ constexpr GridColumn CH_COLUMNS[GRID_COLUMNS] = {
      .keyhelp = {"~[SPACE]~, ~[BS]~ Select Priority Timer", "", ""},
      .print = {.table = 2, .erased = "-.--  ", .gap = 2}},
     {.key = "mtone", .title = {{"Master", 0}, {"Tone", 1}}, .position = 133, .width = 6, .erased_text = "----.-",
-     .field = &R::mtone, .lo = 0, .hi = 1, .format = v_mtone, .applies = mtone_applies,
+     .field = &R::mtone, .lo = 0, .hi = 1, .format = v_mtone, .applies = mtone_applies, .applies_with = &MTONE_WITH_LKTN,
      .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_mtone",
      .keyhelp = {"~[SPACE]~ Select Master Tone", "", ""},
      .print = {.table = 2, .erased = "----.-  ", .gap = 2}},
     {.key = "mstslv", .title = {{"Master/Slave", -1}, {"Mode", 0}}, .position = 141, .width = 5, .erased_text = "-----",
-     .field = &R::mstslv, .lo = 0, .hi = 2, .texts = MSTSLV_TEXT, .other = 0, .mode = true, .set = r_mstslv,
+     .field = &R::mstslv, .lo = 0, .hi = 2, .texts = MSTSLV_TEXT, .other = 0, .mode = true, .mode_texts = MSTSLV_MODES,
+     .set = r_mstslv,
      .space = Step::UP, .editfunc = edit_select, .helpkey = "chedit_mstslv",
      .keyhelp = {"~[SPACE]~ Select Master/Slave mode", "", ""},
      .print = {.table = 2, .erased = "-----  ", .gap = 2}},
     {.key = "msdcs", .title = {{"", 0}, {"DCS", 0}}, .position = 148, .width = 3, .erased_text = "---",
      .field = &R::msdcs, .lo = 0, .hi = DCS_COUNT - 1, .texts = DCS_STR, .other = OTHER_WRAP,
-     .applies = msdcs_applies, .editfunc = edit_msdcs, .helpkey = "chedit_msdcs",
+     .applies = msdcs_applies, .applies_with = &MSDCS_WITH_MORVA, .editfunc = edit_msdcs, .helpkey = "chedit_msdcs",
      .keyhelp = {"~0...7~ Input Code", "~[Enter]~ Display Code List", ""},
      .print = {.table = 2, .erased = "---    ", .gap = 0, .not_applicable = "\xf9\xf9\xf9             "},
      .expects = "a DCS code of the list (023 to 754)"},
@@ -319,6 +346,13 @@ std::string column_value(int col, const ChannelRecord& ch)
     value.erase(0, value.find_first_not_of(' '));
     value.erase(value.find_last_not_of(' ') + 1);
     return value;
+}
+
+bool power_level_shared(int level)
+{
+    for (int other = 0; other < 4; ++other)
+        if (other != level && TXPWR[other] == TXPWR[level]) return true;
+    return false;
 }
 
 bool column_applies(int col, const ChannelRecord& ch) { return !CH_COLUMNS[col].applies || CH_COLUMNS[col].applies(ch); }

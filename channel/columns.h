@@ -55,6 +55,21 @@ struct ColumnPrint {
     const ColumnTitle* heading = nullptr;   // nullptr: the grid's title
 };
 
+// What a mode column's value makes of the channel, for a refusal it causes: "in ZEPO rx mode",
+// "which keys the receive side with DCS" (empty: nothing to add).
+struct ModeText {
+    const char* name;
+    const char* effect;
+};
+
+// Where a column applies only under a mode: the mode column, the value that makes the field
+// apply, and what that gives the channel ("to use a tone").
+struct AppliesWith {
+    const char* mode;
+    const char* value;
+    const char* purpose;
+};
+
 // The columns of the left half are 0 to LEND, those of the right half RTOP to 25; column 0 is in
 // both. A right-half column stands at its grid position minus the scroll of that half.
 constexpr std::int16_t LEND = 12, RTOP = LEND + 1;
@@ -82,6 +97,8 @@ struct GridColumn {
     bool (*applies)(const ChannelRecord& ch) = nullptr;   // nullptr: always; otherwise NOT_APPLICABLE_MARK
     void (*repair)(ChannelRecord& ch) = nullptr;   // when the value is shown: puts right what only an image brings
     bool mode = false;        // its value decides what other columns apply and hold
+    const ModeText* mode_texts = nullptr;       // a mode column: one per value lo..hi
+    const AppliesWith* applies_with = nullptr;  // where `applies` says no, the mode that decides it
     // The editor's rule for a value of the column (see column_set); nullptr: the value is stored.
     Refusal (*set)(ChannelRecord& ch, std::int32_t value) = nullptr;
     const char* refused = nullptr;   // what the editor says when the rule refuses a typed value
@@ -95,6 +112,9 @@ struct GridColumn {
                                               // without the erase line; nullptr: keyhelp
     ColumnPrint print = {};
     const char* expects = nullptr;   // what a CSV cell holds, where the values are too many to list
+    // The CSV cell, where the grid shows two values alike and a table must tell them apart;
+    // nullptr: the grid's text.
+    std::string (*csv_text)(const ChannelRecord& ch) = nullptr;
 };
 
 extern const GridColumn CH_COLUMNS[GRID_COLUMNS];
@@ -112,6 +132,10 @@ void column_text(int col, const ChannelRecord& ch, char* text, int other = OTHER
 // The column's text of the stored value without the blanks that pad its cell, whether or not the
 // channel is erased or the field applies: what a CSV cell or a list of differences shows.
 std::string column_value(int col, const ChannelRecord& ch);
+// True when power level `level` (0 to 3) has the watts of another level of TXPWR, so that the
+// watts alone do not tell which level a channel is on.
+bool power_level_shared(int level);
+
 // True when the field applies to the channel's modes (the grid shows a value, not NOT_APPLICABLE_MARK).
 bool column_applies(int col, const ChannelRecord& ch);
 

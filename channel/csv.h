@@ -19,11 +19,47 @@ struct CsvProblem {
 };
 
 // Splits text into records. Lines end with CRLF or LF; a leading UTF-8 byte-order mark (as
-// spreadsheets write it) and empty lines are skipped. False with the problem on malformed text.
+// spreadsheets write it), empty lines and comment lines (a '#' where a record would start, as
+// CHIRP writes them above the header and between rows) are skipped. False with the problem on
+// malformed text.
 bool csv_parse(std::string_view text, std::vector<CsvRecord>& records, CsvProblem& problem);
+
+// The records of a text one at a time, as csv_parse splits them.
+class CsvReader {
+public:
+    explicit CsvReader(std::string_view text);
+    // The next record into `record`, whose fields' room is reused: 1, 0 at the end of the text,
+    // -1 with the problem of malformed text. Only its first `fields` fields are kept; the others
+    // are read over (checked, not copied).
+    int next(CsvRecord& record, CsvProblem& problem, std::size_t fields = static_cast<std::size_t>(-1));
+
+    // Where the reading stands.
+    struct Place {
+        std::size_t i = 0;
+        int line = 1;
+        CsvProblem problem = {};
+        bool at_line_end(std::string_view text) const;   // LF or CRLF; a lone CR is no line end
+        void skip_line_end(std::string_view text);
+        bool fail(int at, const char* reason);
+    };
+    // Where the next record starts, to read it again from there.
+    Place place() const { return place_; }
+    void go_back(const Place& place) { place_ = place; }
+
+private:
+    std::string_view text_;
+    Place place_;
+};
+
+// The first record of the text as csv_parse reads it (the header of a table), without reading
+// the rest; false when the text has none or it is malformed.
+bool csv_first_record(std::string_view text, CsvRecord& record);
 
 // One record, fields quoted where needed, ended by CRLF.
 std::string csv_record(const std::vector<std::string>& fields);
+
+// True when every field of the record is blank (what a spreadsheet writes for an empty line).
+bool csv_blank(const CsvRecord& record);
 
 // The field without the blanks and tabs around it.
 std::string csv_trimmed(std::string_view field);

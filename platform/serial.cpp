@@ -22,6 +22,8 @@
 
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/netport.h"
+#include "platform/portname.h"
 #include "platform/wait.h"
 
 namespace {
@@ -294,6 +296,20 @@ std::unique_ptr<SerialDevice> open_tty(const std::string& path, int& error)
     return std::make_unique<TtyDevice>(fd, found);
 }
 
+// A device path or a serial device server on the network, as the port's name says.
+std::unique_ptr<SerialDevice> open_named(const std::string& text, int& error, SerialNetFacts& net)
+{
+    PortName name;
+    net = SerialNetFacts{};
+    if (!port_name_parse(text, name).empty()) {
+        // Refused at start-up; a name that changed since is nothing to open.
+        error = EINVAL;
+        return nullptr;
+    }
+    if (name.kind == PortKind::device) return open_tty(text, error);
+    return net_open(name, error, net);
+}
+
 // ---- The ports ----------------------------------------------------------------------------
 
 // The port's own clock for the times of bytes, in microseconds: the fake clock in tests.
@@ -322,6 +338,7 @@ struct Port {
     bool uncounted = false;               // the driver keeps no overrun count
     std::uint32_t overruns = 0;
     bool overrun_pending = false;
+    SerialNetFacts net;                   // the last try to open a network port
 };
 
 Port PORTS[2];
@@ -349,7 +366,8 @@ bool ensure_open(Port& p, int index)
     int error = FAULT_OPEN;
     if (error == 0) {
         const std::string path = serial_device_path(index);
-        p.dev = OPENER ? OPENER(path, error) : open_tty(path, error);
+        p.net = SerialNetFacts{};
+        p.dev = OPENER ? OPENER(path, error) : open_named(path, error, p.net);
     }
     if (!p.dev) {
         p.open_error = error ? error : EIO;
@@ -459,7 +477,8 @@ std::string serial_device_path(int port)
 std::string serial_setting_refusal(int port)
 {
     const std::optional<std::string>& named = ENVIRONMENT.com[port == 1 ? 1 : 0];
-    if (!named || !named->empty()) return "";
+    if (!named) return "";
+    if (!named->empty()) return port_name_refusal(serial_device_variable(port), *named);
     return std::string(serial_device_variable(port)) + " is empty: name a device, or unset it for " + default_device(port);
 }
 
@@ -633,6 +652,20 @@ std::int64_t serial_taken_arrival_us(int port)
 {
     Port* p = port_at(port);
     return p ? p->taken_us : 0;
+}
+
+SerialNetFacts serial_network_facts(int port)
+{
+    Port* p = port_at(port);
+    if (!p) return {};
+    if (p->dev && p->dev->network()) return *p->dev->network();
+    return p->dev ? SerialNetFacts{} : p->net;
+}
+
+std::string serial_open_reason(int port)
+{
+    Port* p = port_at(port);
+    return p && p->open_error ? p->net.failure : std::string();
 }
 
 void serial_fault_refuse_cflag(unsigned bits) { FAULT_REFUSED_CFLAG = static_cast<tcflag_t>(bits); }

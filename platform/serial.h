@@ -36,7 +36,8 @@ const char* serial_device_variable(int port);
 // The names a port may have, checked before anything is opened; each answer is one line for the
 // user, "" when the name may be tried.
 // A port's variable set empty: a script's unset variable (KT58_COM1=$PORT) must not fall back to
-// the machine's own port. "KT58_COM1 is empty: name a device, or unset it for /dev/ttyS0".
+// the machine's own port. "KT58_COM1 is empty: name a device, or unset it for /dev/ttyS0". A
+// malformed URL is refused as port_name_refusal (platform/portname.h) words it.
 std::string serial_setting_refusal(int port);
 // The terminal this program runs in, under any name (/dev/tty, its /dev/pts/N, the tty of
 // standard input, output or error): the read request and the image would go to the user's
@@ -86,6 +87,32 @@ bool serial_unsent(int port);
 std::int64_t serial_sent_us(int port);
 std::int64_t serial_taken_arrival_us(int port);
 
+// ---- A port on the network ---------------------------------------------------------------
+
+// What the opening of a network port (rfc2217:// or socket://) found, for --check-link and the
+// messages; kept from the last try to open it, and brought up to date while it is open.
+enum class ComPortOption { none, agreed, refused, unanswered };
+struct SerialNetFacts {
+    bool network = false;        // the port's name is a URL
+    bool telnet = false;         // rfc2217://: telnet and the COM port option
+    std::string address;         // the address connected to, "127.0.0.1 port 4001"; "" before
+    double connect_ms = -1;      // how long the connection took to be made (one round trip)
+    std::string failure;         // why it did not open, in words; "" when it did
+    std::string server_words;    // what a server said when it closed at once ("Port already in use")
+    ComPortOption option = ComPortOption::none;
+    std::string reported;        // the settings the server reports, in words; "" for none
+    bool control_acknowledged = false;   // the server answered the DTR and RTS commands
+    int modem_state = -1;        // the last modem state the server reported, -1 for none
+    int answer_wait_ms = 0;      // how long a server's answers are waited for
+};
+
+// The facts of the port's network connection, or of the last try to make one; network false
+// for a device.
+SerialNetFacts serial_network_facts(int port);
+// Why the port's last open failed in words, where the errno says too little (a network port):
+// "" for none.
+std::string serial_open_reason(int port);
+
 // ---- The device seam ----------------------------------------------------------------------
 
 // One opened device under the port layer: the tty, or a stand-in of the tests. Calls return 0 or
@@ -112,6 +139,8 @@ public:
     virtual long ms_to_next_event() const { return -1; }
     // The settings of the last configure that the driver did not keep, in words ("" for none).
     virtual std::string refused() const { return {}; }
+    // A network port's facts; null for any other device.
+    virtual const SerialNetFacts* network() const { return nullptr; }
 };
 
 // Opens the device at path; on failure returns nullptr with error set to the errno value.

@@ -350,6 +350,30 @@ void file_form_of_radio(const std::uint8_t* radio_image, std::uint8_t* file)
     file[IMG_END] = END_MARK;
 }
 
+void keep_file_bytes(const std::uint8_t* file, const std::uint8_t* loaded, std::uint8_t* edited)
+{
+    struct Area {
+        int from, to;   // bytes from..to-1
+    };
+    const Area areas[] = {{0, HDR_ROMVER},         {HDR_ROMVER, HDR_ROMVER + 2}, {HDR_ROMVER + 2, HDR_MODE},
+                               {HDR_MODE, HDR_MODE + 1}, {IMG_SUM1 + 1, IMG_STANDBY}, {IMG_END, IMG_END + 1}};
+    auto same = [&](const Area& a) { return std::memcmp(edited + a.from, loaded + a.from, static_cast<std::size_t>(a.to - a.from)) == 0; };
+    auto keep = [&](const Area& a) { std::memcpy(edited + a.from, file + a.from, static_cast<std::size_t>(a.to - a.from)); };
+    for (const Area& a : areas)
+        if (same(a)) keep(a);
+    // A channel is its block and its two standby bytes together: one tone may change either.
+    for (int i = 0; i < NUM_CHANNELS; ++i) {
+        const Area block = {IMG_CHANNELS + IMG_BLOCK_SIZE * i, IMG_CHANNELS + IMG_BLOCK_SIZE * (i + 1)};
+        const Area standby = {IMG_STANDBY + 2 * i, IMG_STANDBY + 2 * i + 2};
+        if (same(block) && same(standby)) {
+            keep(block);
+            keep(standby);
+        }
+    }
+    edited[IMG_SUM1] = image_sum(edited, 0, IMG_SUM1 - 1);
+    edited[IMG_SUM2] = image_sum(edited, IMG_SUM1 + 1, IMG_SUM2 - 1);
+}
+
 const char* image_fault(const std::uint8_t* img, int radio_form)
 {
     if (image_sum(img, 0, IMG_SUM1 - 1) != img[IMG_SUM1]) return "checksum 1";

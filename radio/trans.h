@@ -84,6 +84,14 @@ int decode_clone(const std::uint8_t* buffer, int radio_form);
 // end mark. Loading it gives the model the read gave.
 void file_form_of_radio(const std::uint8_t* radio_image, std::uint8_t* file);
 
+// An image edited in part, with the bytes the edit does not state as the file holds them: each
+// area of `edited` (the header's fields, the ROM version, the mode byte, each channel's block
+// with its standby bytes, the unused bytes and the end mark) that is as in `loaded` (the file as
+// the load encodes it) is put back as in `file`, and the checksums are made anew. A file edited
+// in nothing comes back byte for byte, with the bytes the model does not keep (the ROM version a
+// radio filled in, reserved bits, a mode byte of no mode). All three are file forms.
+void keep_file_bytes(const std::uint8_t* file, const std::uint8_t* loaded, std::uint8_t* edited);
+
 // The check decode_clone makes: nullptr for a sound image, else what is wrong ("checksum 1",
 // "checksum 2", "first byte"), the first fault in that order.
 const char* image_fault(const std::uint8_t* buffer, int radio_form);

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "channel/csv.h"
+#include "platform/portname.h"
 #include "platform/process.h"
 #include "platform/serial.h"
 #include "radio/model.h"
@@ -26,6 +28,7 @@ constexpr unsigned FLAG_PORTS = 4;    // --port DEVICE, any number of times
 constexpr unsigned FLAG_PLAN = 8;     // --plan
 constexpr unsigned FLAG_FORMAT = 16;  // --format=kt58 or --format=chirp
 constexpr unsigned FLAG_RADIO = 32;   // speaks to a radio through COM1 or COM2 (or each --port)
+constexpr unsigned FLAG_TABLE = 64;   // --locations LIST, --band BAND, --exact-power
 
 struct BatchCommand {
     const char* name;
@@ -39,8 +42,13 @@ const BatchCommand COMMANDS[] = {
     {"--hexdump", "FILE", 0, run_hexdump, "the radio form of FILE as the hex dump shows it"},
     {"--export-csv", "FILE", FLAG_FORMAT, run_export_csv, "the channels of FILE as CSV on standard output;\n"
                                                           "chirp: in CHIRP's CSV layout"},
-    {"--import-csv", "CSV FILE", 0, run_import_csv, "apply the channels of CSV (either layout) to the\n"
-                                                    "data file FILE"},
+    {"--import-csv", "CSV FILE", FLAG_TABLE, run_import_csv,
+     "apply the channels of CSV (either layout) to the\n"
+     "data file FILE, or make FILE new from them;\n"
+     "--locations takes the rows of LIST (such as\n"
+     "0-5,9) as channels 1, 2, ...; --band names the\n"
+     "band of a new FILE; --exact-power refuses a\n"
+     "Power that is none of the levels"},
     {"--print", "FILE", FLAG_OUTPUT, run_print, "print the listing of FILE, or write it to OUT"},
     {"--diff", "A B", FLAG_PLAN, run_diff, "the differences between the data files A and B;\n"
                                            "--plan leaves out each radio's own data"},
@@ -85,6 +93,47 @@ int refusal(std::FILE* err, const std::string& text)
     return 2;
 }
 
+// The value of an option given as "--name VALUE" or "--name=VALUE"; false when it has none.
+bool option_value(int argc, char** argv, int& i, const std::string& name, std::string& value)
+{
+    const std::string arg = argv[i];
+    if (arg != name) {
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+    if (i + 1 >= argc) return false;
+    value = argv[++i];
+    return true;
+}
+
+// --locations LIST: numbers and ranges apart by commas ("20-35", "0-5,9,12"), at most sixteen
+// rows in all, none twice. "" when it is sound, else what is wrong.
+std::string read_locations(const std::string& list, std::vector<long>& rows)
+{
+    auto number = [](const std::string& s, long& n) {
+        if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+        n = std::stol(s);
+        return true;
+    };
+    std::size_t at = 0;
+    while (at <= list.size()) {
+        std::size_t end = std::min(list.find(',', at), list.size());
+        const std::string item = list.substr(at, end - at);
+        const std::size_t dash = item.find('-');
+        long first = 0, last = 0;
+        if (!number(item.substr(0, dash), first) || !number(dash == std::string::npos ? item.substr(0, dash) : item.substr(dash + 1), last))
+            return "'" + item + "' is not a row number or a range such as 20-35";
+        if (last < first) return "'" + item + "' is a range that runs backwards";
+        for (long n = first; n <= last; ++n) {
+            if (std::find(rows.begin(), rows.end(), n) != rows.end()) return "row " + std::to_string(n) + " is named twice";
+            if (rows.size() == NUM_CHANNELS) return "more than 16 rows, and the radio has 16 channels";
+            rows.push_back(n);
+        }
+        at = end + 1;
+    }
+    return "";
+}
+
 const char* const HELP_HEAD =
     "Usage: kt58 [FILE] [/P] [/F] [/C]\n"
     "  or:  kt58 COMMAND [ARGUMENT]... [/P] [/F] [/C]\n"
@@ -116,6 +165,8 @@ const char* const HELP_TAIL =
     "\n"
     "Environment:\n"
     "  KT58_COM1, KT58_COM2          serial devices (default /dev/ttyS0, /dev/ttyS1)\n"
+    "                                  or rfc2217://HOST:PORT, socket://HOST:PORT\n"
+    "                                  for a serial device server on the network\n"
     "  KT58_LINK_TIMING              tolerant (the default) or exact. Exact keeps\n"
     "                                  the radio's own time limits, which a USB\n"
     "                                  adapter cannot meet: every write fails, and\n"
@@ -136,11 +187,12 @@ int run_help(const BatchCall& call)
         if (c.flags & FLAG_PLAN) left = std::string(c.name) + " [--plan] " + c.operands;
         if (c.flags & FLAG_FORMAT) left += " [--format=chirp]";
         if (c.flags & FLAG_PORTS) left += " [--port DEVICE]...";
+        if (c.flags & FLAG_TABLE) left += "\n    [--locations LIST] [--band uhf|vhf] [--exact-power]";
         // A summary goes on in lines of its own under its first, split where it says "\n".
         std::string summary = c.summary;
         for (std::size_t at = summary.find('\n'); at != std::string::npos; at = summary.find('\n', at + 1))
             summary.insert(at + 1, 30, ' ');
-        if (left.size() > 26) text += "  " + left + "\n" + std::string(30, ' ') + summary + "\n";
+        if (left.size() > 26 || left.find('\n') != std::string::npos) text += "  " + left + "\n" + std::string(30, ' ') + summary + "\n";
         else text += "  " + left + std::string(28 - left.size(), ' ') + summary + "\n";
     }
     text += HELP_TAIL;
@@ -209,11 +261,27 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
             call.format = arg == "--format" ? argv[++i] : arg.substr(9);
             if (call.format != "kt58" && call.format != "chirp")
                 return usage_error(err, "unknown format '" + escaped_bytes(call.format) + "' (kt58 or chirp)");
+        } else if (arg == "--locations" || arg.rfind("--locations=", 0) == 0) {
+            std::string list;
+            if (!call.locations.empty()) return usage_error(err, "option '--locations' given twice");
+            if (!option_value(argc, argv, i, "--locations", list)) return usage_error(err, "option '--locations' requires an argument");
+            const std::string fault = read_locations(list, call.locations);
+            if (!fault.empty()) return usage_error(err, "--locations " + escaped_bytes(list) + ": " + fault);
+        } else if (arg == "--band" || arg.rfind("--band=", 0) == 0) {
+            std::string band;
+            if (call.band >= 0) return usage_error(err, "option '--band' given twice");
+            if (!option_value(argc, argv, i, "--band", band)) return usage_error(err, "option '--band' requires an argument");
+            if (band != "uhf" && band != "vhf") return usage_error(err, "unknown band '" + escaped_bytes(band) + "' (uhf or vhf)");
+            call.band = band == "uhf" ? 0 : 1;
+        } else if (arg == "--exact-power") {
+            call.exact_power = true;
         } else if (arg == "--port" || arg.rfind("--port=", 0) == 0) {
             if (arg == "--port" && i + 1 >= argc) return usage_error(err, "option '--port' requires an argument");
             call.ports.push_back(arg == "--port" ? argv[++i] : arg.substr(7));
             // As an empty KT58_COM1: a script's unset variable names no port.
             if (call.ports.back().empty()) return refusal(err, "--port is empty: name a device");
+            if (const std::string why = port_name_refusal("--port", call.ports.back()); !why.empty())
+                return refusal(err, escaped_bytes(why));
         } else if (arg == "--output" || arg.rfind("--output=", 0) == 0) {
             if (!call.output.empty()) return usage_error(err, "option '--output' given twice");
             if (arg == "--output") {
@@ -242,6 +310,10 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
         return usage_error(err, std::string("option '--plan' does not apply to '") + command->name + "'");
     if (!call.format.empty() && !(command->flags & FLAG_FORMAT))
         return usage_error(err, std::string("option '--format' does not apply to '") + command->name + "'");
+    for (const auto& [given, name] : {std::pair{!call.locations.empty(), "--locations"}, std::pair{call.band >= 0, "--band"},
+                                      std::pair{call.exact_power, "--exact-power"}})
+        if (given && !(command->flags & FLAG_TABLE))
+            return usage_error(err, std::string("option '") + name + "' does not apply to '" + command->name + "'");
     if (!call.ports.empty() && !(command->flags & FLAG_PORTS))
         return usage_error(err, std::string("option '--port' does not apply to '") + command->name + "'");
     if (!call.output.empty() && !(command->flags & FLAG_OUTPUT))

@@ -13,6 +13,9 @@ struct BatchCall {
     bool plan = false;    // --plan
     std::string format;   // --format=NAME: "kt58" (or empty) or "chirp"
     std::vector<std::string> ports;   // every --port DEVICE, in order
+    std::vector<long> locations;      // --locations LIST: the rows to take, in order
+    bool exact_power = false;         // --exact-power
+    int band = -1;                    // --band uhf (0) or vhf (1)
     bool mode_given = false;   // /P or /F on the command line
     std::FILE* in = stdin;
     std::FILE* out = stdout;
@@ -50,6 +53,9 @@ bool batch_load(const BatchCall& call, const std::string& path, bool keep_mode);
 // Writes the model as a data file, replacing `path` in one step; a file that holds these bytes
 // already is left untouched.
 bool batch_save(const BatchCall& call, const std::string& path);
+// Writes the file form `image` to `path` as batch_save does; new_file: `path` must not exist yet,
+// and a file made there meanwhile is not replaced.
+bool batch_save_image(const BatchCall& call, const std::string& path, const std::uint8_t* image, bool new_file);
 // The whole of a small text file.
 bool batch_read_text(const BatchCall& call, const std::string& path, std::string& text);
 // Text to out, flushed.

@@ -16,14 +16,19 @@
 #include "platform/printer.h"
 #include "platform/process.h"
 #include "radio/model.h"
+#include "radio/tables.h"
 #include "radio/trans.h"
 #include "shell/batch_call.h"
 #include "shell/datadiff.h"
 
 namespace {
 
-// A channel table is a few kilobytes; anything far larger is not one.
-constexpr std::size_t TEXT_LIMIT = 1 << 20;
+// A channel table is a few kilobytes, a published list of repeaters some hundred; anything far
+// larger is not a table.
+constexpr std::size_t TEXT_LIMIT = 16 << 20;
+const char* const TOO_LARGE = "too large for a channel table (more than 16 MiB)";
+// A refused import lists this many of the rows it cannot take, then how many more.
+constexpr std::size_t PROBLEMS_LISTED = 50;
 
 // The file layer opens no device or pipe as a file: reading one may act on the device.
 const char* const NOT_PLAIN = "not a plain file (devices and pipes are not read)";
@@ -159,12 +164,17 @@ bool batch_load(const BatchCall& call, const std::string& path, bool keep_mode)
 bool batch_save(const BatchCall& call, const std::string& path)
 {
     encode_clone(CLONEBUFF, 0);
-    if (is_standard_stream(path)) return batch_write_out(call, std::string(reinterpret_cast<const char*>(CLONEBUFF), CLONE_SIZE));
+    return batch_save_image(call, path, CLONEBUFF, false);
+}
+
+bool batch_save_image(const BatchCall& call, const std::string& path, const std::uint8_t* image, bool new_file)
+{
+    if (is_standard_stream(path)) return batch_write_out(call, std::string(reinterpret_cast<const char*>(image), CLONE_SIZE));
     // A file that holds these bytes already keeps its inode and time: a backup, make or rsync
     // sees no change where there is none.
     std::uint8_t old[CLONE_SIZE];
-    if (read_image_file(path, old) == ImageRead::ok && std::memcmp(old, CLONEBUFF, CLONE_SIZE) == 0) return true;
-    FsError error = write_image_file(path);
+    if (!new_file && read_image_file(path, old) == ImageRead::ok && std::memcmp(old, image, CLONE_SIZE) == 0) return true;
+    FsError error = new_file ? fs_write_new(path, image, CLONE_SIZE) : fs_write_atomic(path, image, CLONE_SIZE);
     return error == FsError::ok || batch_refuse(call, path, write_reason(path, error));
 }
 
@@ -172,19 +182,21 @@ bool batch_read_text(const BatchCall& call, const std::string& path, std::string
 {
     if (is_standard_stream(path)) {
         if (!read_standard_input(call, text, TEXT_LIMIT)) return false;
-        return text.size() <= TEXT_LIMIT || batch_refuse(call, input_name(path), "too large for a table of sixteen channels");
+        return text.size() <= TEXT_LIMIT || batch_refuse(call, input_name(path), TOO_LARGE);
     }
     FsReadFile file(path);
     if (file.error() != FsError::ok) return batch_refuse(call, path, open_reason(path, file.error(), false));
     if (file.length() < 0) return batch_refuse(call, path, NOT_PLAIN);
     text.clear();
-    char chunk[4096];
+    // In pieces of 64 KiB into room made at once: a published list of repeaters is a megabyte.
+    static char piece[1 << 16];
+    text.reserve(static_cast<std::size_t>(std::min<long long>(file.length(), TEXT_LIMIT)) + 1);
     for (;;) {
-        long n = file.read(chunk, sizeof chunk);
+        long n = file.read(piece, sizeof piece);
         if (n < 0) return batch_refuse(call, path, read_reason(fs_last_read_errno()));
         if (n == 0) return true;
-        text.append(chunk, static_cast<std::size_t>(n));
-        if (text.size() > TEXT_LIMIT) return batch_refuse(call, path, "too large for a table of sixteen channels");
+        text.append(piece, static_cast<std::size_t>(n));
+        if (text.size() > TEXT_LIMIT) return batch_refuse(call, path, TOO_LARGE);
     }
 }
 
@@ -204,6 +216,24 @@ int run_export_csv(const BatchCall& call)
     return batch_write_out(call, call.format == "chirp" ? chirp_export_channels() : csv_export_channels()) ? 0 : 1;
 }
 
+namespace {
+
+// Every row a refused import cannot take, one line each, the first PROBLEMS_LISTED of them.
+int import_refused(const BatchCall& call, const std::string& csv, const std::vector<CsvProblem>& problems)
+{
+    for (std::size_t k = 0; k < problems.size() && k < PROBLEMS_LISTED; ++k) {
+        const CsvProblem& p = problems[k];
+        std::string where = p.line > 0 ? "line " + std::to_string(p.line) : "";
+        if (!p.column.empty()) where += (where.empty() ? "column " : ", column ") + p.column;
+        batch_fail(call, input_name(csv), where.empty() ? p.reason : where + ": " + p.reason);
+    }
+    if (problems.size() > PROBLEMS_LISTED)
+        batch_fail(call, input_name(csv), "and " + std::to_string(problems.size() - PROBLEMS_LISTED) + " more");
+    return 1;
+}
+
+}  // namespace
+
 int run_import_csv(const BatchCall& call)
 {
     const std::string& csv = call.operands[0];
@@ -212,20 +242,48 @@ int run_import_csv(const BatchCall& call)
     std::vector<std::string> inputs{csv};
     if (is_standard_stream(file)) inputs.push_back(file);
     if (!batch_distinct(call, inputs, file) || !batch_binary_output(call, file)) return 1;
+    // A data file that is not there yet is made new, from the editor's defaults.
+    const bool new_plan = !is_standard_stream(file) && !fs_name_taken(file);
+    std::uint8_t file_image[CLONE_SIZE] = {}, loaded[CLONE_SIZE] = {};
+    if (new_plan) {
+        if (!batch_output_place(call, file)) return 1;
+        // The editor's defaults, with the options of the command line (the mode byte).
+        const auto dealer = DEALER, factory = FACTORY, port = COM_PORT;
+        reset_model();
+        DEALER = dealer, FACTORY = factory, COM_PORT = port;
+    } else {
+        if (!batch_load(call, file, true)) return 1;
+        if (call.band >= 0 && call.band != BAND)
+            return batch_fail(call, file, std::string("a ") + band_name(BAND) + " data file: --band names the band of a new one only");
+        // The file as the load encodes it, on a copy: the encoder puts channels right as it goes.
+        std::memcpy(file_image, CLONEBUFF, CLONE_SIZE);
+        const ChannelTable channels = std::to_array(CHDATA);
+        encode_clone(loaded, 0);
+        std::copy(channels.begin(), channels.end(), CHDATA);
+        // Options that give another mode change the file's mode byte.
+        if (call.mode_given) loaded[HDR_MODE] = file_image[HDR_MODE];
+    }
     std::string text;
-    if (!batch_load(call, file, true) || !batch_read_text(call, csv, text)) return 1;
+    if (!batch_read_text(call, csv, text)) return 1;
     // A pipe gives no length to check: a table that stops inside a row came from a writer that
     // stopped, and its last cell may be cut short ("451.12" of "451.125").
     if (is_standard_stream(csv) && !text.empty() && text.back() != '\n')
         return batch_fail(call, input_name(csv), "line " + std::to_string(std::count(text.begin(), text.end(), '\n') + 1) +
                                                      ": cut off inside the row (no line end after it)");
-    CsvProblem problem;
-    if (!(chirp_layout(text) ? chirp_import_channels(text, problem) : csv_import_channels(text, problem))) {
-        std::string where = "line " + std::to_string(problem.line);
-        if (!problem.column.empty()) where += ", column " + problem.column;
-        return batch_fail(call, input_name(csv), where + ": " + problem.reason);
-    }
-    return batch_save(call, file) ? 0 : 1;
+    ImportOptions options;
+    options.locations = call.locations;
+    options.exact_power = call.exact_power;
+    options.new_plan = new_plan;
+    options.band = call.band;
+    const CsvImport result = table_import(text, std::to_array(CHDATA), options);
+    if (!result.ok) return import_refused(call, csv, result.problems);
+    std::copy(result.channels.begin(), result.channels.end(), CHDATA);
+    std::uint8_t image[CLONE_SIZE];
+    encode_clone(image, 0);
+    if (!new_plan) keep_file_bytes(file_image, loaded, image);
+    if (!batch_save_image(call, file, image, new_plan)) return 1;
+    for (const CsvProblem& note : result.notes) batch_fail(call, input_name(csv), "line " + std::to_string(note.line) + ": " + note.reason);
+    return 0;
 }
 
 int run_diff(const BatchCall& call)

@@ -73,6 +73,8 @@ std::string batch_link_hint() { return std::string("try: kt58 --check-link") + (
 std::string batch_link_reason()
 {
     const int error = serial_open_error(COM_PORT);
+    // A network port says what of the name, the connection or the server failed.
+    if (const std::string reason = serial_open_reason(COM_PORT); !reason.empty()) return "the port cannot be opened: " + reason;
     // A file, a FIFO or another device named as the port is never opened: it is no serial port.
     const std::string why = error == ENOTTY             ? "it is not a serial device"
                             : error == SER_OWN_TERMINAL ? "it is your terminal"

@@ -12,6 +12,7 @@
 #include "link/clone.h"
 #include "link/pc98sys.h"
 #include "platform/environment.h"
+#include "platform/portname.h"
 #include "platform/serial.h"
 #include "platform/serial_facts.h"
 #include "radio/model.h"
@@ -24,6 +25,8 @@ namespace {
 // of the read request.
 constexpr double EXACT_WRITE_S = 1.0;
 constexpr double TICK_MS = 65536.0 * 1000.0 / 1193182.0;
+// A network port's round trip beyond this, with the radio's own few milliseconds, is the server's.
+constexpr double NET_HINT_MS = 15.0;
 
 // What the read exchange showed, byte by byte.
 struct Measured {
@@ -180,6 +183,71 @@ bool report_port(const Report& r, const SerialFacts& f, const std::string& path,
     return true;
 }
 
+std::string modem_words(const SerialNetFacts& n, std::uint16_t status)
+{
+    if (!n.telnet) return "raw TCP carries no modem lines: DSR counts as on; the interface box is not checked";
+    if (n.option != ComPortOption::agreed) return "without the COM port option no modem lines: DSR counts as on; the interface box is not checked";
+    if (!n.control_acknowledged)
+        return "the server answered the settings but not the DTR and RTS commands, so it has no modem lines to set "
+               "(as ser2net in front of a pseudo-terminal): DSR counts as on, the interface box is not checked";
+    if (n.modem_state < 0) return "DTR and RTS answered; the server reports no modem state: DSR counts as on";
+    if (status & SER_DSR) return "DTR and RTS answered; DSR on: the interface box is connected and powered";
+    return "DTR and RTS answered; DSR off: the interface box is not connected or not powered, or the cable is wrong";
+}
+
+// A serial device server on the network: the name, the connection, the negotiation, the line
+// settings and DSR as the server reports them; false when the read cannot go on.
+bool report_network(const Report& r, const PortName& name)
+{
+    r.line("device", name.kind == PortKind::rfc2217
+                         ? "a serial device server on the network, RFC 2217 (telnet with the COM port option)"
+                         : "a serial device server on the network, raw TCP (socket://): the server's own configuration "
+                           "holds the line settings");
+    rs232c_init_on();
+    const SerialNetFacts n = serial_network_facts(COM_PORT);
+    if (n.address.empty()) {
+        r.line("address", n.failure.empty() ? std::string("not resolved") : n.failure);
+        return false;
+    }
+    // "[::1] port 4001" names the host ::1 itself; only a name that is no address is told.
+    std::string host = n.address.substr(0, n.address.find(' '));
+    if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
+    r.line("address", n.address + (name.host == host ? "" : " (the name " + name.host + ")"));
+    if (n.connect_ms < 0) {
+        r.line("connect", n.failure);
+        return false;
+    }
+    r.line("connect", "connected in " + ms(n.connect_ms * 1000.0) + " (one round trip)");
+    if (!n.failure.empty()) {
+        r.line("open", n.failure);
+        return false;
+    }
+    if (serial_open_error(COM_PORT) != 0) {
+        r.line("open", std::string("cannot be opened: ") + std::strerror(serial_open_error(COM_PORT)));
+        return false;
+    }
+    if (n.telnet) {
+        r.line("telnet", n.option == ComPortOption::agreed ? "the server took the COM port option"
+                         : n.option == ComPortOption::refused
+                             ? "the server refused the COM port option: it keeps its own line settings, which kt58 cannot see"
+                             : "the server did not answer the COM port option within " + std::to_string(n.answer_wait_ms) +
+                                   " ms: it keeps its own line settings, which kt58 cannot see");
+        if (n.option == ComPortOption::agreed) {
+            const std::string refused = serial_refused_settings(COM_PORT);
+            r.line("settings", refused.empty() ? "the server reports " + n.reported + ": as asked"
+                                               : "the server reports " + (n.reported.empty() ? std::string("nothing") : n.reported) +
+                                                     "; asked for " + refused + ": the radio may not understand this port");
+        }
+    }
+    const std::uint16_t status = serial_status(COM_PORT);
+    if (status & SER_TIMEOUT) {
+        r.line("modem", "the server closed the connection");
+        return false;
+    }
+    r.line("modem", modem_words(serial_network_facts(COM_PORT), status));
+    return (status & SER_DSR) != 0;
+}
+
 void report_read(const Report& r, const Measured& m, bool whole)
 {
     const bool exact = link_timing() == LinkTiming::exact;
@@ -230,6 +298,10 @@ std::string fixed(double value, int decimals)
 void report_timing(const Report& r, const Measured& m)
 {
     const double round_trip_ms = static_cast<double>(m.echo_us) / 1000.0;
+    // ser2net passes received bytes on in bursts, up to 20 ms late, unless told otherwise.
+    if (m.bytes >= 0 && round_trip_ms > NET_HINT_MS && serial_network_facts(COM_PORT).network)
+        r.line("hint", "a server that gathers received bytes before it sends them slows every echo: for ser2net put "
+                       "\"chardelay: false\" in the connection's options");
     if (m.bytes >= 0) {
         const double write_s = CLONE_RADIO_SIZE * round_trip_ms / 1000.0;
         r.line("verdict", "a write takes about " + fixed(write_s, 2) + " s here (" + std::to_string(CLONE_RADIO_SIZE) +
@@ -258,9 +330,13 @@ int run_check_link(const BatchCall& call)
     const std::optional<std::string>& named = ENVIRONMENT.com[COM_PORT];
     r.line("port", path + (COM_PORT ? " (COM2, " : " (COM1, ") +
                        (named && !named->empty() ? std::string("from ") + variable : std::string("the default")) + ")");
-    const SerialFacts facts = serial_facts(path);
-    const bool device = report_device(r, facts);
-    if ((!device && facts.kind != SerialKind::missing) || !report_port(r, facts, path, variable)) {
+    PortName name;
+    port_name_parse(path, name);
+    const SerialFacts facts = name.kind == PortKind::device ? serial_facts(path) : SerialFacts{};
+    const bool reachable = name.kind == PortKind::device
+                               ? (report_device(r, facts) || facts.kind == SerialKind::missing) && report_port(r, facts, path, variable)
+                               : report_network(r, name);
+    if (!reachable) {
         rs232c_close_port();
         return 1;
     }

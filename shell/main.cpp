@@ -1,5 +1,6 @@
 // Entry point of the editor: a command from the shell, or the real terminal and then the shell.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "channel/csv.h"
@@ -16,10 +17,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kt58: %s\n", escaped_bytes(refusal).c_str());   // it names the value as it was set
         return 2;
     }
-    // An empty port variable names nothing: never the machine's own port in its place.
+    // An empty port variable names nothing: never the machine's own port in its place. Nor does
+    // a malformed URL (one without its port, say).
     for (int port : {0, 1}) {
         if (const std::string refusal = serial_setting_refusal(port); !refusal.empty()) {
-            std::fprintf(stderr, "kt58: %s\n", refusal.c_str());
+            std::fprintf(stderr, "kt58: %s\n", escaped_bytes(refusal).c_str());   // it names the value as set
             return 2;
         }
     }

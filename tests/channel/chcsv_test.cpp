@@ -159,7 +159,7 @@ TEST_F(ChannelCsv, ImportStatesTheRowOrRefusesIt)
         {"a frequency off the raster", none, {{"rxf", "450.131"}}, nullptr, "rxf",
          "\"450.131\" is not on the channel raster: the editor would make it 450.13000"},
         {"a frequency outside the band", none, {{"txf", "600"}}, nullptr, "txf",
-         "TX Frequency is not valid: the UHF band is 450.00000 to 512.00000 MHz"},
+         "\"600\": TX Frequency is not valid: the UHF band is 450.00000 to 512.00000 MHz"},
         {"a DCS decoder code beside the CTCSS tone the row still states", ctcss_on, {{"ddec", "023"}}, nullptr, "cdec",
          "\"88.5\" is undone by the ddec cell \"023\": the editor would make it off"},
         {"a DCS decoder code with the tone switched off", ctcss_on, {{"cdec", "off"}, {"ddec", "754"}},
@@ -167,15 +167,17 @@ TEST_F(ChannelCsv, ImportStatesTheRowOrRefusesIt)
         {"a tone with the DCS decoder switched off", [](ChannelRecord& ch) { ch.ddec = 1; },
          {{"cdec", "88.5"}, {"ddec", "off"}}, [](ChannelRecord& ch) { ch.cdec = 1, ch.cdec_tone = 8, ch.ddec = 0; }},
         {"a tone the row's ZEPO mode switches off", ctcss_on, {{"zepomode", "rx"}}, nullptr, "cdec",
-         "\"88.5\": the field does not apply to this channel's modes"},
+         "\"88.5\": the channel is in ZEPO rx mode (zepomode=rx), which keys the receive side with DCS; give "
+         "zepomode=off to use a tone"},
         {"a ZEPO mode that keys the DCS decoder while the row still states it off", none,
          {{"zepomode", "rx"}, {"cdec", ""}},
-         nullptr, "ddec", "the ZEPO mode keeps the DCS code of this side on"},
+         nullptr, "ddec", "\"off\": the channel is in ZEPO rx mode (zepomode=rx), which keys the receive side with DCS; "
+         "give zepomode=off to switch the code off"},
         {"a ZEPO mode with the tone's cell emptied and the code it keys", ctcss_on,
          {{"zepomode", "rx"}, {"cdec", ""}, {"ddec", "023"}},
          [](ChannelRecord& ch) { ch.zepomode = 1, ch.cdec = 0, ch.ddec = 1; }},
         {"a field that does not apply", none, {{"msdcs", "023"}}, nullptr, "msdcs",
-         "\"023\": the field does not apply to this channel's modes"},
+         "\"023\": the channel is without a master/slave mode (mstslv=off); give mstslv=MORVA to send the master DCS code"},
         {"MORVA beside the ZEPO mode the row still states", [](ChannelRecord& ch) { ch.zepomode = 2, ch.denc = 1; },
          {{"mstslv", "MORVA"}}, nullptr, "zepomode", "\"tx\" is undone by the mstslv cell \"MORVA\": the editor would make it off"},
         {"MORVA with ZEPO off and the cells of what they hide emptied", [](ChannelRecord& ch) { ch.zepomode = 2, ch.denc = 1; },
@@ -255,25 +257,27 @@ TEST_F(ChannelCsv, ABadCellNamesLineColumnAndReasonAndChangesNothing)
     struct Case { const char* name; std::string csv; int line; const char* column; std::string reason; };
     const Case cases[] = {
         {"outside the band", with_cell(2, "rxf", "600.0"), 3, "rxf",
-         "RX Frequency is not valid: the UHF band is 450.00000 to 512.00000 MHz"},
+         "\"600.0\": RX Frequency is not valid: the UHF band is 450.00000 to 512.00000 MHz"},
         {"finer than 10 Hz", with_cell(2, "txf", "450.000001"), 3, "txf", "not a frequency in MHz (such as 450.01250)"},
         {"a tone off the list", with_cell(2, "cdec", "88.4"), 3, "cdec",
          "\"88.4\" is not off or a CTCSS tone of the list (67.0 to 254.1)"},
         {"a toggle's unknown text", with_cell(2, "wide", "X"), 3, "wide", "\"X\" is not one of N, W"},
         {"a squelch offset too large", with_cell(2, "sqlofst", "256"), 3, "sqlofst", "\"256\" is not a number from 0 to 255"},
         {"a field that does not apply", with_cell(2, "msdcs", "023"), 3, "msdcs",
-         "\"023\": the field does not apply to this channel's modes"},
+         "\"023\": the channel is without a master/slave mode (mstslv=off); give mstslv=MORVA to send the master DCS code"},
         {"an empty cell where the field applies", with_cell(2, "mod", ""), 3, "mod", "the cell is empty, but the field applies"},
         {"two cells of a side both switched on", with_cell(2, "ddec", "023", with_cell(2, "cdec", "88.5")), 3, "cdec",
          "\"88.5\" is undone by the ddec cell \"023\": the editor would make it off"},
         {"channel 1 cannot be erased", erase_all, 2, "chno", "channel 1 cannot be erased"},
-        {"no such channel", with_cell(2, "chno", "17"), 3, "chno", "\"17\" is not the number of a channel (01 to 16)"},
-        {"a channel twice", with_cell(2, "chno", "01"), 3, "chno", "channel 01 has a row already"},
-        {"a cell too many", good + "05,x\r\n", 18, "", "the row has 2 cells, the header 26"},
+        {"no such channel", with_cell(2, "chno", "17"), 3, "chno",
+         "\"17\" is not a channel of the radio (1 to 16); --locations takes other rows as channels 1, 2, ..."},
+        {"a channel twice", with_cell(2, "chno", "01"), 3, "chno", "channel 01 has a row already, on line 2"},
+        {"a cell too many", "chno,rxf\r\n02,450.1,x\r\n", 2, "", "the row has 3 cells, the header 2"},
         {"an unknown column", "chno,rxf,color\r\n", 1, "\"color\"", "not a column of the channel grid"},
         {"a column twice", "chno,rxf,RXF\r\n", 1, "rxf", "the column is named twice"},
         {"no chno column", "rxf\r\n450\r\n", 1, "", "the header has no chno column to name the channels"},
-        {"no header", "", 1, "", "no header line: the file is empty"},
+        {"no header", "", 1, "", "no header line: the file holds no rows"},
+        {"only comment lines", "# a header is to come\r\n", 1, "", "no header line: the file holds no rows"},
         {"malformed text", good + "\"05", 18, "", "a quoted field is not closed"},
     };
     ChannelRecord before[NUM_CHANNELS];
@@ -293,7 +297,8 @@ TEST_F(ChannelCsv, ABadCellNamesLineColumnAndReasonAndChangesNothing)
     CsvProblem problem;
     EXPECT_FALSE(csv_import_channels(with_cell(2, "ddec", "off"), problem));
     EXPECT_EQ(problem.column, "ddec");
-    EXPECT_EQ(problem.reason, "the ZEPO mode keeps the DCS code of this side on");
+    EXPECT_EQ(problem.reason, "\"off\": the channel is in ZEPO rx mode (zepomode=rx), which keys the receive side with DCS; "
+                              "give zepomode=off to switch the code off");
     EXPECT_EQ(CHDATA[1].ddec, 1);
 }
 

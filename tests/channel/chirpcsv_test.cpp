@@ -104,8 +104,8 @@ TEST_F(ChirpCsv, AHandWrittenPlanGivesItsChannels)
     // The same plan refused by a VHF data file, at its first channel, with nothing changed.
     reset_model();
     BAND = 1;
-    EXPECT_EQ(import_problem(plan), "line 2, column Frequency: RX Frequency is not valid: the VHF band is 134.00000 "
-                                    "to 174.00000 MHz");
+    EXPECT_EQ(import_problem(plan), "line 2, column Frequency: \"451.125000\": RX Frequency is not valid: the VHF band is "
+                                    "134.00000 to 174.00000 MHz");
     EXPECT_EQ(CHDATA[0].rxf, FQDEF[0]);
 }
 
@@ -237,13 +237,15 @@ TEST_F(ChirpCsv, ABadCellIsRefusedWithItsLineAndColumnAndNothingChanges)
         const char* problem;
     };
     const Case cases[] = {
-        {"0,,450.000000,,0,,88.5,88.5,023,NN,023,,FM", "column Location: \"0\" is not a channel of the radio (1 to 16)"},
-        {"17,,450.000000,,0,,88.5,88.5,023,NN,023,,FM", "column Location: \"17\" is not a channel of the radio (1 to 16)"},
-        {"1,,450.000000,,0,,88.5,88.5,023,NN,023,,FM", "column Location: channel 1 has a row already"},
+        {"0,,450.000000,,0,,88.5,88.5,023,NN,023,,FM", "column Location: \"0\" is not a channel of the radio (1 to 16); --locations takes other rows "
+                                                          "as channels 1, 2, ..."},
+        {"17,,450.000000,,0,,88.5,88.5,023,NN,023,,FM", "column Location: \"17\" is not a channel of the radio (1 to 16); --locations takes other rows "
+                                                           "as channels 1, 2, ..."},
+        {"1,,450.000000,,0,,88.5,88.5,023,NN,023,,FM", "column Location: channel 1 has a row already, on line 2"},
         {"3,,440.000000,,0,,88.5,88.5,023,NN,023,,FM",
-         "column Frequency: RX Frequency is not valid: the UHF band is 450.00000 to 512.00000 MHz"},
+         "column Frequency: \"440.000000\": RX Frequency is not valid: the UHF band is 450.00000 to 512.00000 MHz"},
         {"3,,1296.000000,,0,,88.5,88.5,023,NN,023,,FM",
-         "column Frequency: RX Frequency is not valid: the UHF band is 450.00000 to 512.00000 MHz"},
+         "column Frequency: \"1296.000000\": RX Frequency is not valid: the UHF band is 450.00000 to 512.00000 MHz"},
         {"3,,451.001000,,0,,88.5,88.5,023,NN,023,,FM",
          "column Frequency: \"451.001000\" is not on the channel raster: the nearest raster point is 451.000000"},
         {"3,,451.012501,,0,,88.5,88.5,023,NN,023,,FM",
@@ -254,7 +256,8 @@ TEST_F(ChirpCsv, ABadCellIsRefusedWithItsLineAndColumnAndNothingChanges)
          "column Offset: \"0.601000\" puts the transmit frequency at 451.601000, which is not on the channel raster: "
          "the nearest raster point is 451.600000"},
         {"3,,451.000000,+,70.000000,,88.5,88.5,023,NN,023,,FM",
-         "column Offset: TX Frequency is not valid: the UHF band is 450.00000 to 512.00000 MHz"},
+         "column Offset: \"70.000000\" puts the transmit frequency at 521.000000: TX Frequency is not valid: the UHF "
+         "band is 450.00000 to 512.00000 MHz"},
         {"3,,451.000000,+,,,88.5,88.5,023,NN,023,,FM", "column Offset: \"\" is not an offset in MHz (such as 0.600000)"},
         {"3,,451.000000,off,0,,88.5,88.5,023,NN,023,,FM",
          "column Duplex: \"off\": the radio cannot leave a channel without transmit"},
@@ -270,30 +273,33 @@ TEST_F(ChirpCsv, ABadCellIsRefusedWithItsLineAndColumnAndNothingChanges)
          "column Tone: \"TSQL-R\": the radio has no reverse squelch (muted while the tone comes)"},
         {"3,,451.000000,,0,DTCS-R,88.5,88.5,023,NN,023,,FM",
          "column Tone: \"DTCS-R\": the radio has no reverse squelch (muted while the tone comes)"},
-        {"3,,451.000000,,0,Cross,88.5,88.5,023,NN,023,Tone->,FM",
-         "column CrossMode: \"Tone->\" is not one of Tone->Tone, Tone->DTCS, DTCS->Tone, DTCS->DTCS, ->Tone, ->DTCS, "
-         "DTCS->"},
+        {"3,,451.000000,,0,Cross,88.5,88.5,023,NN,023,Tone-DTCS,FM",
+         "column CrossMode: \"Tone-DTCS\" is not one of Tone->Tone, Tone->DTCS, DTCS->Tone, DTCS->DTCS, ->Tone, ->DTCS, "
+         "DTCS->, Tone->"},
         {"3,,451.000000,,0,Mute,88.5,88.5,023,NN,023,,FM",
          "column Tone: \"Mute\" is not one of empty, Tone, TSQL, DTCS, Cross"},
         {"3,,451.000000,,0,DTCS,88.5,88.5,023,NR,023,,FM",
          "column DtcsPolarity: \"NR\": the radio sends and receives DCS codes only as they are (NN)"},
         {"3,,451.000000,,0,,88.5,88.5,023,NN,023,,AM", "column Mode: \"AM\" is not a mode of the radio: FM (wide) or NFM (narrow)"},
-        {"3,,451.000000,,0,,88.5,88.5,023,NN,023,,FM,,,7.5W", "column Power: \"7.5W\" is not one of 5.0, 2.5, 1.0, 0.5"},
-        {"3,,451.000000,,0,,88.5,88.5,023,NN,023,,FM,,,High", "column Power: \"High\" is not one of 5.0, 2.5, 1.0, 0.5"},
+        {"3,,451.000000,,0,,88.5,88.5,023,NN,023,,FM,,,High", "column Power: \"High\" is not a power in watts (such as 5.0W)"},
         {"3,,451.000000,,0,,88.5,88.5,023,NN,023,,FM,,,,kt58:sqlofst=300",
          "column Comment: \"kt58:sqlofst=300\" is not a number from 0 to 255"},
         {"3,,451.000000,,0,,88.5,88.5,023,NN,023,,FM,,,,note kt58:rxf=451",
          "column Comment: \"kt58:rxf=451\": the pairs name one of zepomode, zepoint, dcstype, ddectype, sqlofst, encrypt, "
-         "mod, mblmon, trunk, cblip, mblmic, micctrl, extctrl, pritmr, mtone, mstslv, msdcs"},
+         "mod, mblmon, trunk, cblip, mblmic, micctrl, extctrl, pritmr, mtone, mstslv, msdcs, level"},
         {"3,,451.000000,,0,,88.5,88.5,023,NN,023,,FM,,,,kt58:trunk", "column Comment: \"kt58:trunk\" is not a pair kt58:key=value"},
         {"3,,451.000000,,0,,88.5,88.5,023,NN,023,,FM,,,,kt58:trunk=on kt58:trunk=off",
          "column Comment: \"kt58:trunk=off\": trunk is given twice"},
         {"3,,451.000000,,0,,88.5,88.5,023,NN,023,,FM,,,,kt58:mtone=847.5",
-         "column Comment: \"kt58:mtone=847.5\": the field does not apply to this channel's modes"},
+         "column Comment: \"kt58:mtone=847.5\": the channel is without a master/slave mode (kt58:mstslv=off); give "
+         "kt58:mstslv=LkTn to send the master tone"},
         // Channel 2 keeps ZEPO rx unless a pair ends it.
-        {"2,,451.000000,,0,,88.5,88.5,023,NN,023,,FM", "column Tone: the ZEPO mode keeps the DCS code of this side on"},
-        {"2,,451.000000,,0,TSQL,88.5,88.5,023,NN,023,,FM",
-         "column cToneFreq: \"88.5\": the field does not apply to this channel's modes"},
+        {"2,,451.000000,,0,,88.5,88.5,023,NN,023,,FM",
+         "column Tone: \"\": the channel is in ZEPO rx mode (kt58:zepomode=rx), which keys the receive side with DCS; "
+         "give kt58:zepomode=off to switch the code off"},
+        {"2,,451.000000,,0,TSQL,88.5,100.0,023,NN,023,,FM",
+         "column cToneFreq: \"100.0\": the channel is in ZEPO rx mode (kt58:zepomode=rx), which keys the receive side "
+         "with DCS; give kt58:zepomode=off to use a tone"},
         {"3,,451.000000,,0,,88.5,88.5,023,NN,023,,FM,,,,,,,,,x", "\"x\" stands in cell 22, past the columns of the header"},
     };
     const std::string good = std::string(HEADER) + "\r\n1,,451.000000,,0.000000,,88.5,88.5,023,NN,023,,FM\r\n";
@@ -349,6 +355,87 @@ TEST_F(ChirpCsv, ExportImportsBackUnchanged)
     CsvProblem problem;
     ASSERT_TRUE(chirp_import_channels(chirp_export_channels(), problem)) << problem.column << ": " << problem.reason;
     EXPECT_EQ(CHDATA[0], odd);
+}
+
+}  // namespace
+
+namespace {
+
+// Power as CHIRP imports it into a radio, one table of cases: the power table, the level the
+// channel is on, the Power and Comment cells, --exact-power, and the level taken, the note told
+// beside the success, or the refusal.
+TEST_F(ChirpCsv, PowerTakesTheLevelOfItsWattsOrTheClosestAndNeverMovesSilently)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t table[4];
+        int level_before;
+        const char* power;
+        const char* comment;
+        bool exact;
+        int level;                // the level taken, or -1: refused
+        const char* told;         // the note, or the refusal
+    };
+    const Case cases[] = {
+        {"exact watts", {50, 25, 10, 5}, 3, "2.5W", "", false, 1, ""},
+        {"exact watts written as CHIRP may", {50, 25, 10, 5}, 3, "1 W", "", false, 2, ""},
+        {"milliwatts", {50, 25, 10, 5}, 0, "500mW", "", false, 3, ""},
+        {"closest watts, noted", {50, 25, 10, 5}, 3, "50W", "", false, 0,
+         "line 2: Power 50W taken as 5.0 W, the closest level"},
+        {"closest watts between two levels goes to the nearer", {50, 25, 10, 5}, 0, "0.8W", "", false, 2,
+         "line 2: Power 0.8W taken as 1.0 W, the closest level"},
+        {"closest watts refused with --exact-power", {50, 25, 10, 5}, 3, "50W", "", true, -1,
+         "line 2, column Power: \"50W\" is none of the levels 5.0, 2.5, 1.0, 0.5 W (--exact-power)"},
+        {"no Power: the channel keeps its level", {50, 25, 10, 5}, 2, "", "", false, 2, ""},
+        {"shared watts with the level stated", {50, 25, 25, 5}, 0, "2.5W", "kt58:level=2", false, 2, ""},
+        {"shared watts, the level stated and no Power", {50, 25, 25, 5}, 0, "", "kt58:level=2", false, 2, ""},
+        {"shared watts without the level: the channel's own level stays", {50, 25, 25, 5}, 2, "2.5W", "", false, 2, ""},
+        {"shared watts without the level, another level before: refused", {50, 25, 25, 5}, 0, "2.5W", "", false, -1,
+         "line 2, column Power: \"2.5W\" is the 2.5 W of level 1 and level 2 alike; give kt58:level=1 or kt58:level=2 "
+         "in Comment to say which"},
+        {"closest to shared watts without the level: refused", {50, 25, 25, 5}, 3, "3W", "", false, -1,
+         "line 2, column Power: \"3W\" is closest to the 2.5 W of level 1 and level 2 alike; give kt58:level=1 or "
+         "kt58:level=2 in Comment to say which"},
+        {"the level of other watts than Power: refused", {50, 25, 25, 5}, 0, "5.0W", "kt58:level=2", false, -1,
+         "line 2, column Power: \"5.0W\" is not the level 2 (2.5 W) that kt58:level=2 names"},
+        {"a level that is none", {50, 25, 25, 5}, 0, "2.5W", "kt58:level=4", false, -1,
+         "line 2, column Comment: \"kt58:level=4\" is not a power level (0 to 3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_model();
+        std::copy(std::begin(c.table), std::end(c.table), TXPWR);
+        CHDATA[0].txpwrlv = static_cast<std::uint8_t>(c.level_before);
+        ImportOptions options;
+        options.exact_power = c.exact;
+        const std::string table = std::string(HEADER) + "\r\n1,,450.000000,,0.000000,,88.5,88.5,023,NN,023,,FM,,," +
+                                  c.power + "," + c.comment + "\r\n";
+        const CsvImport result = chirp_import(table, std::to_array(CHDATA), options);
+        if (c.level < 0) {
+            ASSERT_FALSE(result.ok);
+            ASSERT_EQ(result.problems.size(), 1u);
+            const CsvProblem& p = result.problems[0];
+            EXPECT_EQ("line " + std::to_string(p.line) + ", column " + p.column + ": " + p.reason, c.told);
+            continue;
+        }
+        ASSERT_TRUE(result.ok) << result.problem.column << ": " << result.problem.reason;
+        EXPECT_EQ(result.channels[0].txpwrlv, c.level);
+        std::string notes;
+        for (const CsvProblem& n : result.notes) notes += "line " + std::to_string(n.line) + ": " + n.reason;
+        EXPECT_EQ(notes, c.told);
+    }
+
+    // The export carries a level that shares its watts, and brings it back into another file.
+    reset_model();
+    const std::uint8_t shared[4] = {50, 25, 25, 5};
+    std::copy(std::begin(shared), std::end(shared), TXPWR);
+    CHDATA[0].txpwrlv = 2;
+    EXPECT_NE(exported("Comment").find("kt58:level=2"), std::string::npos);
+    const std::string csv = chirp_export_channels();
+    CHDATA[0].txpwrlv = 0;
+    CsvProblem problem;
+    ASSERT_TRUE(chirp_import_channels(csv, problem)) << problem.reason;
+    EXPECT_EQ(CHDATA[0].txpwrlv, 2);
 }
 
 }  // namespace

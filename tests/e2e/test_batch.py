@@ -80,7 +80,7 @@ def csv_round_trip_and_diff(binary):
             csv.writer(f).writerows(rows)
         status, out, err = kt58(binary, "--import-csv", edited, site)
         assert status == 1 and out == b"", (status, out)
-        assert err.decode() == "kt58: %s: line 4, column rxf: RX Frequency is not valid: the UHF band is " \
+        assert err.decode() == "kt58: %s: line 4, column rxf: \"999\": RX Frequency is not valid: the UHF band is " \
                                "450.00000 to 512.00000 MHz\n" % edited, err
         assert open(site, "rb").read() == before
         status, out, err = kt58(binary, "--diff", site, site)

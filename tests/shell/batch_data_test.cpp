@@ -143,6 +143,28 @@ TEST_F(BatchData, HexdumpShowsTheRadioFormWithItsSums)
     EXPECT_EQ(lines[26].substr(54), "| C8");   // twice checksum 1: the rows cover it
 }
 
+// As the dump screen shows a file the editor loaded: the mode byte (offset 3F) of the options,
+// not of the file, and the ROM version (offsets 14, 15) as 00 00, not as a radio's backup has it.
+TEST_F(BatchData, HexdumpShowsTheFileAsTheDumpScreenShowsItLoaded)
+{
+    FACTORY = DEALER = 1;
+    std::string bytes = slurp(data_file("factory.ch"));
+    bytes[HDR_ROMVER] = 0x01, bytes[HDR_ROMVER + 1] = 0x11;
+    auto* image = reinterpret_cast<std::uint8_t*>(bytes.data());
+    image[IMG_SUM1] = image_sum(image, 0, IMG_SUM1 - 1);
+    spit(path("backup.ch"), bytes);
+    struct Case { const char* option; const char* mode; };
+    for (const Case& c : {Case{nullptr, "FF"}, Case{"/P", "69"}, Case{"/F", "96"}}) {
+        SCOPED_TRACE(c.mode);
+        std::vector<std::string> args = {"--hexdump", path("backup.ch")};
+        if (c.option) args.push_back(c.option);
+        ASSERT_EQ(run(args), 0) << err;
+        const std::string row1 = out.substr(out.find("\n010: ") + 1, 58), row3 = out.substr(out.find("\n030: ") + 1, 58);
+        EXPECT_EQ(row1.substr(5 + 4 * 3, 6), "00 00 ") << row1;
+        EXPECT_EQ(row3.substr(5 + 15 * 3 + 1, 2), c.mode) << row3;
+    }
+}
+
 TEST_F(BatchData, ImportOfTheExportIsTheIdentityOnFilesThisProgramWrites)
 {
     std::mt19937 rng(13);
@@ -204,8 +226,8 @@ TEST_F(BatchData, AFailedImportLeavesTheFileAsItWas)
     struct Case { std::vector<std::string> args; std::string error; void (*fault)(); };
     const Case cases[] = {
         {{"--import-csv", path("bad.csv"), file},
-         "kt58: " + path("bad.csv") + ": line 3, column rxf: RX Frequency is not valid: the UHF band is 450.00000 to "
-         "512.00000 MHz\n", nullptr},
+         "kt58: " + path("bad.csv") + ": line 3, column rxf: \"999\": RX Frequency is not valid: the UHF band is "
+         "450.00000 to 512.00000 MHz\n", nullptr},
         {{"--import-csv", path("none.csv"), file}, "kt58: " + path("none.csv") + ": no such file\n", nullptr},
         {{"--import-csv", path("good.csv"), path("short.ch")},
          "kt58: " + path("short.ch") + ": not a data file: a data file is exactly 402 bytes, this one has 10\n", nullptr},

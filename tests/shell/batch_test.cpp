@@ -47,6 +47,16 @@ TEST_F(BatchTest, UsageErrorsNameTheProblemAndExitTwo)
         {{"--export-csv", "a.ch", "--verify"}, "kt58: option '--verify' does not apply to '--export-csv'"},
         {{"--hexdump", "a.ch", "--output", "x"}, "kt58: option '--output' does not apply to '--hexdump'"},
         {{"--hexdump", "a.ch", "--diff", "b.ch"}, "kt58: only one command at a time: '--hexdump' and '--diff'"},
+        {{"--import-csv", "p.csv", "a.ch", "--locations", "1-17"},
+         "kt58: --locations 1-17: more than 16 rows, and the radio has 16 channels"},
+        {{"--import-csv", "p.csv", "a.ch", "--locations=0-5,3"}, "kt58: --locations 0-5,3: row 3 is named twice"},
+        {{"--import-csv", "p.csv", "a.ch", "--locations", "9-2"}, "kt58: --locations 9-2: '9-2' is a range that runs backwards"},
+        {{"--import-csv", "p.csv", "a.ch", "--locations", "1,,2"},
+         "kt58: --locations 1,,2: '' is not a row number or a range such as 20-35"},
+        {{"--import-csv", "p.csv", "a.ch", "--locations"}, "kt58: option '--locations' requires an argument"},
+        {{"--import-csv", "p.csv", "a.ch", "--band", "hf"}, "kt58: unknown band 'hf' (uhf or vhf)"},
+        {{"--export-csv", "a.ch", "--exact-power"}, "kt58: option '--exact-power' does not apply to '--export-csv'"},
+        {{"--hexdump", "a.ch", "--locations=1-4"}, "kt58: option '--locations' does not apply to '--hexdump'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -69,6 +79,8 @@ TEST_F(BatchLine, AValueOptionGivenTwiceIsRefusedAndWritesNothing)
         {{"--print", "--output", a, file, "--output=-"}, "--output"},
         {{"--export-csv", "--format=chirp", "--format=chirp", file}, "--format"},
         {{"--export-csv", file, "--format", "kt58", "--format=chirp"}, "--format"},
+        {{"--import-csv", "p.csv", file, "--locations", "1", "--locations=2"}, "--locations"},
+        {{"--import-csv", "p.csv", file, "--band=uhf", "--band", "uhf"}, "--band"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
