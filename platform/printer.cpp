@@ -136,9 +136,8 @@ void end_child(PrnStream* prn)
     }
 }
 
-PrnStream* spawn_command(const std::string& command_line)
+PrnStream* spawn_command(std::vector<std::string> words)
 {
-    std::vector<std::string> words = split_blanks(command_line);
     if (FAULT.open_errno || words.empty()) {
         errno = FAULT.open_errno ? FAULT.open_errno : ENOENT;
         return nullptr;
@@ -219,6 +218,11 @@ bool write_all(PrnStream* prn, const char* data, std::size_t size)
 
 }  // namespace
 
+std::vector<std::string> prn_command_words(const std::string& target)
+{
+    return is_command(target) ? split_blanks(target.substr(1)) : std::vector<std::string>{};
+}
+
 std::string prn_target()
 {
     const std::optional<std::string>& named = ENVIRONMENT.printer;
@@ -242,7 +246,7 @@ std::uint8_t prn_status(const std::string& target)
     constexpr std::uint8_t NOT_READY = PRN_IO_ERROR;
     if (is_command(target)) {
         if (FAULT.open_errno) return NOT_READY;
-        std::vector<std::string> words = split_blanks(target.substr(1));
+        const std::vector<std::string> words = prn_command_words(target);
         if (words.empty() || !command_found(words[0])) return NOT_READY;
         return FAULT.lp_status >= 0 ? prn_status_from_lp(FAULT.lp_status) : PRN_SELECTED;
     }
@@ -255,7 +259,7 @@ std::uint8_t prn_status(const std::string& target)
 
 PrnStream* prn_open(const std::string& target)
 {
-    if (is_command(target)) return spawn_command(target.substr(1));
+    if (is_command(target)) return spawn_command(prn_command_words(target));
     int fd = open_device_or_file(target);
     if (fd < 0) return nullptr;
     auto* prn = new PrnStream;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Status byte bits as the PC printer services report them.
 constexpr std::uint8_t PRN_TIMEOUT = 0x01;
@@ -19,6 +20,9 @@ constexpr std::uint8_t PRN_NOT_BUSY = 0x80;
 // KT58_PRN, or /dev/lp0 when it is unset or empty. A relative file name is taken from the
 // directory the program was started in.
 std::string prn_target();
+
+// The words a "|command" target is run as: what follows the "|", split on blanks and tabs.
+std::vector<std::string> prn_command_words(const std::string& target);
 
 // The status byte of `target`. A device that answers the line printer status request gives its
 // real state; a file that can be opened for appending and a command found on PATH are selected

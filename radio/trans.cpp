@@ -20,7 +20,7 @@ struct FlagBit {
     int bit;
 };
 const FlagBit HEADER_FLAG_BITS[] = {
-    {&BAND, 7}, {&PTT1, 6}, {&PTT2, 5}, {&PREEMP, 4}, {&DEEMP, 3}, {&EXTMCLV, 2}, {&EXTMDLV, 1},
+    {&BAND, FLAG_BAND_BIT}, {&PTT1, 6}, {&PTT2, 5}, {&PREEMP, 4}, {&DEEMP, 3}, {&EXTMCLV, 2}, {&EXTMDLV, 1},
 };
 
 // Trunking timers, big-endian words.
@@ -225,7 +225,7 @@ void encode_header(std::uint8_t* img, int band)
     img[HDR_RSV0034] = RSV0034;
     for (int i = 0; i < SERIAL_LENGTH && SERIAL[i] != '\0'; ++i)
         img[HDR_SERIAL + i] = static_cast<std::uint8_t>(SERIAL[i]);
-    img[HDR_MODE] = FACTORY ? MODE_FACTORY : DEALER ? MODE_DEALER : MODE_USER;
+    img[HDR_MODE] = mode_byte();
 }
 
 void encode_channel(std::uint8_t* blk, ChannelRecord& ch, int band)
@@ -290,6 +290,8 @@ void decode_channel(const std::uint8_t* blk, ChannelRecord& ch, bool first)
 }
 
 }  // namespace
+
+std::uint8_t mode_byte() { return FACTORY ? MODE_FACTORY : DEALER ? MODE_DEALER : MODE_USER; }
 
 void encode_clone(std::uint8_t* buffer, int radio_form)
 {

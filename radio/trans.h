@@ -19,6 +19,7 @@ constexpr std::uint8_t END_MARK = 0x5A;
 // Header area. Two-byte values are big-endian words or four BCD digits.
 constexpr int HDR_HEADER = 0;
 constexpr int HDR_FLAGS = 1;        // BAND, PTT1, PTT2, PREEMP, DEEMP, EXTMCLV, EXTMDLV in bits 7..1
+constexpr int FLAG_BAND_BIT = 7;
 constexpr int HDR_RSV0002 = 2;
 constexpr int HDR_RSV0003 = 3;
 constexpr int HDR_RSV0004 = 4;
@@ -70,6 +71,12 @@ constexpr int BLK_TXF = 12;
 constexpr int BLK_OPTIONS = 15;     // wide, encrypt, mod, rxmark, reserved (4)
 constexpr int BLK_SQLOFST = 16;
 constexpr int BLK_MSDCS = 17;       // 0x80 + code
+
+// The band an image is for (0 UHF, 1 VHF), as its flag byte says.
+constexpr int image_band(const std::uint8_t* image) { return image[HDR_FLAGS] >> FLAG_BAND_BIT & 1; }
+
+// The mode byte of the program's options (DEALER, FACTORY), as every write sends it.
+std::uint8_t mode_byte();
 
 // Builds the image of the current model into buffer (CLONE_SIZE bytes); radio_form non-zero
 // leaves everything after checksum 1 zero. Also applies the channel normalisations to CHDATA.

@@ -3,6 +3,7 @@
 import os
 import signal
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from kt58tmux import Editor, run_tests  # noqa: E402
@@ -87,6 +88,23 @@ def mouse_reports_change_nothing(binary):
             ed.wait_for("460.00000  460.00000", 7, 8)
 
 
+def any_escape_delay_leaves_esc_working(binary):
+    # ESCDELAY is read by curses, which no fuzz program reaches without a terminal: a value that
+    # is no number, negative or too big for an int falls back to curses' own second, so Esc still
+    # closes a form.
+    for value in ("-5", "abc", "99999999999", "", "25ms", "\x1b[2J"):
+        with Editor(binary, env={"ESCDELAY": value}) as ed:
+            ed.start_main_screen()
+            ed.press("F2")
+            ed.wait_for(" EDIT COMMON DATA ", 18, 10)
+            ed.press("Esc")
+            deadline = time.time() + 5.0
+            while " EDIT COMMON DATA " in "".join(ed.screen()):
+                assert time.time() < deadline, ("ESCDELAY=%r: Esc did not close the form" % value)
+                time.sleep(0.05)
+
+
 if __name__ == "__main__":
     run_tests([quit_and_sigterm_leave_a_clean_screen_without_alternate_screen,
-               alternate_screen_gives_back_what_was_there, mouse_reports_change_nothing])
+               alternate_screen_gives_back_what_was_there, mouse_reports_change_nothing,
+               any_escape_delay_leaves_esc_working])

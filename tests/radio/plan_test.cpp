@@ -1,12 +1,15 @@
-// The merge of a channel plan with a radio's own data, as a table over every model variable: which
-// come from the plan, which from the radio, which stay the program's.
+// The merge of a channel plan with a radio's own data: the split of the image into the plan's
+// bytes, the radio's and the program's, checked against the codec, and the merge byte for byte.
 #include "radio/plan.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
+#include <random>
+#include <set>
+#include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "radio/model_snapshot.h"
@@ -14,8 +17,7 @@
 
 namespace {
 
-// A radio as calibrated on its bench and programmed for another site: every variable an image
-// carries differs from the plan's, except the band.
+// A radio as calibrated on its bench and programmed for another site.
 void a_calibrated_radio()
 {
     std::strcpy(SERIAL, "RB-0042");
@@ -45,27 +47,37 @@ void a_plan()
     }
 }
 
-// The image of a model made by `setup` from the start values, and the model as that image reads
-// back (which is what the merge sees of it).
-struct Side {
-    Image image;
-    ModelSnapshot read;
-};
-
-Side side(void (*setup)(), int radio_form, std::uint16_t rom_version = 0)
+Image image_of(void (*setup)(), int radio_form)
 {
     reset_model();
     setup();
-    Side s{encode_image(radio_form), {}};
-    // The radio fills in its ROM version (BCD) in what it answers.
-    s.image[HDR_ROMVER] = static_cast<std::uint8_t>(rom_version / 1000 * 16 + rom_version / 100 % 10);
-    s.image[HDR_ROMVER + 1] = static_cast<std::uint8_t>(rom_version / 10 % 10 * 16 + rom_version % 10);
-    fix_checksums(s.image);
-    if (radio_form) s.image[IMG_SUM2] = 0;
+    Image image = encode_image(radio_form);
+    if (radio_form) image.resize(CLONE_RADIO_SIZE);
     reset_model();
-    EXPECT_EQ(decode_clone(s.image.data(), radio_form), 0);
-    s.read = capture_model();
-    return s;
+    return image;
+}
+
+std::set<std::string> carried(const PlanArea& area)
+{
+    std::set<std::string> names;
+    std::istringstream words(area.carries);
+    for (std::string w; words >> w;) names.insert(w);
+    return names;
+}
+
+// A value unlike the one before, whatever the variable's type.
+template <typename T> void perturb(T& v)
+{
+    if constexpr (std::is_same_v<T, std::string>)
+        v += "x";
+    else if constexpr (std::is_same_v<T, ChannelRecord>)
+        ++v.sqlofst;
+    else
+        v = static_cast<T>(v + 1);
+}
+template <typename T, std::size_t N> void perturb(T (&a)[N])
+{
+    for (T& e : a) perturb(e);
 }
 
 class PlanMergeTest : public ::testing::Test {
@@ -74,98 +86,129 @@ protected:
     void TearDown() override { reset_model(); }
 };
 
-// Which side every variable is on, written out: a variable that is new to the model, or has moved
-// to another part, fails here until it is placed on purpose.
-TEST_F(PlanMergeTest, EveryModelVariableIsOnTheSideItBelongsTo)
+TEST_F(PlanMergeTest, EveryByteOfTheRadioFormIsOnExactlyOneSide)
 {
-    const std::map<std::string, PlanSide> expected = {
-        {"CHDATA", PlanSide::plan}, {"BAND", PlanSide::plan}, {"PTT1", PlanSide::plan}, {"PTT2", PlanSide::plan},
-        {"PREEMP", PlanSide::plan}, {"DEEMP", PlanSide::plan}, {"EXTMCLV", PlanSide::plan},
-        {"EXTMDLV", PlanSide::plan}, {"ETXTIME", PlanSide::plan}, {"PTT2DT", PlanSide::plan},
-        {"CWAIT", PlanSide::plan}, {"PTTWAIT", PlanSide::plan}, {"TRYCNT", PlanSide::plan}, {"MSTINT", PlanSide::plan},
-        {"SERIAL", PlanSide::radio}, {"VERINFO", PlanSide::radio}, {"SQFHI", PlanSide::radio},
-        {"SQFLW", PlanSide::radio}, {"SQTHI", PlanSide::radio}, {"SQTMD", PlanSide::radio},
-        {"SQTLW", PlanSide::radio}, {"SQADJL", PlanSide::radio}, {"SQHSTL", PlanSide::radio},
-        {"TXPFHI", PlanSide::radio}, {"TXPFLW", PlanSide::radio}, {"TXPWR", PlanSide::radio},
-        {"TPLHI", PlanSide::radio}, {"TPLMD", PlanSide::radio}, {"TPLLW", PlanSide::radio},
-        {"HEADER", PlanSide::program}, {"RSV0002", PlanSide::program}, {"RSV0003", PlanSide::program},
-        {"RSV0004", PlanSide::program}, {"RSV0005", PlanSide::program}, {"RSV0012", PlanSide::program},
-        {"RSV0013", PlanSide::program}, {"RSV0033", PlanSide::program}, {"RSV0034", PlanSide::program},
-        {"DEALER", PlanSide::program}, {"FACTORY", PlanSide::program}, {"COM_PORT", PlanSide::program},
-        {"EDITID", PlanSide::program}, {"SCROLL", PlanSide::program}, {"CMDX", PlanSide::program},
-        {"CMDY", PlanSide::program}, {"EDITNAME", PlanSide::program}, {"CLONEBUFF", PlanSide::program},
-        {"CHGBUFF", PlanSide::program},
-    };
-    std::size_t variables = 0;
-    for_each_model_variable([&](const char* name, ModelPart part, const auto&) {
-        ++variables;
-        const auto row = expected.find(name);
-        if (row == expected.end()) {
-            ADD_FAILURE() << name << " is on no side: put it in this table, from the plan, the radio or neither";
-            return;
-        }
-        EXPECT_EQ(plan_side(part), row->second) << name;
-    });
-    EXPECT_EQ(variables, expected.size()) << "the table names a variable the model no longer has";
+    std::vector<int> areas_of(CLONE_RADIO_SIZE, 0);
+    int next = 0;
+    for (const PlanArea& area : PLAN_AREAS) {
+        EXPECT_EQ(area.first, next) << "the areas go in the order of the image, with no gap";
+        EXPECT_LE(area.first, area.last);
+        for (int k = area.first; k <= area.last && k < CLONE_RADIO_SIZE; ++k) ++areas_of[k];
+        next = area.last + 1;
+    }
+    for (int k = 0; k < CLONE_RADIO_SIZE; ++k) EXPECT_EQ(areas_of[k], 1) << "image byte " << k;
+    EXPECT_EQ(next, CLONE_RADIO_SIZE);
 }
 
-TEST_F(PlanMergeTest, PlanVariablesFromThePlanOwnVariablesFromTheRadioTheRestUntouched)
+// Each variable, changed alone, changes only bytes of the areas that name it (checksum 1 aside),
+// and a variable an area names changes some byte of it: the areas say what the codec does.
+TEST_F(PlanMergeTest, EachVariableIsEncodedIntoTheAreasThatNameItAndNowhereElse)
 {
-    const Side radio = side(a_calibrated_radio, 1, 111);
-    const Side plan = side(a_plan, 0);
-    reset_model();
-    DEALER = 1, CMDX = 5, EDITNAME = "open.ch";
-    const ModelSnapshot before = capture_model();
-    Image out(CLONE_SIZE, 0xEE);
-    const PlanMergeResult r = plan_merge(plan.image.data(), radio.image.data(), out.data());
-    ASSERT_EQ(r.result, PlanMerge::ok);
-    const ModelSnapshot after = capture_model();
+    a_calibrated_radio();
+    const ModelSnapshot base = capture_model();
+    std::set<std::string> named;
+    for (const PlanArea& area : PLAN_AREAS)
+        for (const std::string& name : carried(area)) EXPECT_TRUE(named.insert(name).second) << name << " is in two areas";
+    std::set<std::string> variables;
+    for_each_model_variable([&](const char* name, ModelPart, auto& var) {
+        variables.insert(name);
+        // A plan of the other band is refused, never merged: the band changes every band table.
+        if (std::string(name) == "BAND") return;
+        restore_model(base);
+        const Image before = encode_image(1);
+        restore_model(base);
+        perturb(var);
+        const Image after = encode_image(1);
+        bool shown = false;
+        for (int k = 0; k < IMG_SUM1; ++k) {
+            if (before[k] == after[k]) continue;
+            shown = true;
+            bool in_named_area = false;
+            for (const PlanArea& area : PLAN_AREAS)
+                if (area.first <= k && k <= area.last) in_named_area = carried(area).count(name) > 0;
+            EXPECT_TRUE(in_named_area) << name << " changes image byte " << k << ", in an area that does not name it";
+        }
+        EXPECT_EQ(shown, named.count(name) > 0) << name << (shown ? " is in the image, in no area" : " is named, never written");
+    });
+    for (const std::string& name : named) EXPECT_TRUE(variables.count(name)) << name << " is no model variable";
+}
 
-    // One row per variable: where its value must come from, and whether the two sides held
-    // different values, without which the row would prove nothing.
-    struct Row {
+// The radio's areas as it sent them, the plan's as its file holds them, whatever the bytes: the
+// model could hold neither the nibbles A to F nor a serial number's bytes after its end, and the
+// reserved bytes are the radio's bench's.
+TEST_F(PlanMergeTest, TheMergeKeepsEveryOwnByteAndTakesEveryPlanByte)
+{
+    struct Case {
         std::string name;
-        PlanSide side;
-        bool from_plan, from_radio, untouched, sides_differ;
+        std::vector<std::pair<int, std::uint8_t>> radio_bytes;   // patched into the radio's answer
+        unsigned seed;   // non-zero: every own byte of the radio and every plan byte random
+        std::int16_t dealer, factory;
     };
-    std::vector<Row> rows;
-#define KT58_ROW(part, type, name, ...)                                                                   \
-    rows.push_back({#name, plan_side(ModelPart::part), same_model_variable(after.name, plan.read.name),     \
-                    same_model_variable(after.name, radio.read.name), same_model_variable(after.name, before.name), \
-                    !same_model_variable(plan.read.name, radio.read.name)});
-    KT58_MODEL_VARIABLES(KT58_ROW)
-#undef KT58_ROW
-    for (const Row& row : rows) {
-        switch (row.side) {
-        case PlanSide::plan: EXPECT_TRUE(row.from_plan) << row.name << " must come from the plan"; break;
-        case PlanSide::radio: EXPECT_TRUE(row.from_radio) << row.name << " must come from the radio"; break;
-        case PlanSide::program: EXPECT_TRUE(row.untouched) << row.name << " must stay as it was"; break;
-        }
-        // The band of the two must agree; the program's variables are no part of either image.
-        if (row.side != PlanSide::program && row.name != "BAND") {
-            EXPECT_TRUE(row.sides_differ) << row.name << ": the fixture holds the same on both sides";
-        }
-    }
+    std::vector<Case> cases = {
+        {"squelch frequencies that are no BCD", {{HDR_SQFHI, 0xFF}, {HDR_SQFHI + 1, 0xFF}, {HDR_SQFLW, 0xFF}, {HDR_SQFLW + 1, 0xFF}}, 0, 0, 0},
+        {"a power table that is no BCD", {{HDR_TXPWR, 0xAB}, {HDR_TXPWR + 3, 0x9F}, {HDR_TPLLW + 3, 0xFF}}, 0, 1, 0},
+        {"reserved bytes the bench set", {{HDR_RSV0033, 0x12}, {HDR_RSV0034, 0xFE}}, 0, 0, 1},
+        {"a serial number with bytes after its end",
+         {{HDR_SERIAL + 3, 0}, {HDR_SERIAL + 4, 0x7F}, {HDR_SERIAL + 8, 0x1B}, {HDR_SERIAL + 9, 0xFF}}, 0, 0, 0},
+        {"an empty serial number with a byte after it", {{HDR_SERIAL, 0}, {HDR_SERIAL + 1, 'Z'}}, 0, 0, 0},
+    };
+    for (unsigned seed = 1; seed <= 24; ++seed)
+        cases.push_back({"random own area " + std::to_string(seed), {}, seed, static_cast<std::int16_t>(seed % 2), static_cast<std::int16_t>(seed % 3 == 0)});
 
-    // The image, byte by byte: the plan's radio form, with the radio's calibration and power table
-    // (22 to 50) and serial number (53 to 62), and the mode byte of the options (/P here).
-    reset_model();
-    a_plan();
-    DEALER = 1;
-    Image expected = encode_image(1);
-    std::memcpy(expected.data() + HDR_SQFHI, radio.image.data() + HDR_SQFHI, HDR_RSV0033 - HDR_SQFHI);
-    std::memcpy(expected.data() + HDR_SERIAL, radio.image.data() + HDR_SERIAL, SERIAL_LENGTH);
-    expected[IMG_SUM1] = image_sum(expected, 0, IMG_SUM1 - 1);
-    EXPECT_EQ(expected[HDR_MODE], MODE_DEALER);
-    EXPECT_EQ(out, expected);
+    const Image radio_base = image_of(a_calibrated_radio, 1), plan_base = image_of(a_plan, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image radio = radio_base, plan = plan_base;
+        // The radio reports its ROM version.
+        radio[HDR_ROMVER] = 0x01, radio[HDR_ROMVER + 1] = 0x11;
+        for (const auto& [offset, value] : c.radio_bytes) radio[offset] = value;
+        if (c.seed) {
+            std::mt19937 random(c.seed);
+            for (const PlanArea& area : PLAN_AREAS)
+                for (int k = area.first; k <= area.last; ++k) {
+                    if (area.side == PlanSide::radio) radio[k] = static_cast<std::uint8_t>(random());
+                    if (area.side == PlanSide::plan && k != IMG_HEADER) plan[k] = static_cast<std::uint8_t>(random());
+                }
+            for (int k = IMG_SUM1 + 1; k < IMG_SUM2; ++k) plan[k] = static_cast<std::uint8_t>(random());
+            // Of the band the radio is: a plan of the other band is refused.
+            plan[HDR_FLAGS] = static_cast<std::uint8_t>((plan[HDR_FLAGS] & 0x7F) | (radio[HDR_FLAGS] & 0x80));
+        }
+        radio[IMG_SUM1] = image_sum(radio, 0, IMG_SUM1 - 1);
+        fix_checksums(plan);
+        reset_model();
+        DEALER = c.dealer, FACTORY = c.factory;
+        const ModelSnapshot before = capture_model();
+        Image out(CLONE_SIZE, 0xEE);
+        ASSERT_EQ(plan_merge(plan.data(), radio.data(), out.data()).result, PlanMerge::ok);
+        EXPECT_EQ(model_differences(before, capture_model()), "");
+
+        const std::uint8_t mode = c.factory ? MODE_FACTORY : c.dealer ? MODE_DEALER : MODE_USER;
+        for (int k = 0; k < CLONE_SIZE; ++k) {
+            std::uint8_t expected = 0;
+            if (k < IMG_SUM1) {
+                for (const PlanArea& area : PLAN_AREAS) {
+                    if (k < area.first || k > area.last) continue;
+                    if (area.side == PlanSide::plan) expected = plan[k];
+                    if (area.side == PlanSide::radio) expected = radio[k];
+                }
+                if (k == HDR_MODE) expected = mode;
+            }
+            if (k == IMG_SUM1) expected = image_sum(out, 0, IMG_SUM1 - 1);
+            EXPECT_EQ(out[k], expected) << "image byte " << k;
+        }
+        // What the radio answers with afterwards: the ROM version is its own again.
+        plan_take_radio_fill(out.data(), radio.data());
+        EXPECT_EQ(slice(out, HDR_ROMVER, 2), slice(radio, HDR_ROMVER, 2));
+        EXPECT_EQ(image_fault(out.data(), 1), nullptr);
+    }
 }
 
 TEST_F(PlanMergeTest, ARefusedMergeChangesNothing)
 {
-    const Side uhf = side(a_calibrated_radio, 1);
-    const Side vhf = side([] { BAND = 1; std::strcpy(SERIAL, "VHF-7"); }, 1);
-    const Side plan = side(a_plan, 0);
-    Image bad_radio = uhf.image, bad_plan = plan.image;
+    const Image uhf = image_of(a_calibrated_radio, 1);
+    const Image vhf = image_of([] { BAND = 1; std::strcpy(SERIAL, "VHF-7"); }, 1);
+    const Image plan = image_of(a_plan, 0);
+    Image bad_radio = uhf, bad_plan = plan;
     ++bad_radio[IMG_SUM1];
     ++bad_plan[IMG_SUM2];
     struct Case {
@@ -175,9 +218,9 @@ TEST_F(PlanMergeTest, ARefusedMergeChangesNothing)
         PlanMerge result;
     };
     const Case cases[] = {
-        {"a VHF radio and a UHF plan", plan.image, vhf.image, PlanMerge::other_band},
-        {"a radio's answer with a wrong checksum", plan.image, bad_radio, PlanMerge::radio_corrupt},
-        {"a plan with a wrong standby checksum", bad_plan, uhf.image, PlanMerge::plan_corrupt},
+        {"a VHF radio and a UHF plan", plan, vhf, PlanMerge::other_band},
+        {"a radio's answer with a wrong checksum", plan, bad_radio, PlanMerge::radio_corrupt},
+        {"a plan with a wrong standby checksum", bad_plan, uhf, PlanMerge::plan_corrupt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
