@@ -20,7 +20,7 @@ DEB_BUILD ?= $(BUILD)/deb
 # change log.
 INSTALLED := kt58 $(notdir $(basename $(wildcard tools/*.cpp))) manpage changelog_gz
 
-.PHONY: all build run test bench fuzz soak lint clean deps install deb
+.PHONY: all build run test test-drivers bench fuzz soak lint clean deps install deb
 
 all: build
 
@@ -53,6 +53,12 @@ run: | deps
 test: | deps
 	$(call quiet_build)
 	@cd $(BUILD) && ctest --output-on-failure --progress -j$(JOBS) --timeout 300
+
+# The link on real serial drivers: Debian's kernel in QEMU with a 16550 UART and an FTDI USB
+# adapter wired to simulated radios (tests/drivers); needs ./.ci/deps install drivers.
+test-drivers: build
+	@./.ci/deps check drivers
+	python3 tests/drivers/drivers.py $(BUILD)
 
 fuzz: build
 	tests/fuzz/fuzz.sh all $(BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)

@@ -11,7 +11,8 @@ against:
 - encode and decode throughput, also against the time the serial line takes for one image;
 - the radio link's write and read time against the wire time, with tools/radiosim modelling the
   9600-baud line and a USB adapter's round trip on a pseudo-terminal, and the failures of 200 reads
-  and 200 writes with each timing (bench/link_bench.cpp);
+  and 200 writes with each timing (bench/link_bench.cpp), and kt58 --read-radio and --write-radio
+  as new processes against the wire time;
 - the file selector's listing of large directories of data files, and F3 with End to the last of
   100 000 names against `ls -1U` and with UTF-8 names against ASCII ones (bench/filesel_bench.cpp,
   where Google Benchmark is installed);
@@ -308,6 +309,52 @@ def link_figures(build):
                          capture_output=True, text=True).stdout
     for line in out.splitlines():
         print("  " + line)
+    fresh_process_figures(build)
+
+
+FRESH_RUNS = 7
+# The wire time of a read (the request, its echo and the image) and of a write (each byte and its
+# echo) at 9600 baud 8N2.
+READ_WIRE_S = (2 + RADIO_IMAGE_BYTES) * WIRE_SECONDS_PER_BYTE
+WRITE_WIRE_S = 2 * RADIO_IMAGE_BYTES * WIRE_SECONDS_PER_BYTE
+# --write-radio holds the port this long after the write, while the radio stores it
+# (shell/batch_call.h); the write's exchange is what comes before.
+RADIO_STORE_PAUSE_S = 2.0
+
+
+def fresh_process_figures(build):
+    """kt58 --read-radio and --write-radio as a technician runs them, each a new process that opens
+    the port, against the wire time; the median of FRESH_RUNS, beside F5's exchange above."""
+    import statistics
+    import tempfile
+    sim = subprocess.Popen([os.path.join(build, "radiosim"), "--line-rate"], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, text=True)
+    tty = sim.stdout.readline().strip()
+    try:
+        with tempfile.TemporaryDirectory() as tmp:
+            env = dict(os.environ, KT58_COM1=tty, KT58_COM2="/nonexistent/kt58-bench-port",
+                       KT58_BACKUP_DIR=os.path.join(tmp, "backups"))
+            env.pop("KT58_LINK_TIMING", None)
+            image = os.path.join(tmp, "radio.dat")
+            times = {"read": [], "write": []}
+            for i in range(FRESH_RUNS):
+                for what, argv in (("read", ["--read-radio", image]), ("write", ["--write-radio", image])):
+                    t0 = time.perf_counter()
+                    done = subprocess.run([os.path.join(build, "kt58"), *argv], env=env, capture_output=True)
+                    times[what].append(time.perf_counter() - t0)
+                    if done.returncode != 0:
+                        print("  fresh process: --%s-radio failed: %s" % (what, done.stderr.decode().strip()))
+                        return
+    finally:
+        sim.terminate()
+        sim.wait()
+    read_s, write_s = statistics.median(times["read"]), statistics.median(times["write"]) - RADIO_STORE_PAUSE_S
+    print("  a new process each time (kt58 --read-radio, --write-radio; median of %d, 9600-baud line):" % FRESH_RUNS)
+    print("    --read-radio  %6.1f ms / %5.1f ms of the line   ratio %.3f  (at most 1.05, as F5's read above)" % (
+        read_s * 1e3, READ_WIRE_S * 1e3, read_s / READ_WIRE_S))
+    print("    --write-radio %6.1f ms / %5.1f ms of the line   ratio %.3f  (its exchange, the 2 s the radio\n"
+          "                  takes to store it left out; at most 1.05)" % (
+        write_s * 1e3, WRITE_WIRE_S * 1e3, write_s / WRITE_WIRE_S))
 
 
 def file_selector_figures(build):

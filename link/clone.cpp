@@ -2,6 +2,8 @@
 // that shows them in the editor is settings/transfer.cpp.
 #include "link/clone.h"
 
+#include <algorithm>
+
 #include "link/pc98sys.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
@@ -36,12 +38,14 @@ bool await_byte(std::uint32_t from, bool (*expired)(std::uint32_t))
 // The radio goes on sending the answer to a read that was given up (at a time limit, or by a
 // program killed half way) for up to 0.4 s; the PC's one-byte receiver lost it, a Linux port
 // queues it. Everything waiting is dropped until the line has been quiet long enough, so that
-// the tail of an old answer is never taken for the new one.
+// the tail of an old answer is never taken for the new one. The quiet counts from when the port
+// can have passed a byte on: a UART's FIFO or a USB adapter holds bytes back (serial_hold_ms).
 void settle_line()
 {
     const std::int64_t start = clock_now_ms();
     std::int64_t quiet_since = start;
-    int quiet_ms = serial_unsent(COM_PORT) ? LINK_QUIET_AFTER_TRAFFIC_MS : LINK_QUIET_MS;
+    const int hold_ms = serial_hold_ms(COM_PORT);
+    int quiet_ms = LINK_QUIET_MS + hold_ms;
     for (;;) {
         std::uint16_t ready = 0;
         rs232c_len(ready);
@@ -50,7 +54,7 @@ void settle_line()
             std::uint8_t stale;
             rs232c_rx(stale);
             quiet_since = now;
-            quiet_ms = LINK_QUIET_AFTER_TRAFFIC_MS;
+            quiet_ms = std::max(LINK_QUIET_AFTER_TRAFFIC_MS, LINK_QUIET_MS + hold_ms);
         } else if (now - quiet_since >= quiet_ms) {
             return;
         }

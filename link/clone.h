@@ -15,12 +15,13 @@ using LinkProgress = void (*)(int bytes);
 bool clone_write_exchange(LinkProgress progress = nullptr);   // CLONEBUFF's radio form into the radio
 bool clone_read_exchange(LinkProgress progress = nullptr);    // the radio's radio form into CLONEBUFF
 
-// The quiet that proves no old answer is still on its way: about nine byte times at 9600 baud on
-// a line that was quiet from the start. Once old bytes came, or on a port just opened (whose
-// opening dropped what had come, perhaps the start of an answer to a program that ended half
-// way), 50 ms: longer than a USB adapter's latency timer holds bytes back and than a radio
-// ever pauses within an answer. The wait ends after LINK_SETTLE_MS in any case, the time of a
-// whole answer and that quiet.
+// The quiet that proves no old answer is still on its way: about nine byte times at 9600 baud,
+// plus the time the port's device may hold a byte back (none on a pseudo-terminal or a UART at
+// FIFO level 1, the latency timer of a USB adapter, which kt58 sets to 1 ms, a few characters on
+// a UART at a higher level; 40 ms on a device of a kind not known). Once old bytes came, 50 ms at
+// least: longer than a USB adapter's latency timer holds bytes back and than a radio ever pauses
+// within an answer. The wait ends after LINK_SETTLE_MS in any case, the time of a whole answer
+// and that quiet.
 constexpr int LINK_QUIET_MS = 10;
 constexpr int LINK_QUIET_AFTER_TRAFFIC_MS = 50;
 constexpr int LINK_SETTLE_MS = 500;

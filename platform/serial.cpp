@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "platform/environment.h"
 #include "platform/netport.h"
 #include "platform/portname.h"
+#include "platform/serial_facts.h"
 #include "platform/wait.h"
 
 namespace {
@@ -78,6 +80,31 @@ std::string refused_settings(const termios& want, const termios& got, long baud)
     return refused;
 }
 
+// How a device holds received bytes back: a number of characters (a UART's FIFO below its
+// trigger level) and a time (a USB adapter's latency timer); -1 ms: not known.
+struct Holding {
+    int chars = 0;
+    int ms = 0;
+};
+
+// A 16550's FIFO passes bytes on once the trigger level is reached, or after the time-out of
+// four characters with nothing new: a byte of a steady stream waits for the level's other
+// bytes, a lone byte for the time-out. A level that cannot be read counts as the highest, 14.
+// An FTDI adapter sends what it holds when its latency timer runs out (kt58 sets 1 ms), and the
+// USB host asks for it in the next frame of 1 ms.
+Holding holding_of(const SerialFacts& f)
+{
+    switch (f.kind) {
+    case SerialKind::pseudo_terminal: return {0, 0};
+    case SerialKind::onboard_uart: {
+        const int level = f.fifo_trigger < 0 ? 14 : f.fifo_trigger;
+        return {level <= 1 ? 0 : std::max(level - 1, 4), 0};
+    }
+    case SerialKind::usb_adapter: return {0, f.latency_ms < 0 ? -1 : f.latency_ms + 1};
+    default: return {0, -1};
+    }
+}
+
 // The driver's serial flags through the kernel.
 class KernelDriverFlags final : public SerialDriverFlags {
 public:
@@ -109,7 +136,7 @@ struct TtyFound {
 
 class TtyDevice final : public SerialDevice {
 public:
-    TtyDevice(int fd, const TtyFound& found) : fd_(fd), found_(found) {}
+    TtyDevice(int fd, const TtyFound& found, Holding holding) : fd_(fd), found_(found), holding_(holding) {}
     ~TtyDevice() override
     {
         // The port is given back as it was found, in the reverse order of open_tty: the
@@ -142,6 +169,7 @@ public:
         t.c_cc[VTIME] = 0;
         cfsetispeed(&t, speed_of(baud));
         cfsetospeed(&t, speed_of(baud));
+        char_us_ = (1 + data_bits + (parity == 'N' ? 0 : 1) + stop_bits) * 1'000'000L / baud;
         if (tcsetattr(fd_, TCSANOW, &t) != 0) return errno;
         // tcsetattr succeeds when the driver took any one of the settings: read them back.
         termios got{};
@@ -200,10 +228,17 @@ public:
 
     int poll_fd() const override { return fd_; }
     std::string refused() const override { return refused_; }
+    int hold_ms() const override
+    {
+        if (holding_.ms < 0) return SERIAL_UNKNOWN_HOLD_MS;
+        return holding_.ms + static_cast<int>((holding_.chars * char_us_ + 999) / 1000);
+    }
 
 private:
     int fd_;
     TtyFound found_;
+    Holding holding_;
+    long char_us_ = 1146;       // one character at the rate configured (9600 baud 8N2)
     std::string refused_;
 };
 
@@ -293,7 +328,8 @@ std::unique_ptr<SerialDevice> open_tty(const std::string& path, int& error)
     int flags = 0;
     if (DRIVER_FLAGS->get(fd, flags) == 0 && !(flags & ASYNC_LOW_LATENCY))
         found.set_low_latency = DRIVER_FLAGS->set(fd, flags | ASYNC_LOW_LATENCY) == 0;
-    return std::make_unique<TtyDevice>(fd, found);
+    // Looked at once the low-latency flag is set: an FTDI adapter's latency timer then reads 1 ms.
+    return std::make_unique<TtyDevice>(fd, found, holding_of(serial_facts(path)));
 }
 
 // A device path or a serial device server on the network, as the port's name says.
@@ -333,7 +369,6 @@ struct Port {
     std::deque<Received> ahead;           // received, not yet taken
     std::int64_t sent_us = 0;             // the last byte handed to the device
     std::int64_t taken_us = 0;            // arrival of the last byte taken
-    bool unsent = false;                  // opened, and nothing sent since
     bool lineless = false;                // no modem lines: DSR counts as on
     bool uncounted = false;               // the driver keeps no overrun count
     std::uint32_t overruns = 0;
@@ -352,7 +387,7 @@ void forget(Port& p)
     p.dev.reset();
     p.ahead.clear();
     p.unmarker.reset();
-    p.lineless = p.uncounted = p.overrun_pending = p.unsent = false;
+    p.lineless = p.uncounted = p.overrun_pending = false;
     p.overruns = 0;
 }
 
@@ -374,7 +409,6 @@ bool ensure_open(Port& p, int index)
         return false;
     }
     p.open_error = 0;
-    p.unsent = true;
     std::uint32_t count = 0;
     int e = p.dev->overruns(count);
     p.uncounted = e != 0;
@@ -540,7 +574,6 @@ std::uint16_t serial_send(int port, std::uint8_t byte)
         long n = p->dev->write(&byte, 1);
         if (n == 1) {
             p->sent_us = now_us();
-            p->unsent = false;
             return SER_TX_EMPTY | SER_TX_READY;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR) {
@@ -670,8 +703,8 @@ std::string serial_open_reason(int port)
 
 void serial_fault_refuse_cflag(unsigned bits) { FAULT_REFUSED_CFLAG = static_cast<tcflag_t>(bits); }
 
-bool serial_unsent(int port)
+int serial_hold_ms(int port)
 {
     Port* p = port_at(port);
-    return p && p->dev && p->unsent;
+    return p && p->dev ? p->dev->hold_ms() : SERIAL_UNKNOWN_HOLD_MS;
 }

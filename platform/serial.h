@@ -80,8 +80,11 @@ int serial_open_error(int port);
 std::string serial_refused_settings(int port);
 // The device has no modem lines (a pseudo-terminal): DSR counts as on. Known after a status.
 bool serial_lineless(int port);
-// The device was opened and nothing has been sent through it since.
-bool serial_unsent(int port);
+// The longest the port's device may hold a received byte back before a read can take it, in
+// milliseconds: SERIAL_UNKNOWN_HOLD_MS for a device of a kind not known (or not open).
+int serial_hold_ms(int port);
+// As long as the slowest USB adapter's latency timer (16 ms) and more.
+constexpr int SERIAL_UNKNOWN_HOLD_MS = 40;
 // Microseconds on a monotonic clock (the fake clock in tests): when the last byte was handed to
 // the device, and when the last byte taken had come in from it.
 std::int64_t serial_sent_us(int port);
@@ -141,6 +144,9 @@ public:
     virtual std::string refused() const { return {}; }
     // A network port's facts; null for any other device.
     virtual const SerialNetFacts* network() const { return nullptr; }
+    // The longest a received byte may wait in the device (a UART's FIFO, a USB adapter) before a
+    // read can take it, in milliseconds.
+    virtual int hold_ms() const { return SERIAL_UNKNOWN_HOLD_MS; }
 };
 
 // Opens the device at path; on failure returns nullptr with error set to the errno value.

@@ -1,6 +1,7 @@
 // kt58 --check-link: the first thing to run when a radio will not talk. One line each: which
 // device, what it is, whether it opens, whether the interface box is there, how one read goes and
 // what that means for the time limits. Nothing is sent but the read request.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,8 @@ constexpr double EXACT_WRITE_S = 1.0;
 constexpr double TICK_MS = 65536.0 * 1000.0 / 1193182.0;
 // A network port's round trip beyond this, with the radio's own few milliseconds, is the server's.
 constexpr double NET_HINT_MS = 15.0;
+// One character at 9600 baud 8N2: 11 bits.
+constexpr double LINE_CHAR_US = 11e6 / 9600;
 
 // What the read exchange showed, byte by byte.
 struct Measured {
@@ -35,6 +38,7 @@ struct Measured {
     std::int64_t last_us = 0;    // arrival of the byte before
     std::int64_t gap_sum_us = 0, gap_max_us = 0;
     int gaps = 0;
+    std::vector<std::int64_t> arrivals_us;   // the request's echo, then each data byte
 };
 Measured MEASURED;
 
@@ -42,6 +46,7 @@ void measure(int done)
 {
     radio_progress_show(done);
     const std::int64_t at = serial_taken_arrival_us(COM_PORT);
+    MEASURED.arrivals_us.push_back(at);
     if (done == 0) {
         MEASURED.echo_us = at - serial_sent_us(COM_PORT);
     } else {
@@ -83,14 +88,17 @@ std::string user_name()
     return user && !user->empty() ? *user : "$USER";
 }
 
-// The device line; false when the path is nothing a radio can be behind.
-bool report_device(const Report& r, const SerialFacts& f)
+// The device line; false when the path is nothing a radio can be behind. `found` is what the
+// adapter's latency timer was before this program opened the port (f: while it has it open).
+bool report_device(const Report& r, const SerialFacts& f, int found_latency_ms)
 {
     switch (f.kind) {
     case SerialKind::usb_adapter: {
         std::string text = "USB serial adapter " + f.name;
         if (!f.driver.empty()) text += ", driver " + f.driver;
         if (f.latency_ms >= 0) text += ", latency timer " + std::to_string(f.latency_ms) + " ms";
+        if (f.latency_ms >= 0 && found_latency_ms >= 0 && found_latency_ms != f.latency_ms)
+            text += " while kt58 has the port (" + std::to_string(found_latency_ms) + " ms otherwise)";
         r.line("device", text);
         if (f.latency_ms > 1)
             r.line("hint", "1 ms answers sooner: echo 1 | sudo tee /sys/bus/usb-serial/devices/" + f.name + "/latency_timer");
@@ -294,10 +302,31 @@ std::string fixed(double value, int decimals)
     return text;
 }
 
+// The round trip of one byte of a write: a lone byte, with nothing behind it. The request's echo
+// is one when it came by itself (or with the whole answer at once, from a radio without a line
+// between). A port that passes bytes on in groups (a UART's FIFO above level 1) handed it on
+// only with the data behind it, which kept coming at the line's pace; a lone byte waits instead
+// as long as the answer's last bytes waited: their arrival against when they were on the line
+// at the latest, which each earlier byte's arrival bounds at that pace. Out and back at that
+// pace, then that wait.
+double lone_round_trip_us(const Measured& m)
+{
+    const std::vector<std::int64_t>& at = m.arrivals_us;
+    if (at.size() < 3 || at[0] != at[1] || at.back() == at[1]) return static_cast<double>(m.echo_us);
+    const std::size_t last = at.size() - 1;
+    // The groups make the pace measured from the first group a little quicker than the line's.
+    double pace_us = static_cast<double>(at[last] - at[1]) / static_cast<double>(last - 1);
+    if (pace_us > 0.8 * LINE_CHAR_US) pace_us = std::max(pace_us, LINE_CHAR_US);
+    double on_line_us = static_cast<double>(at[last]);
+    for (std::size_t j = 1; j < last; ++j)
+        on_line_us = std::min(on_line_us, static_cast<double>(at[j]) + static_cast<double>(last - j) * pace_us);
+    return 2 * pace_us + (static_cast<double>(at[last]) - on_line_us);
+}
+
 // The write's time on this port against exact timing's limit, and the timing in force.
 void report_timing(const Report& r, const Measured& m)
 {
-    const double round_trip_ms = static_cast<double>(m.echo_us) / 1000.0;
+    const double round_trip_ms = lone_round_trip_us(m) / 1000.0;
     // ser2net passes received bytes on in bursts, up to 20 ms late, unless told otherwise.
     if (m.bytes >= 0 && round_trip_ms > NET_HINT_MS && serial_network_facts(COM_PORT).network)
         r.line("hint", "a server that gathers received bytes before it sends them slows every echo: for ser2net put "
@@ -332,10 +361,21 @@ int run_check_link(const BatchCall& call)
                        (named && !named->empty() ? std::string("from ") + variable : std::string("the default")) + ")");
     PortName name;
     port_name_parse(path, name);
-    const SerialFacts facts = name.kind == PortKind::device ? serial_facts(path) : SerialFacts{};
-    const bool reachable = name.kind == PortKind::device
-                               ? (report_device(r, facts) || facts.kind == SerialKind::missing) && report_port(r, facts, path, variable)
-                               : report_network(r, name);
+    bool reachable = false;
+    if (name.kind == PortKind::device) {
+        SerialFacts facts = serial_facts(path);
+        const int found_latency_ms = facts.latency_ms;
+        // Opening an FTDI adapter sets its latency timer to 1 ms: the report gives the timer the
+        // exchange runs with.
+        if (facts.kind == SerialKind::usb_adapter) {
+            rs232c_init_on();
+            if (serial_open_error(COM_PORT) == 0) facts = serial_facts(path);
+        }
+        reachable = (report_device(r, facts, found_latency_ms) || facts.kind == SerialKind::missing) &&
+                    report_port(r, facts, path, variable);
+    } else {
+        reachable = report_network(r, name);
+    }
     if (!reachable) {
         rs232c_close_port();
         return 1;

@@ -489,20 +489,28 @@ TEST_F(CloneTest, ReadDataHasTwoSecondsFromTheEchoWithEitherTiming)
 
 TEST_F(CloneTest, AnOldAnswerStillArrivingIsDroppedBeforeTheExchange)
 {
-    // The tail of an answer to a read given up: a byte every 1.2 ms for 300 ms, then silence.
-    // The exchange starts once the line has been quiet: 10 ms on a port in use, 50 ms after old
-    // bytes or on a port just opened; a line that never goes quiet holds it back 500 ms at most.
+    // The tail of an answer to a read given up: a byte every 1.2 ms for 300 ms (or, through a
+    // UART's FIFO at level 14, fourteen at once every 16.8 ms), then silence. The exchange
+    // starts once the line has been quiet for LINK_QUIET_MS and what the device may hold back,
+    // on a port in use as on one just opened; 50 ms at least after old bytes; a line that never
+    // goes quiet holds it back 500 ms at most.
     struct Case {
         const char* name;
         bool in_use;                  // an exchange went before on the open port
+        int hold_ms;                  // what the device may hold a byte back
         int tail_bytes;
+        int chunk;                    // bytes handed on together
         std::int64_t first_byte_ms;   // when the exchange's first byte goes out
     };
     const Case cases[] = {
-        {"a quiet line on a port in use", true, 0, LINK_QUIET_MS},
-        {"a quiet line on a port just opened", false, 0, LINK_QUIET_AFTER_TRAFFIC_MS},
-        {"the tail of an answer", true, 250, 299 + LINK_QUIET_AFTER_TRAFFIC_MS},
-        {"a line that never goes quiet", true, 5000, LINK_SETTLE_MS},
+        {"a pseudo-terminal just opened", false, 0, 0, 1, LINK_QUIET_MS},
+        {"an FTDI adapter at 1 ms, in use", true, 2, 0, 1, LINK_QUIET_MS + 2},
+        {"a device of a kind not known, just opened", false, SERIAL_UNKNOWN_HOLD_MS, 0, 1,
+         LINK_QUIET_MS + SERIAL_UNKNOWN_HOLD_MS},
+        {"the tail of an answer", true, 0, 250, 1, 299 + LINK_QUIET_AFTER_TRAFFIC_MS},
+        {"the tail through a FIFO at level 14", false, 15, 252, 14, 302 + LINK_QUIET_AFTER_TRAFFIC_MS},
+        {"the tail, a device that holds bytes long", false, 60, 248, 8, 297 + LINK_QUIET_MS + 60},
+        {"a line that never goes quiet", true, 0, 5000, 1, LINK_SETTLE_MS},
     };
     const Image image = programmed_radio_form();
     for (bool write : {false, true}) {
@@ -510,12 +518,15 @@ TEST_F(CloneTest, AnOldAnswerStillArrivingIsDroppedBeforeTheExchange)
             SCOPED_TRACE(std::string(write ? "write: " : "read: ") + c.name);
             clock_use_fake(true);
             radio.reset();
+            radio.hold_ms = c.hold_ms;
             radio.answer_with(image.data());
             if (c.in_use) {
                 ASSERT_EQ(immediate_read(), "ok");
             }
             const std::int64_t start = clock_now_ms();
-            for (int i = 0; i < c.tail_bytes; ++i) radio.sim.out.push_back({(start * 1000 + i * 1200) * 1000, 0x5A, -1});
+            // Each byte of a chunk comes when its chunk's last one has come.
+            for (int i = 0; i < c.tail_bytes; ++i)
+                radio.sim.out.push_back({(start * 1000 + (i / c.chunk * c.chunk + c.chunk - 1) * 1200) * 1000, 0x5A, -1});
             std::int64_t first_at = -1;
             const long before = static_cast<long>(radio.sim.received.size());
             radio.on_receive = [&first_at, before](long n) { if (n == before + 1) first_at = clock_now_ms(); };

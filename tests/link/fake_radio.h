@@ -11,6 +11,7 @@
 //     EXPECT_EQ(radio.written(), expected_radio_form);
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -35,6 +36,10 @@ public:
     long vanish_after = -1;      // EIO on everything once the PC has sent this many bytes
     bool tx_stuck = false;       // the transmitter never takes a byte
     std::string refused;         // settings the driver does not keep, in words
+    int hold_ms = SERIAL_UNKNOWN_HOLD_MS;   // how long the device may hold a byte back
+    // A 16550's receive FIFO at this trigger level: bytes are passed on once that many have come,
+    // or once four characters' time has gone by after the last one (1: each byte at once).
+    int fifo_level = 1;
     // Line errors on bytes the radio sends, by their index (the request's echo is 0, the first
     // data byte of the answer 1; during a write, echo i is index i): SER_FRAMING, SER_BREAK or
     // SER_OVERRUN.
@@ -43,6 +48,8 @@ public:
     // number received so far including it (a test types keys here, changes a fault for this
     // byte, or pulls the plug).
     std::function<void(long count)> on_receive;
+    // Run at each open that succeeds (a test changes what the kernel shows of the port here).
+    std::function<void()> on_open;
 
     // What the editor did to the port.
     int opens = 0;
@@ -63,6 +70,7 @@ public:
                 return nullptr;
             }
             ++opens;
+            if (on_open) on_open();
             return std::make_unique<Device>(*this);
         });
     }
@@ -80,8 +88,11 @@ public:
         vanish_after = -1;
         tx_stuck = false;
         refused.clear();
+        hold_ms = SERIAL_UNKNOWN_HOLD_MS;
+        fifo_level = 1;
         line_errors.clear();
         on_receive = nullptr;
+        on_open = nullptr;
         opens = configures = 0;
         path.clear();
         dtr = rts = false;
@@ -129,6 +140,7 @@ private:
                 return -1;
             }
             const std::int64_t now = now_ns();
+            if (fifo_passes_at(now) > now) return 0;
             std::size_t n = 0;
             // Room for a byte with its mark.
             while (n + 3 <= size && !r_.sim.out.empty() && r_.sim.out.front().due_ns <= now) {
@@ -190,16 +202,39 @@ private:
         }
 
         std::string refused() const override { return r_.refused; }
+        int hold_ms() const override { return r_.hold_ms; }
 
         long ms_to_next_event() const override
         {
-            const std::int64_t due = r_.sim.next_due();
+            std::int64_t due = r_.sim.next_due();
             if (due < 0 || r_.sim.hung_up) return -1;
+            if (r_.fifo_level > 1) due = std::max(due, fifo_passes_at(now_ns()));
             const std::int64_t left = due - now_ns();
             return left <= 0 ? 0 : static_cast<long>((left + 999'999) / 1'000'000);
         }
 
     private:
+        static constexpr std::int64_t FIFO_TIMEOUT_NS = 4 * SIM_BYTE_NS;
+
+        // When the FIFO may pass on what has come by `now`: at once at the trigger level, else four
+        // characters after the last byte; a byte coming before then is a moment to look again.
+        std::int64_t fifo_passes_at(std::int64_t now) const
+        {
+            if (r_.fifo_level <= 1) return now;
+            int come = 0;
+            std::int64_t last = -1, next = -1;
+            for (const SimByte& b : r_.sim.out) {
+                if (b.due_ns > now) {
+                    next = b.due_ns;
+                    break;
+                }
+                ++come, last = b.due_ns;
+            }
+            if (come == 0 || come >= r_.fifo_level) return now;
+            const std::int64_t timeout = last + FIFO_TIMEOUT_NS;
+            return next >= 0 ? std::min(next, timeout) : timeout;
+        }
+
         FakeRadio& r_;
     };
 };

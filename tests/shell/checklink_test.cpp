@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,6 +122,64 @@ TEST_F(CheckLink, AGoodRadioThroughAUsbAdapter)
                                     "exact timing allows");
     EXPECT_EQ(line(out, "timing"), "exact (KT58_LINK_TIMING=exact): a write must end 1.0 s after its start, and about "
                                    "2 % of reads fail at random here; unset it for tolerant timing");
+}
+
+TEST_F(CheckLink, AWriteIsEstimatedFromALoneBytesRoundTrip)
+{
+    // At the line's rate through a 16550's FIFO. At level 8 the request's echo comes only with
+    // the seven data bytes behind it, about 11 ms after the request, while each echo of a write
+    // comes alone and waits for the FIFO's time-out of four characters instead: 2 x 1.15 ms on
+    // the line and 4.58 ms. At level 1 the request's echo is a lone byte's. The estimate holds
+    // against a write through the same port.
+    for (int level : {8, 1}) {
+        SCOPED_TRACE(level);
+        FakeSysfs tree;
+        tree.onboard_uart("1:5", "ttyS1", std::to_string(level));
+        a_new_radio(0);
+        radio.sim.line_rate = true;
+        radio.fifo_level = level;
+        EXPECT_EQ(run({"--check-link"}), 0) << out;
+        const std::string verdict = line(out, "verdict");
+        const std::size_t of = verdict.find("round trips of ");
+        ASSERT_NE(of, std::string::npos) << verdict;
+        const double estimate_ms = std::stod(verdict.substr(of + 15));
+        const double echo_ms = std::stod(line(out, "read").substr(std::string("request echoed after ").size()));
+
+        encode_clone(CLONEBUFF, 1);
+        const std::int64_t start = clock_now_ms();
+        ASSERT_TRUE(clone_write_exchange());
+        const double write_ms = static_cast<double>(clock_now_ms() - start) / CLONE_RADIO_SIZE;
+        EXPECT_NEAR(estimate_ms, write_ms, 0.1 * write_ms) << verdict;
+        if (level == 8) {
+            EXPECT_GT(echo_ms, 1.3 * write_ms) << "the request's echo would have said too much";
+        }
+    }
+}
+
+TEST_F(CheckLink, TheLatencyTimerIsTheOneTheExchangeRunsWith)
+{
+    // Opening an FTDI adapter with the low-latency flag sets its timer to 1 ms; one whose driver
+    // refuses keeps its own, which the hint is for.
+    for (const char* while_open : {"1", "16"}) {
+        SCOPED_TRACE(while_open);
+        FakeSysfs tree;
+        tree.usb_adapter("1:5", "ttyUSB0", "ftdi_sio", "16");
+        a_new_radio();
+        radio.on_open = [&tree, while_open] {
+            std::ofstream(tree.root + "/devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/ttyUSB0/latency_timer") << while_open;
+        };
+        EXPECT_EQ(run({"--check-link"}), 0) << out;
+        const std::vector<std::string> got = lines_of(out);
+        ASSERT_GE(got.size(), 3u);
+        if (std::string(while_open) == "1") {
+            EXPECT_EQ(got[1].substr(10), "USB serial adapter ttyUSB0, driver ftdi_sio, latency timer 1 ms while kt58 has the "
+                                         "port (16 ms otherwise)");
+            EXPECT_EQ(got[2].substr(0, 5), "open:");
+        } else {
+            EXPECT_EQ(got[1].substr(10), "USB serial adapter ttyUSB0, driver ftdi_sio, latency timer 16 ms");
+            EXPECT_EQ(got[2].substr(0, 5), "hint:");
+        }
+    }
 }
 
 TEST_F(CheckLink, WhatEachKindOfPortIs)
