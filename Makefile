@@ -48,11 +48,11 @@ run: | deps
 	$(call quiet_build,--target kt58)
 	@./$(BUILD)/kt58 $(ARGS)
 
-# On a terminal ctest shows one line that it updates; failures are shown in full, and its
-# summary comes last.
+# On a terminal the tests show one line that is updated, cut to the terminal's width
+# (tests/ctest_progress.py); failures are shown in full, and ctest's summary comes last.
 test: | deps
 	$(call quiet_build)
-	@cd $(BUILD) && ctest --output-on-failure --progress -j$(JOBS) --timeout 300
+	@cd $(BUILD) && python3 $(CURDIR)/tests/ctest_progress.py ctest --output-on-failure --progress -j$(JOBS) --timeout 300
 
 # The link on real serial drivers: Debian's kernel in QEMU with a 16550 UART and an FTDI USB
 # adapter wired to simulated radios (tests/drivers); needs ./.ci/deps install drivers.
@@ -82,7 +82,7 @@ install: | deps
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
 
 # The Debian package kt58_VERSION_ARCH.deb in DEB_DIR, for /usr; lintian checks it where it is
-# installed. cpack and lintian keep their temporary files in DEB_TMP: lintian leaves a database
+# installed, in its pedantic profile. cpack and lintian keep their temporary files in DEB_TMP: lintian leaves a database
 # file (mldbm-elf-*) behind on every run, which would otherwise pile up in /tmp.
 DEB_TMP = $(abspath $(DEB_BUILD))/tmp
 deb: | deps
@@ -93,7 +93,7 @@ deb: | deps
 	cd $(DEB_BUILD) && TMPDIR=$(DEB_TMP) cpack -G DEB -B $(abspath $(DEB_BUILD))/package
 	@mkdir -p $(DEB_DIR)
 	cp $(DEB_BUILD)/package/kt58_*.deb $(DEB_DIR)/
-	@if command -v lintian >/dev/null; then TMPDIR=$(DEB_TMP) lintian $(DEB_BUILD)/package/kt58_*.deb; \
+	@if command -v lintian >/dev/null; then TMPDIR=$(DEB_TMP) lintian --pedantic --display-info $(DEB_BUILD)/package/kt58_*.deb; \
 	else echo "lintian is not installed: the package was not checked (sudo apt-get install lintian)"; fi
 
 clean:

@@ -23,6 +23,9 @@ against:
 - the radio link through ser2net on 127.0.0.1, RFC 2217 and raw TCP, beside a local port, with
   the radio's side adding 0, 4 and 20 ms to each round trip (bench/net_bench.py).
 
+Each figure that has a limit is printed with "ok" or "OVER" beside it (bench/verdict.py); the bench
+exits 1 when one is over.
+
 Usage: bench.py BUILD_DIR (the editor is BUILD_DIR/kt58, the helper BUILD_DIR/kt58_bench)."""
 
 import fcntl
@@ -41,6 +44,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fleet_bench  # noqa: E402
 import import_bench  # noqa: E402
 import net_bench  # noqa: E402
+import verdict  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 # 9600 baud, 8 data bits, no parity, 2 stop bits: 11 bit times per byte.
@@ -195,6 +199,7 @@ def main():
     file_selector_figures(build)
     fleet_bench.print_figures(build)
     import_bench.print_figures(build)
+    sys.exit(verdict.report())
 
 
 STARTUP_RUNS = 300
@@ -307,6 +312,7 @@ def link_figures(build):
     print("Radio link (tools/radiosim on a pseudo-terminal)")
     out = subprocess.run([os.path.join(build, "link_bench"), os.path.join(build, "radiosim")], check=True,
                          capture_output=True, text=True).stdout
+    verdict.take_output(out, "radio link")
     for line in out.splitlines():
         print("  " + line)
     fresh_process_figures(build)
@@ -386,11 +392,11 @@ def file_selector_figures(build):
         if not utf8 and files in ls:
             ratio = ms / ls[files]
             print("  %-28s %8.2f ms for %s files: %.2f times ls -1U (at most 1.5) %s" % (
-                "F3 and End to the last name:", ms, files, ratio, "ok" if ratio <= 1.5 else "OVER"))
+                "F3 and End to the last name:", ms, files, ratio, verdict.within(ratio, 1.5, "F3 and End against ls -1U")))
         elif utf8 and (files, False) in selector:
             ratio = ms / selector[(files, False)]
             print("  %-28s %8.2f ms for %s files: %.2f times the ASCII names (at most 1.1) %s" % (
-                "the same, UTF-8 names:", ms, files, ratio, "ok" if ratio <= 1.1 else "OVER"))
+                "the same, UTF-8 names:", ms, files, ratio, verdict.within(ratio, 1.1, "UTF-8 names against ASCII")))
 
 
 if __name__ == "__main__":

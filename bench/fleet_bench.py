@@ -20,6 +20,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import verdict  # noqa: E402
+
 # 9600 baud, 8 data bits, no parity, 2 stop bits: 11 bit times per character.
 CHAR_S = 11 / 9600
 READ_S = (2 + 353) * CHAR_S      # the request, its echo and the image
@@ -109,8 +112,9 @@ def figures(build):
 def print_figures(build):
     print("Fleet programming (--program-radio, tools/radiosim at the line rate, median of %d)" % ROUNDS)
     one, fleet, shown = figures(build)
-    print("  %-28s %6.3f (%.2f s against %.2f s; at most %.2f)" % (
-        "%d radios against one:" % FLEET, fleet / one, fleet, one, FLEET_LIMIT))
+    print("  %-28s %6.3f %s (%.2f s against %.2f s; at most %.2f)" % (
+        "%d radios against one:" % FLEET, fleet / one, verdict.within(fleet / one, FLEET_LIMIT, "fleet against one port"),
+        fleet, one, FLEET_LIMIT))
     print("  %-28s %6.3f (%.2f s against %.2f s: read, write, store, read back)" % (
         "one port against the wire:", one / PORT_WIRE_S, one, PORT_WIRE_S))
     # One line of at most 80 bytes and its cursor sequences, rewritten when a count or the tenth

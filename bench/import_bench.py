@@ -15,6 +15,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import verdict  # noqa: E402
+
 ROWS = 10000
 ROUNDS = 30
 HEADER = ("Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,RxDtcsCode,"
@@ -65,8 +68,9 @@ def print_figures(build):
         ROWS, size / 1e6, imported[0] * 1000, imported[1] * 1000))
     print("  --export-csv of one data file:                       %6.2f ms CPU, %6.2f ms wall" % (
         exported[0] * 1000, exported[1] * 1000))
-    print("  import against export:                               %6.2f in CPU time (at most 3), %.2f in wall time" % (
-        imported[0] / exported[0], imported[1] / exported[1]))
+    ratio = imported[0] / exported[0]
+    print("  import against export:                               %6.2f in CPU time (at most 3) %s, %.2f in wall time" % (
+        ratio, verdict.within(ratio, 3, "import against export"), imported[1] / exported[1]))
 
 
 if __name__ == "__main__":

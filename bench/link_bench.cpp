@@ -2,7 +2,8 @@
 // default timing unless said otherwise:
 // - radiosim modelling the 9600-baud 8N2 line and a USB adapter's round trip (--echo-delay 1 and
 //   4): the write time against the line's own plus the adapter's (0.809 s + 353 x delay) and the
-//   read time against the line's 0.407 s, and the share of the editor's CPU time;
+//   read time against the line's 0.407 s plus one delay (the request's echo), and the share of the
+//   editor's CPU time;
 // - without the line model, what an exchange costs the editor beyond the line;
 // - 200 reads and 200 writes at the line rate with each timing: how many failed.
 //
@@ -99,6 +100,9 @@ template <typename F> Run measure(F exchange)
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return {wall, cpu_seconds() - c0, ok};
 }
+
+// Beside a figure that has a limit: "ok", or "OVER", which make bench counts.
+const char* within(double value, double most) { return value <= most ? "ok" : "OVER"; }
 
 double median(std::vector<double> v)
 {
@@ -271,13 +275,15 @@ int main(int argc, char** argv)
 
     std::printf("radio link against radiosim on a pseudo-terminal (median of %d%s), default timing:\n", ROUNDS,
                 pinned ? ", each editor and its radiosim on one CPU" : "");
-    std::printf("  9600-baud line and a USB adapter's round trip modelled:\n");
+    std::printf("  9600-baud line and a USB adapter's round trip modelled (each ratio at most 1.05):\n");
     for (const Adapter& a : adapters) {
-        const double write_line = WRITE_LINE_S + 353 * a.delay_ms / 1000.0;
-        std::printf("    --echo-delay %d: write %6.1f ms / %6.1f ms  ratio %.3f; read %5.1f ms / %5.1f ms  ratio %.3f"
-                    "  (each at most 1.05)\n",
-                    a.delay_ms, a.figures.write_wall * 1e3, write_line * 1e3, a.figures.write_wall / write_line,
-                    a.figures.read_wall * 1e3, READ_LINE_S * 1e3, a.figures.read_wall / READ_LINE_S);
+        // A write waits for the adapter at every byte's echo, a read once, for the request's echo.
+        const double delay_s = a.delay_ms / 1000.0;
+        const double write_line = WRITE_LINE_S + 353 * delay_s, read_line = READ_LINE_S + delay_s;
+        const double write_ratio = a.figures.write_wall / write_line, read_ratio = a.figures.read_wall / read_line;
+        std::printf("    --echo-delay %d: write %6.1f ms / %6.1f ms  ratio %.3f %s; read %5.1f ms / %5.1f ms  ratio %.3f %s\n",
+                    a.delay_ms, a.figures.write_wall * 1e3, write_line * 1e3, write_ratio, within(write_ratio, 1.05),
+                    a.figures.read_wall * 1e3, read_line * 1e3, read_ratio, within(read_ratio, 1.05));
         if (a.figures.failures) std::printf("      %d runs failed and were repeated\n", a.figures.failures);
     }
     std::printf("  9600-baud line alone:\n");
@@ -285,16 +291,17 @@ int main(int argc, char** argv)
                 line.write_wall / WRITE_LINE_S);
     std::printf("    read   %6.1f ms  / %5.1f ms of the line   ratio %.3f\n", line.read_wall * 1e3, READ_LINE_S * 1e3,
                 line.read_wall / READ_LINE_S);
-    std::printf("    editor CPU / wall: write %.1f %%, read %.1f %%  (no spinning: under 5 %%)\n", line.write_cpu * 100,
-                line.read_cpu * 100);
+    std::printf("    editor CPU / wall: write %.1f %%, read %.1f %%  (no spinning: at most 5 %%) %s\n", line.write_cpu * 100,
+                line.read_cpu * 100, within(std::max(line.write_cpu, line.read_cpu), 0.05));
     std::printf("  no line model (the radio answers at once):\n");
-    std::printf("    write  %6.2f ms, read %6.2f ms per exchange  (the editor's overhead and the 10 ms of quiet\n"
-                "    before each exchange: under 30 ms)\n",
-                fast.write_wall * 1e3, fast.read_wall * 1e3);
+    std::printf("    write  %6.2f ms %s, read %6.2f ms %s per exchange  (the editor's overhead and the 10 ms of\n"
+                "    quiet before each exchange: at most 30 ms)\n",
+                fast.write_wall * 1e3, within(fast.write_wall, 0.030), fast.read_wall * 1e3, within(fast.read_wall, 0.030));
     std::printf("    editor CPU / wall: write %.1f %%, read %.1f %%\n", fast.write_cpu * 100, fast.read_cpu * 100);
     std::printf("  %d exchanges of each kind back to back at the line rate, failed:\n", TRIES);
     for (int i = 0; i < 4; i += 2)
         std::printf("    %-8s %3d reads, %3d writes%s\n", counts[i].timing, failed[i], failed[i + 1],
-                    i == 0 ? "  (must be 0)" : "  (reads: about 4 %, the one-tick limit of the request's echo)");
+                    i == 0 ? (failed[0] == 0 && failed[1] == 0 ? "  (must be 0) ok" : "  (must be 0) OVER")
+                           : "  (reads: about 4 %, the one-tick limit of the request's echo)");
     return 0;
 }

@@ -17,6 +17,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from network import Ser2net  # noqa: E402
 from test_radio_link import RadioSim  # noqa: E402
 
+sys.path.insert(0, HERE)
+import verdict  # noqa: E402
+
 CHAR_S = 11 / 9600
 WRITE_LINE_S = 2 * 353 * CHAR_S
 READ_LINE_S = (2 + 353) * CHAR_S
@@ -51,9 +54,12 @@ def figures(build):
                     print("  --echo-delay %2d  %-11s an exchange failed" % (delay, what))
                     continue
                 write, read, failed = t
-                print("  --echo-delay %2d  %-11s write %7.1f / %7.1f ms  ratio %.3f;  read %5.1f / %5.1f ms  ratio %.3f%s" % (
-                    delay, what, write * 1e3, write_line * 1e3, write / write_line, read * 1e3, read_line * 1e3,
-                    read / read_line, "  (%d runs failed and were repeated)" % failed if failed else ""))
+                name = "%s --echo-delay %d" % (what, delay)
+                print("  --echo-delay %2d  %-11s write %7.1f / %7.1f ms  ratio %.3f %s;  read %5.1f / %5.1f ms  ratio %.3f %s%s" % (
+                    delay, what, write * 1e3, write_line * 1e3, write / write_line,
+                    verdict.within(write / write_line, 1.05, name + " write"), read * 1e3, read_line * 1e3,
+                    read / read_line, verdict.within(read / read_line, 1.05, name + " read"),
+                    "  (%d runs failed and were repeated)" % failed if failed else ""))
 
 
 if __name__ == "__main__":

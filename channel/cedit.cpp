@@ -144,11 +144,6 @@ void restore_channel()
     dsp_chline(CMDY);
 }
 
-void reset_ch_freq()
-{
-    for (auto& ch : CHDATA) ch.rxf = ch.txf = FQDEF[BAND];
-}
-
 void cedit()
 {
     CMDY = 0;

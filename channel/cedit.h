@@ -6,4 +6,3 @@ void cedit();
 int chdata_skip(int col, int row);
 void cursor_help();
 void restore_channel();
-void reset_ch_freq();

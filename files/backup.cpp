@@ -32,8 +32,8 @@ std::string serial_for_name(const std::uint8_t* image)
 void make_dirs(const std::string& dir)
 {
     for (std::size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1))
-        fs_make_dir(dir.substr(0, slash));
-    fs_make_dir(dir);
+        fs_make_dir(dir.substr(0, slash), 0700);
+    fs_make_dir(dir, 0700);
 }
 
 std::string state_dir()

@@ -14,7 +14,9 @@ std::string backup_dir();
 // $XDG_STATE_HOME/kt58, else ~/.local/state/kt58; "" when there is nowhere.
 std::string state_dir();
 
-// Makes dir and every directory above it that is missing (failures show at the first write).
+// Makes dir and every directory above it that is missing (failures show at the first write),
+// each one the owner's alone (0700), as XDG has state directories made: backups hold customers'
+// programming.
 void make_dirs(const std::string& dir);
 
 // Keeps the radio form of an image (CLONE_RADIO_SIZE bytes, as received, checked or not) as a

@@ -1,11 +1,42 @@
 // Image files: one file-form clone image, nothing before or after it.
 #include "files/image_file.h"
 
+#include <cstring>
 #include <ctime>
 
 #include "platform/clock.h"
 #include "radio/model.h"
 #include "radio/trans.h"
+
+const char* const FILE_NOT_PLAIN = "not a plain file (devices and pipes are not read)";
+const char* const IMAGE_WRONG_SIZE = "not a data file: a data file is exactly 402 bytes, this one has ";
+
+std::string file_read_reason(int error)
+{
+    return error ? std::string("cannot be read: ") + std::strerror(error) : "cannot be read";
+}
+
+std::string file_open_reason(const std::string& path, FsError error, bool data_file)
+{
+    // The file layer does not open a directory as a file and answers "not found", as the PC did;
+    // a technician who named one is told what it is.
+    if (error == FsError::not_found && !fs_is_directory(path)) return "no such file";
+    if (error == FsError::not_found && data_file) return "a directory, not a data file";
+    return file_read_reason(fs_last_read_errno());
+}
+
+std::string image_file_fault(const std::string& path, std::uint8_t* image)
+{
+    ImageReadDetail how;
+    switch (read_image_file(path, image, &how)) {
+    case ImageRead::ok: return "";
+    case ImageRead::cannot_open: return file_open_reason(path, how.error);
+    case ImageRead::wrong_size: break;
+    }
+    if (how.length < 0) return FILE_NOT_PLAIN;
+    if (how.length == CLONE_SIZE) return file_read_reason(fs_last_read_errno());
+    return IMAGE_WRONG_SIZE + std::to_string(how.length);
+}
 
 ImageRead read_image_file(const std::string& path, std::uint8_t* buffer, ImageReadDetail* detail)
 {

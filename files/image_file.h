@@ -24,6 +24,18 @@ struct ImageReadDetail {
 // Reads the file form of an image (CLONE_SIZE bytes) into buffer; the image is not checked.
 ImageRead read_image_file(const std::string& path, std::uint8_t* buffer, ImageReadDetail* detail = nullptr);
 
+// Why a file was not read, in the words of a refusal: the file layer opens no device or pipe as
+// a file (reading one may act on the device); a read that failed in the system's words ("cannot
+// be read: Permission denied"); why a data file (or, with data_file false, a table) did not open.
+extern const char* const FILE_NOT_PLAIN;
+extern const char* const IMAGE_WRONG_SIZE;   // followed by the length the file has
+std::string file_read_reason(int error);
+std::string file_open_reason(const std::string& path, FsError error, bool data_file = true);
+
+// Reads a data file by name as read_image_file does: "" when it was read, else why not
+// ("no such file", "cannot be read: Permission denied", "not a data file: ...").
+std::string image_file_fault(const std::string& path, std::uint8_t* image);
+
 // Encodes the model into CLONEBUFF in the file form and writes it as the whole new content of
 // path; on failure the old file is as it was (see fs_write_atomic).
 FsError write_image_file(const std::string& path, FsStage* failed_at = nullptr);

@@ -211,9 +211,9 @@ std::string fs_getcwd()
 
 FsError fs_chdir(const std::string& dir) { return ::chdir(dir.c_str()) == 0 ? FsError::ok : last_error(); }
 
-FsError fs_make_dir(const std::string& dir)
+FsError fs_make_dir(const std::string& dir, unsigned mode)
 {
-    return !refused(dir) && ::mkdir(dir.c_str(), 0777) == 0 ? FsError::ok : last_error();
+    return !refused(dir) && ::mkdir(dir.c_str(), static_cast<mode_t>(mode)) == 0 ? FsError::ok : last_error();
 }
 
 FsError fs_remove_dir(const std::string& dir)

@@ -28,7 +28,8 @@ FsError fs_error_of(int err);
 // searchable).
 std::string fs_getcwd();
 FsError fs_chdir(const std::string& dir);
-FsError fs_make_dir(const std::string& dir);
+// Made with the permissions mode leaves after the umask (0777: as mkdir makes them).
+FsError fs_make_dir(const std::string& dir, unsigned mode = 0777);
 FsError fs_remove_dir(const std::string& dir);
 
 // Directory entry attributes as the PC reported them.

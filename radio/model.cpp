@@ -27,6 +27,11 @@ void init_chdata()
     }
 }
 
+void reset_ch_freq()
+{
+    for (auto& ch : CHDATA) ch.rxf = ch.txf = FQDEF[BAND];
+}
+
 // CHDATA is the one exception to the start values: it starts zeroed, but every run calls
 // init_chdata before anything looks at it, so the reset leaves the channel defaults instead.
 void reset_model()

@@ -127,6 +127,9 @@ KT58_MODEL_VARIABLES(KT58_MODEL_DECLARE)
 // All 16 channel records to their defaults; touches nothing else.
 void init_chdata();
 
+// Every channel's frequencies to the default of BAND, as a change of band leaves them.
+void reset_ch_freq();
+
 // Every variable of the model back to its start value (for tests). CHDATA, zero at program start,
 // gets the defaults of init_chdata, as start-up leaves it.
 void reset_model();

@@ -40,8 +40,9 @@ struct BatchCommand {
 
 const BatchCommand COMMANDS[] = {
     {"--hexdump", "FILE", 0, run_hexdump, "the radio form of FILE as the hex dump shows it"},
-    {"--export-csv", "FILE", FLAG_FORMAT, run_export_csv, "the channels of FILE as CSV on standard output;\n"
-                                                          "chirp: in CHIRP's CSV layout"},
+    {"--export-csv", "FILE", FLAG_FORMAT, run_export_csv, "the channels of FILE as CSV on standard output,\n"
+                                                          "kt58 (the default) in the grid's columns,\n"
+                                                          "chirp in CHIRP's CSV layout"},
     {"--import-csv", "CSV FILE", FLAG_TABLE, run_import_csv,
      "apply the channels of CSV (either layout) to the\n"
      "data file FILE, or make FILE new from them;\n"
@@ -185,7 +186,7 @@ int run_help(const BatchCall& call)
         if (c.flags & FLAG_OUTPUT) left += " [--output OUT]";
         if (c.flags & FLAG_VERIFY) left += " [--verify]";
         if (c.flags & FLAG_PLAN) left = std::string(c.name) + " [--plan] " + c.operands;
-        if (c.flags & FLAG_FORMAT) left += " [--format=chirp]";
+        if (c.flags & FLAG_FORMAT) left += " [--format=kt58|chirp]";
         if (c.flags & FLAG_PORTS) left += " [--port DEVICE]...";
         if (c.flags & FLAG_TABLE) left += "\n    [--locations LIST] [--band uhf|vhf] [--exact-power]";
         // A summary goes on in lines of its own under its first, split where it says "\n".

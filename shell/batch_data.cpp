@@ -30,26 +30,7 @@ const char* const TOO_LARGE = "too large for a channel table (more than 16 MiB)"
 // A refused import lists this many of the rows it cannot take, then how many more.
 constexpr std::size_t PROBLEMS_LISTED = 50;
 
-// The file layer opens no device or pipe as a file: reading one may act on the device.
-const char* const NOT_PLAIN = "not a plain file (devices and pipes are not read)";
 const char* const CORRUPT = "the data is corrupt (a checksum or the header is wrong)";
-const char* const WRONG_SIZE = "not a data file: a data file is exactly 402 bytes, this one has ";
-
-// A read that failed, in the system's words: "cannot be read: Permission denied".
-std::string read_reason(int error)
-{
-    return error ? std::string("cannot be read: ") + std::strerror(error) : "cannot be read";
-}
-
-// Why a data file (or, with data_file false, a table) did not open.
-std::string open_reason(const std::string& path, FsError error, bool data_file = true)
-{
-    // The file layer does not open a directory as a file and answers "not found", as the PC did;
-    // a technician who named one is told what it is.
-    if (error == FsError::not_found && !fs_is_directory(path)) return "no such file";
-    if (error == FsError::not_found && data_file) return "a directory, not a data file";
-    return read_reason(fs_last_read_errno());
-}
 
 // What stands where a data file is to be written, as far as it shows before writing: "" for
 // nothing. A directory or a device is never replaced.
@@ -86,7 +67,7 @@ bool read_standard_input(const BatchCall& call, std::string& text, std::size_t l
         text.append(chunk, n);
         if (n == 0) break;
     }
-    return !std::ferror(call.in) || batch_refuse(call, input_name("-"), read_reason(errno));
+    return !std::ferror(call.in) || batch_refuse(call, input_name("-"), file_read_reason(errno));
 }
 
 }  // namespace
@@ -133,19 +114,12 @@ bool batch_read_image(const BatchCall& call, const std::string& path, std::uint8
         std::string bytes;
         if (!read_standard_input(call, bytes, CLONE_SIZE)) return false;
         if (bytes.size() != CLONE_SIZE)
-            return batch_refuse(call, input_name(path), WRONG_SIZE + (bytes.size() > CLONE_SIZE ? "more" : std::to_string(bytes.size())));
+            return batch_refuse(call, input_name(path), IMAGE_WRONG_SIZE + (bytes.size() > CLONE_SIZE ? "more" : std::to_string(bytes.size())));
         std::memcpy(image, bytes.data(), CLONE_SIZE);
         return true;
     }
-    ImageReadDetail how;
-    switch (read_image_file(path, image, &how)) {
-    case ImageRead::ok: return true;
-    case ImageRead::cannot_open: return batch_refuse(call, path, open_reason(path, how.error));
-    case ImageRead::wrong_size: break;
-    }
-    if (how.length < 0) return batch_refuse(call, path, NOT_PLAIN);
-    if (how.length == CLONE_SIZE) return batch_refuse(call, path, read_reason(fs_last_read_errno()));
-    return batch_refuse(call, path, WRONG_SIZE + std::to_string(how.length));
+    const std::string fault = image_file_fault(path, image);
+    return fault.empty() || batch_refuse(call, path, fault);
 }
 
 bool batch_load(const BatchCall& call, const std::string& path, bool keep_mode)
@@ -185,15 +159,15 @@ bool batch_read_text(const BatchCall& call, const std::string& path, std::string
         return text.size() <= TEXT_LIMIT || batch_refuse(call, input_name(path), TOO_LARGE);
     }
     FsReadFile file(path);
-    if (file.error() != FsError::ok) return batch_refuse(call, path, open_reason(path, file.error(), false));
-    if (file.length() < 0) return batch_refuse(call, path, NOT_PLAIN);
+    if (file.error() != FsError::ok) return batch_refuse(call, path, file_open_reason(path, file.error(), false));
+    if (file.length() < 0) return batch_refuse(call, path, FILE_NOT_PLAIN);
     text.clear();
     // In pieces of 64 KiB into room made at once: a published list of repeaters is a megabyte.
     static char piece[1 << 16];
     text.reserve(static_cast<std::size_t>(std::min<long long>(file.length(), TEXT_LIMIT)) + 1);
     for (;;) {
         long n = file.read(piece, sizeof piece);
-        if (n < 0) return batch_refuse(call, path, read_reason(fs_last_read_errno()));
+        if (n < 0) return batch_refuse(call, path, file_read_reason(fs_last_read_errno()));
         if (n == 0) return true;
         text.append(piece, static_cast<std::size_t>(n));
         if (text.size() > TEXT_LIMIT) return batch_refuse(call, path, TOO_LARGE);

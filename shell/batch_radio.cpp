@@ -22,7 +22,7 @@ namespace {
 
 struct Progress {
     bool shown = false;
-    bool open_line = false;   // a count is on the line and no line feed yet
+    int width = 0;   // of the count on the line, rewritten in place; 0: the line is empty
     const char* what = "";
 };
 Progress PROGRESS;
@@ -32,20 +32,21 @@ Progress PROGRESS;
 void radio_progress_show(int done)
 {
     if (!PROGRESS.shown || (done % 16 != 0 && done != CLONE_RADIO_SIZE)) return;
-    std::fprintf(stderr, "\r%s %3d of %d bytes", PROGRESS.what, done, CLONE_RADIO_SIZE);
-    PROGRESS.open_line = done != CLONE_RADIO_SIZE;
-    if (done == CLONE_RADIO_SIZE) std::fputs("\n", stderr);
+    const int width = std::fprintf(stderr, "\r%s %3d of %d bytes", PROGRESS.what, done, CLONE_RADIO_SIZE) - 1;
+    if (width > PROGRESS.width) PROGRESS.width = width;
 }
 
 void radio_progress_start(const char* what)
 {
-    PROGRESS = {proc_stderr_is_terminal(), false, what};
+    radio_progress_end();
+    PROGRESS = {proc_stderr_is_terminal(), 0, what};
 }
 
-// A progress line cut short by a failure ends before the message.
+// The count is overwritten with blanks, which any terminal (TERM=dumb too) takes, so that only
+// the results stay on the screen and a message after a failure starts on a clean line.
 void radio_progress_end()
 {
-    if (PROGRESS.open_line) std::fputs("\n", stderr);
+    if (PROGRESS.width > 0) std::fprintf(stderr, "\r%*s\r", PROGRESS.width, "");
     PROGRESS = {};
 }
 
@@ -99,6 +100,7 @@ int run_read_radio(const BatchCall& call)
     if (!batch_binary_output(call, call.operands[0]) || !batch_output_place(call, call.operands[0])) return 1;
     radio_progress_start("Reading");
     bool read = clone_read_exchange(radio_progress_show);
+    radio_progress_end();
     if (!read) return link_failure(call);
     rs232c_close_port();
     // Every radio read is kept, whatever becomes of it, as F5 keeps it.
@@ -117,7 +119,9 @@ int run_write_radio(const BatchCall& call)
     std::uint8_t sent[CLONE_SIZE];
     std::memcpy(sent, CLONEBUFF, sizeof sent);
     radio_progress_start("Sending");
-    if (!clone_write_exchange(radio_progress_show)) return link_failure(call);
+    const bool written = clone_write_exchange(radio_progress_show);
+    radio_progress_end();
+    if (!written) return link_failure(call);
     // Also without a read-back: F6 holds the port as long, so that nothing meets the radio
     // while it stores (the next command of a script, the control lines dropped at the end).
     clock_pause_ms(RADIO_STORE_PAUSE_MS);
@@ -126,7 +130,9 @@ int run_write_radio(const BatchCall& call)
         return 0;
     }
     radio_progress_start("Reading back");
-    if (!clone_read_exchange(radio_progress_show)) return link_failure(call);
+    const bool read = clone_read_exchange(radio_progress_show);
+    radio_progress_end();
+    if (!read) return link_failure(call);
     rs232c_close_port();
     keep_radio_backup(CLONEBUFF);
     // An answer damaged on the way says nothing about what the radio holds.

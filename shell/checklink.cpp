@@ -69,12 +69,35 @@ std::string ms(double us)
 class Report {
 public:
     explicit Report(const BatchCall& call) : call_(call) {}
+    // Within 80 columns: a long text goes on in lines of its own, indented under its start and
+    // broken between words (a word that would not fit the next line either, a long path, stays).
     // The report's own words are plain ASCII, which the escaping leaves as they are; what came
     // from outside (the device's name, the radio's serial number, a user or group name, the
     // backup directory) can hold anything, control sequences included.
-    void line(const char* label, const std::string& text) const
+    void line(const char* label, const std::string& raw) const
     {
-        std::fprintf(call_.out, "%-10s%s\n", (std::string(label) + ":").c_str(), escaped_bytes(text).c_str());
+        constexpr std::size_t WIDTH = 79, TEXT_AT = 10, GOES_ON_AT = 12;
+        const std::string text = escaped_bytes(raw);
+        std::string out = std::string(label) + ":";
+        out.resize(TEXT_AT, ' ');
+        std::size_t column = TEXT_AT, start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find(' ', start);
+            if (end == std::string::npos) end = text.size();
+            const std::size_t length = end - start;
+            const bool first = column == TEXT_AT && start == 0;
+            if (!first && column + 1 + length > WIDTH && GOES_ON_AT + length <= WIDTH) {
+                out += "\n" + std::string(GOES_ON_AT, ' ');
+                column = GOES_ON_AT;
+            } else if (!first) {
+                out += ' ';
+                ++column;
+            }
+            out.append(text, start, length);
+            column += length;
+            start = end + 1;
+        }
+        std::fprintf(call_.out, "%s\n", out.c_str());
         std::fflush(call_.out);
     }
 

@@ -128,13 +128,26 @@ def radio_write_verify_and_read(binary):
 
 
 def progress_line_on_a_terminal(binary):
-    with RadioSim(binary) as sim, Editor(binary, args=["--write-radio", DEFAULT, "--verify"],
-                                         env={"KT58_COM1": sim.tty, "KT58_LINK_TIMING": "tolerant"}) as ed:
+    # Shown while the exchange goes on, rewritten in place, and gone when it ends: only results stay.
+    with RadioSim(binary, "--line-rate") as sim, Editor(binary, args=["--write-radio", DEFAULT, "--verify"],
+                                                        env={"KT58_COM1": sim.tty, "KT58_LINK_TIMING": "tolerant"}) as ed:
+        ed.wait_for("Sending ", timeout=10)
         assert ed.exit_status(timeout=15) == 0
-        rows = ed.screen()
-        assert rows[0].rstrip() == "Sending 353 of 353 bytes", rows[:3]
-        assert rows[1].rstrip() == "Reading back 353 of 353 bytes", rows[:3]
+        assert [r.strip() for r in ed.screen()] == [""] * 25, ed.screen()[:3]
         assert ed.terminal_state() == (False, True)
+    # --check-link: the read's count goes before the read line comes, and every line fits 80 columns.
+    with RadioSim(binary, "--line-rate", "--echo-delay", "2") as sim, \
+            Editor(binary, args=["--check-link"], env={"KT58_COM1": sim.tty}) as ed:
+        assert ed.exit_status(timeout=15) == 0
+        rows = [r.rstrip() for r in ed.screen()]
+        text = "\n".join(rows)
+        assert "Reading" not in text and "bytes between" not in text, text
+        labels = [r.split(":")[0] for r in rows if r and not r.startswith(" ")]
+        assert labels == ["port", "device", "open", "settings", "modem", "read", "image", "radio", "backup",
+                          "verdict", "timing"], text
+        # A line that goes on is indented under its text and broken between words.
+        assert any(r.startswith("            ") for r in rows), text
+        assert "read:     request echoed after " in text, text
 
 
 def closed_standard_streams_keep_the_line_clean(binary):

@@ -67,7 +67,7 @@ def check_link_tells_a_good_radio_from_a_path_that_is_no_port(binary):
         status, out, err = kt58(binary, "--check-link", env={"KT58_COM1": sim.tty})
         text = out.decode()
         assert (status, err) == (0, b""), (status, text, err)
-        labels = [line.split(":")[0] for line in text.splitlines()]
+        labels = [line.split(":")[0] for line in text.splitlines() if not line.startswith(" ")]
         assert labels == ["port", "device", "open", "settings", "modem", "read", "image", "radio", "backup",
                           "verdict", "timing"], text
         assert "port:     %s (COM1, from KT58_COM1)\n" % sim.tty in text, text

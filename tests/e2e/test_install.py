@@ -43,7 +43,8 @@ def options_of(usage):
 
 
 def check_staged(root):
-    expected = ["bin/kt58", "bin/kt58-radiosim", "share/doc/kt58/changelog.gz", "share/doc/kt58/copyright",
+    expected = ["bin/kt58", "bin/kt58-radiosim", "share/bash-completion/completions/kt58",
+                "share/bash-completion/completions/kt58-radiosim", "share/doc/kt58/changelog.gz", "share/doc/kt58/copyright",
                 "share/kt58/KT58.HLP", "share/man/man1/kt58-radiosim.1.gz", "share/man/man1/kt58.1.gz"]
     assert files_under(root) == expected, files_under(root)
     for program in ("bin/kt58", "bin/kt58-radiosim"):
@@ -90,6 +91,13 @@ def check_package(binary, deb, tmp):
     fields = run("dpkg-deb", "-f", deb, "Package", "Version", "Depends")
     assert "Package: kt58" in fields and "Version: 1.11" in fields, fields
     assert "libncursesw6" in fields, fields   # computed from the programs' libraries
+    if shutil.which("lintian"):
+        # Built as Debian's build flags harden a program: no hardening tag, also among the pedantic ones.
+        report = subprocess.run(["lintian", "--pedantic", "--display-info", deb], capture_output=True, text=True,
+                                env=dict(os.environ, TMPDIR=tmp))
+        assert "hardening-" not in report.stdout, report.stdout
+    else:
+        print("lintian is not installed: the package's hardening is not checked")
 
     root = os.path.join(tmp, "root")
     subprocess.run(["dpkg-deb", "-x", deb, root], check=True)

@@ -8,6 +8,7 @@ can show: that DTR and RTS reach a cable and that DSR follows the interface box,
 front of a pseudo-terminal answers neither (it reports DSR off and never answers DTR and RTS)."""
 
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -26,6 +27,12 @@ from test_radio_link import RadioSim  # noqa: E402
 LINK_FAILURE = "Problem detected with connection to Interface Box. Transfer aborted."
 IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
 COM_PORT = 44
+
+
+def report(out):
+    """--check-link's report with each line whole: the lines a long one goes on in (indented under
+    its text, to keep within 80 columns) joined to it."""
+    return re.sub(r"\n {12}", " ", out.decode())
 
 
 def labels(text):
@@ -60,7 +67,7 @@ def read_and_write_verify_through_rfc2217_and_raw_tcp(binary):
                     (url, [(i, written[i], image[i]) for i in range(352) if written[i] != image[i]][:8])
 
             status, out, err = kt58(binary, "--check-link", env={"KT58_COM1": server.url(0)})
-            text = out.decode()
+            text = report(out)
             assert (status, err) == (0, b""), text
             assert labels(text) == ["port", "device", "address", "connect", "telnet", "settings", "modem", "read",
                                     "image", "radio", "backup", "verdict", "timing"], text
@@ -73,7 +80,7 @@ def read_and_write_verify_through_rfc2217_and_raw_tcp(binary):
 
             host = "localhost:%d" % server.ports[1]
             status, out, err = kt58(binary, "--check-link", env={"KT58_COM1": "socket://" + host})
-            text = out.decode()
+            text = report(out)
             assert (status, err) == (0, b""), text
             assert labels(text) == ["port", "device", "address", "connect", "modem", "read", "image", "radio",
                                     "backup", "verdict", "timing"], text
@@ -299,7 +306,7 @@ def misbehaving_servers_cost_no_more_than_the_limits(binary):
                                                       "bits: the radio may not understand this port\n")):
             with FakeServer(behave) as server:
                 status, stdout, err = kt58(binary, "--check-link", env={"KT58_COM1": "rfc2217://127.0.0.1:%d" % server.port})
-                assert status == 1 and line in stdout.decode(), (behave.__name__, stdout, err)
+                assert status == 1 and line in report(stdout), (behave.__name__, stdout, err)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 

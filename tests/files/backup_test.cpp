@@ -2,6 +2,8 @@
 // that a backup that cannot be written only means no backup.
 #include "files/backup.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <optional>
 
@@ -81,6 +83,12 @@ TEST_F(Backup, EveryImageIsANewFileNamedByTimeAndSerialThatLoadsAsTheReadDid)
     const std::string first = keep_radio_backup(radio.data());
     EXPECT_EQ(first, where + "/" + file_time_stamp() + "-12____AB.ch");
     EXPECT_EQ(keep_radio_backup(radio.data()), where + "/" + file_time_stamp() + "-12____AB-2.ch");
+    // Every directory made on the way is the owner's alone, whatever the umask lets through.
+    for (const char* made : {"state", "state/kt58", "state/kt58/backups"}) {
+        struct stat st{};
+        ASSERT_EQ(stat((dir / made).c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+    }
 
     ASSERT_EQ(decode_clone(radio.data(), 1), 0);
     const ModelSnapshot read = capture_model();

@@ -25,11 +25,15 @@
 
 namespace {
 
+// The report's lines, each with the lines it goes on in (indented under it) joined to it.
 std::vector<std::string> lines_of(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);) {
+        if (!lines.empty() && line.rfind("            ", 0) == 0) lines.back() += " " + line.substr(12);
+        else lines.push_back(line);
+    }
     return lines;
 }
 
