@@ -43,7 +43,9 @@ check() {
     if out=$("$@" 2>&1); then pass "$name"; else fail "$name" "$(echo "$out" | tr '\n' '|' | cut -c1-300)"; fi
 }
 
-has() { echo "$OUT" | grep -q -- "$1" || { echo "missing \"$1\" in: $OUT"; return 1; }; }
+# --check-link wraps a long line at a word, going on indented by 12: read it joined again.
+joined() { echo "$1" | awk 'NR > 1 && /^            / { sub(/^ +/, " "); printf "%s", $0; next } NR > 1 { print "" } { printf "%s", $0 } END { print "" }'; }
+has() { joined "$OUT" | grep -q -- "$1" || { echo "missing \"$1\" in: $OUT"; return 1; }; }
 
 check_link_ok() {
     OUT=$(kt58 --check-link 2>&1) || { echo "exit $?: $OUT"; return 1; }
