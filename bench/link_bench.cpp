@@ -26,6 +26,7 @@
 #include "link/clone.h"
 #include "link/pc98sys.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/keyboard.h"
 #include "radio/model.h"
 #include "radio/trans.h"
@@ -66,7 +67,7 @@ Sim start_radiosim(const char* radiosim, std::vector<std::string> options)
     char c;
     while (read(out[0], &c, 1) == 1 && c != '\n') sim.tty += c;
     close(out[0]);
-    setenv("KT58_COM1", sim.tty.c_str(), 1);
+    ENVIRONMENT.com[0] = sim.tty;
     return sim;
 }
 
@@ -194,7 +195,7 @@ pid_t count_failures(const char* radiosim, int slot, const char* timing, bool (*
     }
     close(result[0]);
     pin_to_next(slot);
-    setenv("KT58_LINK_TIMING", timing, 1);
+    ENVIRONMENT.link_timing = timing;
     Sim sim = start_radiosim(radiosim, {"--line-rate"});
     int failures = 0;
     for (int i = 0; i < TRIES; ++i)
@@ -221,11 +222,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: link_bench path/to/radiosim\n       link_bench --port NAME\n");
         return 2;
     }
-    unsetenv("KT58_LINK_TIMING");
+    ENVIRONMENT.link_timing.reset();
     // One port, a radio behind it already (bench/net_bench.py puts ser2net in front of radiosim):
     // the median write and read in seconds and the failed runs, on one line.
     if (std::string(argv[1]) == "--port" && argc == 3) {
-        setenv("KT58_COM1", argv[2], 1);
+        ENVIRONMENT.com[0] = argv[2];
         reset_model();
         kbd_script_begin();
         const Figures f = exchanges_on_port();

@@ -29,27 +29,12 @@ struct Header {
 bool read_header(const CsvRecord& record, Header& header, CsvProblem& problem)
 {
     for (int& f : header.field_of_column) f = -1;
-    for (std::size_t k = 0; k < record.fields.size(); ++k) {
-        std::string name = csv_trimmed(record.fields[k]);
-        int col = -1;
-        if (name.empty()) {
-            // A spreadsheet writes the empty columns it has seen used; their cells must stay empty.
-            header.column_of_field.push_back(-1);
-            continue;
-        }
-        for (int c = 0; c < GRID_COLUMNS; ++c)
-            if (same_cell(name, CH_COLUMNS[c].key)) col = c;   // without regard to case
-        if (col < 0) {
-            problem = {record.line, csv_shown(name), "not a column of the channel grid"};
-            return false;
-        }
-        if (header.field_of_column[col] >= 0) {
-            problem = {record.line, CH_COLUMNS[col].key, "the column is named twice"};
-            return false;
-        }
-        header.field_of_column[col] = static_cast<int>(k);
-        header.column_of_field.push_back(col);
-    }
+    // Empty names stand for columns whose cells must stay empty.
+    if (!read_header_columns(record, GRID_COLUMNS, [](int c) { return CH_COLUMNS[c].key; }, true, "the channel grid",
+                             header.column_of_field, problem))
+        return false;
+    for (std::size_t k = 0; k < header.column_of_field.size(); ++k)
+        if (const int col = header.column_of_field[k]; col >= 0) header.field_of_column[col] = static_cast<int>(k);
     if (header.field_of_column[0] < 0) {
         problem = {record.line, "", "the header has no chno column to name the channels"};
         return false;

@@ -254,21 +254,11 @@ bool read_header(const CsvRecord& record, Header& header, CsvProblem& problem)
 {
     std::fill(std::begin(header.field), std::end(header.field), -1);
     header.size = record.fields.size();
-    for (std::size_t k = 0; k < record.fields.size(); ++k) {
-        const std::string name = csv_trimmed(record.fields[k]);
-        int key = -1;
-        for (int c = 0; c < LAYOUT_COLUMNS; ++c)
-            if (same_cell(LAYOUT[c].name, name)) key = c;
-        if (key < 0) {
-            problem = {record.line, csv_shown(name), "not a column of the layout"};
-            return false;
-        }
-        if (header.field[key] >= 0) {
-            problem = {record.line, LAYOUT[key].name, "the column is named twice"};
-            return false;
-        }
-        header.field[key] = static_cast<int>(k);
-    }
+    std::vector<int> column_of_field;
+    if (!read_header_columns(record, LAYOUT_COLUMNS, [](int c) { return LAYOUT[c].name; }, false, "the layout",
+                             column_of_field, problem))
+        return false;
+    for (std::size_t k = 0; k < column_of_field.size(); ++k) header.field[column_of_field[k]] = static_cast<int>(k);
     for (int c = 0; c < LAYOUT_COLUMNS; ++c)
         if (LAYOUT[c].required && header.field[c] < 0) {
             problem = {record.line, LAYOUT[c].name, "the header has no such column, and every row needs one"};

@@ -140,6 +140,35 @@ bool same_cell(const std::string& shown, const std::string& cell)
     return decimal_value(shown, a) && decimal_value(cell, b) && a == b;
 }
 
+bool read_header_columns(const CsvRecord& record, int count, const std::function<const char*(int)>& name_of,
+                         bool blank_names, const char* not_a_column, std::vector<int>& column_of_field,
+                         CsvProblem& problem)
+{
+    column_of_field.clear();
+    std::vector<bool> named(static_cast<std::size_t>(count), false);
+    for (const std::string& field : record.fields) {
+        const std::string name = csv_trimmed(field);
+        if (name.empty() && blank_names) {
+            column_of_field.push_back(-1);
+            continue;
+        }
+        int col = -1;
+        for (int c = 0; c < count; ++c)
+            if (same_cell(name, name_of(c))) col = c;
+        if (col < 0) {
+            problem = {record.line, csv_shown(name), std::string("not a column of ") + not_a_column};
+            return false;
+        }
+        if (named[static_cast<std::size_t>(col)]) {
+            problem = {record.line, name_of(col), "the column is named twice"};
+            return false;
+        }
+        named[static_cast<std::size_t>(col)] = true;
+        column_of_field.push_back(col);
+    }
+    return true;
+}
+
 bool cell_value(int col, const ChannelRecord& ch, const std::string& cell, std::int32_t& value, std::string& reason)
 {
     const GridColumn& column = CH_COLUMNS[col];

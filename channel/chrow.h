@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "channel/columns.h"
+#include "channel/csv.h"
 #include "radio/model.h"
 
 // The cells of one row, per grid column, in the grid's texts (as the CSV export writes them).
@@ -36,6 +39,15 @@ bool reads_back(int col, const ChannelRecord& ch, const std::string& cell);
 // Texts compared as values, as a spreadsheet rewrites them: without regard to case ("ON", "mix"),
 // numbers by value (450.125 = 450.12500, 67 = 67.0, 23 = 023).
 bool same_cell(const std::string& shown, const std::string& cell);
+
+// A header line read against a table of `count` columns named by `name_of`, each name compared as
+// same_cell does: for each field of the line, the column it names, or -1 for an empty name where
+// `blank_names` lets one stand (a spreadsheet writes the empty columns it has seen used). False,
+// with the problem, for a name not in the table (`not_a_column` says what it is not a column of)
+// or a column named twice. Both layouts read their headers here, each over its own table.
+bool read_header_columns(const CsvRecord& record, int count, const std::function<const char*(int)>& name_of,
+                         bool blank_names, const char* not_a_column, std::vector<int>& column_of_field,
+                         CsvProblem& problem);
 
 // The column value (see column_get) a cell names on this channel: a frequency in MHz to 10 Hz, or
 // the value whose text the channel would show. Where the grid shows two values alike, the cell

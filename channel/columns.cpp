@@ -21,46 +21,47 @@ void pad(char* text, const char* value, int width)
     text[width] = '\0';
 }
 
-using Ch = const ChannelRecord&;
+// ---- The texts the grid shows (grid_), the listing prints (printed_) and a CSV cell holds
+// (csv_) where no table of texts gives them
 
-void v_chno(Ch ch, char* t) { std::snprintf(t, CELL_TEXT, "%02d", ch.chno % 100); }
-void v_sqlofst(Ch ch, char* t) { std::snprintf(t, CELL_TEXT, "%3d", ch.sqlofst); }
+void grid_chno(const ChannelRecord& ch, char* t) { std::snprintf(t, CELL_TEXT, "%02d", ch.chno % 100); }
+void grid_sqlofst(const ChannelRecord& ch, char* t) { std::snprintf(t, CELL_TEXT, "%3d", ch.sqlofst); }
 
-void v_txpwrlv(Ch ch, char* t)
+void grid_txpwrlv(const ChannelRecord& ch, char* t)
 {
     int power = TXPWR[txpwr_level(ch)];
     std::snprintf(t, CELL_TEXT, "%01d.%01d", power / 10 % 10, power % 10);
 }
 
 // The watts, and the level where another level has the same watts: "2.5 (level 2)".
-std::string csv_txpwrlv(Ch ch)
+std::string csv_txpwrlv(const ChannelRecord& ch)
 {
     char text[CELL_TEXT];
-    v_txpwrlv(ch, text);
+    grid_txpwrlv(ch, text);
     const int level = txpwr_level(ch);
     return power_level_shared(level) ? std::string(text) + " (level " + std::to_string(level) + ")" : text;
 }
 
 // Quarter seconds: bits 2-3 are the seconds, bits 0-1 the quarters.
-void v_pritmr(Ch ch, char* t) { std::snprintf(t, CELL_TEXT, "%01d.%02d", (ch.pritmr >> 2) & 3, (ch.pritmr & 3) * 25); }
+void grid_pritmr(const ChannelRecord& ch, char* t) { std::snprintf(t, CELL_TEXT, "%01d.%02d", (ch.pritmr >> 2) & 3, (ch.pritmr & 3) * 25); }
 
-void v_mtone(Ch ch, char* t)
+void grid_mtone(const ChannelRecord& ch, char* t)
 {
     int tone = MTONEFQ[ch.mtone & 1];
     std::snprintf(t, CELL_TEXT, "%4d.%01d", tone / 10 % 10000, tone % 10);
 }
 
 // The listing prints the receive frequency's MHz blank-filled, the transmit frequency's as the grid.
-void p_rxf(Ch ch, char* t) { std::snprintf(t, CELL_TEXT, "%s", mhz_text(ch.rxf, ' ').c_str()); }
+void printed_rxf(const ChannelRecord& ch, char* t) { std::snprintf(t, CELL_TEXT, "%s", mhz_text(ch.rxf, ' ').c_str()); }
 
-void p_txpwrlv(Ch ch, char* t)
+void printed_txpwrlv(const ChannelRecord& ch, char* t)
 {
     int power = TXPWR[txpwr_level(ch)];
     std::snprintf(t, CELL_TEXT, "%01d.%01d", power / 10, power % 10);
 }
 
 // The listing prints a side's stored CTCSS tone even where ZEPO has taken the side over.
-bool prints_stored(Ch) { return true; }
+bool prints_stored(const ChannelRecord&) { return true; }
 
 const char* const ZEPOMODE_TEXT[] = {"off", "rx ", "tx ", "trx"};
 const char* const ZEPOINT_TEXT[] = {"55", "25"};
@@ -88,28 +89,28 @@ constexpr AppliesWith MSDCS_WITH_MORVA = {"mstslv", "MORVA", "to send the master
 
 // ---- The rules of the columns whose value does more than store itself
 
-Refusal r_rxf(ChannelRecord& ch, std::int32_t hz) { return set_rx_freq(ch, hz, BAND); }
-Refusal r_txf(ChannelRecord& ch, std::int32_t hz) { return set_tx_freq(ch, hz, BAND); }
+Refusal rule_rxf(ChannelRecord& ch, std::int32_t hz) { return set_rx_freq(ch, hz, BAND); }
+Refusal rule_txf(ChannelRecord& ch, std::int32_t hz) { return set_tx_freq(ch, hz, BAND); }
 
 template <const SquelchSide& SIDE>
-Refusal r_tone(ChannelRecord& ch, std::int32_t v)
+Refusal rule_tone(ChannelRecord& ch, std::int32_t v)
 {
     return v < 0 ? switch_ctcss(ch, SIDE, 0) : choose_tone(ch, SIDE, static_cast<std::uint8_t>(v));
 }
 
 template <const SquelchSide& SIDE>
-Refusal r_code(ChannelRecord& ch, std::int32_t v)
+Refusal rule_code(ChannelRecord& ch, std::int32_t v)
 {
     return v < 0 ? switch_dcs(ch, SIDE, 0) : choose_code(ch, SIDE, static_cast<std::uint8_t>(v));
 }
 
-Refusal r_zepomode(ChannelRecord& ch, std::int32_t v)
+Refusal rule_zepomode(ChannelRecord& ch, std::int32_t v)
 {
     set_zepomode(ch, static_cast<std::uint8_t>(v));
     return Refusal::NONE;
 }
 
-Refusal r_mstslv(ChannelRecord& ch, std::int32_t v)
+Refusal rule_mstslv(ChannelRecord& ch, std::int32_t v)
 {
     set_mstslv(ch, static_cast<std::uint8_t>(v));
     return Refusal::NONE;
@@ -126,148 +127,146 @@ constexpr ColumnTitle HEADING_MICCTRL = {{"MIC", 0}, {"CTRL", 0}};
 constexpr const char* CTC_EXPECTS = "off or a CTCSS tone of the list (67.0 to 254.1)";
 constexpr const char* DCS_EXPECTS = "off or a DCS code of the list (023 to 754)";
 
-using R = ChannelRecord;
-
 }  // namespace
 
 // clang-format off
 constexpr GridColumn CH_COLUMNS[GRID_COLUMNS] = {
     {.key = "chno", .title = {{"", 0}, {"Ch", 0}}, .position = 3, .width = 2, .erased_text = "--",
-     .format = v_chno,
+     .format = grid_chno,
      .editfunc = edit_chno, .helpkey = "chedit_chno",
      .keyhelp = {"~[SPACE]~ Erase/Restore Channel", "", ""}, .keyhelp_first = &KEYHELP_BLANK,
      .print = {.table = 1, .erased = "--  ", .gap = 2}},
     {.key = "rxf", .title = {{"", 0}, {"Rx Freq.", 0}}, .position = 7, .width = 9, .erased_text = "---.-----",
-     .frequency = &R::rxf, .set = r_rxf, .refused = "RX Frequency is not valid.",
+     .frequency = &ChannelRecord::rxf, .set = rule_rxf, .refused = "RX Frequency is not valid.",
      .editfunc = edit_freq, .helpkey = "chedit_rxf", .keyhelp = KEYHELP_FREQ, .keyhelp_first = &KEYHELP_FIRST_FREQ,
-     .print = {.table = 1, .erased = "---.-----  ", .gap = 2, .format = p_rxf}},
+     .print = {.table = 1, .erased = "---.-----  ", .gap = 2, .format = printed_rxf}},
     {.key = "txf", .title = {{"", 0}, {"Tx Freq.", 0}}, .position = 18, .width = 9, .erased_text = "---.-----",
-     .frequency = &R::txf, .set = r_txf, .refused = "TX Frequency is not valid.",
+     .frequency = &ChannelRecord::txf, .set = rule_txf, .refused = "TX Frequency is not valid.",
      .editfunc = edit_freq, .helpkey = "chedit_txf", .keyhelp = KEYHELP_FREQ, .keyhelp_first = &KEYHELP_FIRST_FREQ,
      .print = {.table = 1, .erased = "---.-----  ", .gap = 2}},
     {.key = "cdec", .title = {{"Decoders", 1}, {"CTCSS", 0}}, .position = 29, .width = 5, .erased_text = "---.-",
-     .field = &R::cdec_tone, .flag = &R::cdec, .side = &RX_SIDE, .lo = 0, .hi = CTC_COUNT - 1, .texts = CTC_STR,
-     .other = OTHER_WRAP, .applies = cdec_applies, .applies_with = &TONE_WITHOUT_ZEPO, .set = r_tone<RX_SIDE>, .space = Step::TOGGLE,
+     .field = &ChannelRecord::cdec_tone, .flag = &ChannelRecord::cdec, .side = &RX_SIDE, .lo = 0, .hi = CTC_COUNT - 1, .texts = CTC_STR,
+     .other = OTHER_WRAP, .applies = cdec_applies, .applies_with = &TONE_WITHOUT_ZEPO, .set = rule_tone<RX_SIDE>, .space = Step::TOGGLE,
      .editfunc = edit_ctcss, .helpkey = "chedit_cdec",
      .keyhelp = {"~[SPACE]~ CTCSS Decoder ON/OFF", "~0...9~ ~[.]~ Input Frequency", "~[Enter]~ Display Tone List"},
      .print = {.table = 1, .erased = "---.- ", .gap = 1, .applies = prints_stored}, .expects = CTC_EXPECTS},
     {.key = "ddec", .title = {{"", 0}, {"DCS", 0}}, .position = 35, .width = 3, .erased_text = "---",
-     .field = &R::ddec_code, .flag = &R::ddec, .side = &RX_SIDE, .lo = 0, .hi = DCS_COUNT - 1, .texts = DCS_STR,
-     .other = OTHER_WRAP, .applies = own_dcs_applies, .applies_with = &OWN_DCS_WITHOUT_MORVA, .set = r_code<RX_SIDE>, .space = Step::TOGGLE,
+     .field = &ChannelRecord::ddec_code, .flag = &ChannelRecord::ddec, .side = &RX_SIDE, .lo = 0, .hi = DCS_COUNT - 1, .texts = DCS_STR,
+     .other = OTHER_WRAP, .applies = own_dcs_applies, .applies_with = &OWN_DCS_WITHOUT_MORVA, .set = rule_code<RX_SIDE>, .space = Step::TOGGLE,
      .editfunc = edit_dcs, .helpkey = "chedit_ddec",
      .keyhelp = {"~[SPACE]~ DCS Decoder ON/OFF", "~0...7~ Input Code", "~[Enter]~ Display Code List"},
      .print = {.table = 1, .erased = "---  ", .gap = 2}, .expects = DCS_EXPECTS},
     {.key = "cenc", .title = {{"Encoders", 1}, {"CTCSS", 0}}, .position = 40, .width = 5, .erased_text = "---.-",
-     .field = &R::cenc_tone, .flag = &R::cenc, .side = &TX_SIDE, .lo = 0, .hi = CTC_COUNT - 1, .texts = CTC_STR,
-     .other = OTHER_WRAP, .applies = cenc_applies, .applies_with = &TONE_WITHOUT_ZEPO, .set = r_tone<TX_SIDE>, .space = Step::TOGGLE,
+     .field = &ChannelRecord::cenc_tone, .flag = &ChannelRecord::cenc, .side = &TX_SIDE, .lo = 0, .hi = CTC_COUNT - 1, .texts = CTC_STR,
+     .other = OTHER_WRAP, .applies = cenc_applies, .applies_with = &TONE_WITHOUT_ZEPO, .set = rule_tone<TX_SIDE>, .space = Step::TOGGLE,
      .editfunc = edit_ctcss, .helpkey = "chedit_cenc",
      .keyhelp = {"~[SPACE]~ CTCSS Encoder ON/OFF", "~0...9~, ~[.]~ Input Frequency", "~[Enter]~ Display Tone List"},
      .print = {.table = 1, .erased = "---.- ", .gap = 1, .applies = prints_stored}, .expects = CTC_EXPECTS},
     {.key = "denc", .title = {{"", 0}, {"DCS", 0}}, .position = 46, .width = 3, .erased_text = "---",
-     .field = &R::denc_code, .flag = &R::denc, .side = &TX_SIDE, .lo = 0, .hi = DCS_COUNT - 1, .texts = DCS_STR,
-     .other = OTHER_WRAP, .applies = own_dcs_applies, .applies_with = &OWN_DCS_WITHOUT_MORVA, .set = r_code<TX_SIDE>, .space = Step::TOGGLE,
+     .field = &ChannelRecord::denc_code, .flag = &ChannelRecord::denc, .side = &TX_SIDE, .lo = 0, .hi = DCS_COUNT - 1, .texts = DCS_STR,
+     .other = OTHER_WRAP, .applies = own_dcs_applies, .applies_with = &OWN_DCS_WITHOUT_MORVA, .set = rule_code<TX_SIDE>, .space = Step::TOGGLE,
      .editfunc = edit_dcs, .helpkey = "chedit_denc",
      .keyhelp = {"~[SPACE]~ DCS Encoder ON/OFF", "~0...7~ Input Code", "~[Enter]~ Display Code List"},
      .print = {.table = 1, .erased = "---  ", .gap = 2}, .expects = DCS_EXPECTS},
     {.key = "zepomode", .title = {{"ZEPO", 1}, {"mod", 0}}, .position = 51, .width = 3, .erased_text = "---",
-     .field = &R::zepomode, .lo = 0, .hi = 3, .texts = ZEPOMODE_TEXT, .other = 0, .mode = true, .mode_texts = ZEPOMODE_MODES,
-     .set = r_zepomode,
+     .field = &ChannelRecord::zepomode, .lo = 0, .hi = 3, .texts = ZEPOMODE_TEXT, .other = 0, .mode = true, .mode_texts = ZEPOMODE_MODES,
+     .set = rule_zepomode,
      .space = Step::UP, .editfunc = edit_select, .helpkey = "chedit_zepomode",
      .keyhelp = {"~[SPACE]~ Select ZEPO Mode", "", ""},
      .print = {.table = 1, .erased = "--- ", .gap = 1, .other = 3}},
     // The listing prints the interval where ZEPO keys the transmit side (bit 1), a narrower test
     // than the grid's for modes above 3, which only an image can bring.
     {.key = "zepoint", .title = {{"", 0}, {"Int", 0}}, .position = 55, .width = 2, .erased_text = "--",
-     .field = &R::zepoint, .lo = 0, .hi = 1, .texts = ZEPOINT_TEXT, .other = 1, .applies = zepoint_applies,
+     .field = &ChannelRecord::zepoint, .lo = 0, .hi = 1, .texts = ZEPOINT_TEXT, .other = 1, .applies = zepoint_applies,
      .applies_with = &ZEPOINT_WITH_ZEPO_TX,
      .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_zepoint",
      .keyhelp = {"~[SPACE]~ Toggle ZEPO Tx Interval", "        25sec/55sec", ""},
      .print = {.table = 1, .erased = "--  ", .gap = 2, .applies = zepo_tx}},
     {.key = "dcstype", .title = {{"DCS", 0}, {"Type", 0}}, .position = 59, .width = 3, .erased_text = "---",
-     .field = &R::dcstype, .lo = 0, .hi = 1, .texts = DCSTYPE_TEXT, .other = 1,
+     .field = &ChannelRecord::dcstype, .lo = 0, .hi = 1, .texts = DCSTYPE_TEXT, .other = 1,
      .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_dcstype",
      .keyhelp = {"~[SPACE]~ Toggle DCS Type A/B", "", ""},
      .print = {.table = 1, .erased = "---  ", .gap = 2}},
     {.key = "ddectype", .title = {{"DDec", 0}, {"Type", 0}}, .position = 64, .width = 5, .erased_text = "-----",
-     .field = &R::ddectype, .lo = 0, .hi = 1, .texts = DDECTYPE_TEXT, .other = 1,
+     .field = &ChannelRecord::ddectype, .lo = 0, .hi = 1, .texts = DDECTYPE_TEXT, .other = 1,
      .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_ddectype",
      .keyhelp = {"~[SPACE]~ Toggle DCS Dec Type", "        Auto/Fixed", ""},
      .print = {.table = 1, .erased = "-----  ", .gap = 2}},
     {.key = "sqlofst", .title = {{"Sql", 0}, {"Ofst", -1}}, .position = 71, .width = 3, .erased_text = "---",
-     .field = &R::sqlofst, .lo = 0, .hi = 255, .format = v_sqlofst,
+     .field = &ChannelRecord::sqlofst, .lo = 0, .hi = 255, .format = grid_sqlofst,
      .space = Step::UP, .backspace = Step::DOWN, .editfunc = edit_sqlofst, .helpkey = "chedit_sqlofst",
      .keyhelp = {"~[SPACE]~ Increment Level", "~[BS]~ Decrement Level", "~0...9~ Input Level"},
      .print = {.table = 1, .erased = "---  ", .gap = 2}, .expects = "a number from 0 to 255"},
     {.key = "encrypt", .title = {{"Encry", -1}, {"ption", -1}}, .position = 76, .width = 3, .erased_text = "---",
-     .field = &R::encrypt, .lo = 0, .hi = 1, .texts = ONOFF_STR, .other = OTHER_LOW_BIT,
+     .field = &ChannelRecord::encrypt, .lo = 0, .hi = 1, .texts = ONOFF_STR, .other = OTHER_LOW_BIT,
      .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_encrypt",
      .keyhelp = {"~[SPACE]~ Toggle Encryption ON/OFF", "", ""},
      .print = {.table = 1, .erased = "---", .gap = 0, .heading = &HEADING_ENCRYPT}},
 
     {.key = "wide", .title = {{"", 0}, {"W/N", 0}}, .position = 81, .width = 3, .erased_text = "---",
-     .field = &R::wide, .lo = 0, .hi = 1, .texts = WIDE_TEXT, .other = 1,
+     .field = &ChannelRecord::wide, .lo = 0, .hi = 1, .texts = WIDE_TEXT, .other = 1,
      .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_wide",
      .keyhelp = {"~[SPACE]~ Toggle FM mode Wide/Narrow", "", ""},
      .print = {.table = 2, .erased = "---  ", .gap = 2}},
     {.key = "mod", .title = {{"MOD", 0}, {"In", 0}}, .position = 86, .width = 4, .erased_text = "----",
-     .field = &R::mod, .lo = 0, .hi = 1, .texts = MOD_TEXT, .other = 1,
+     .field = &ChannelRecord::mod, .lo = 0, .hi = 1, .texts = MOD_TEXT, .other = 1,
      .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_mod",
      .keyhelp = {"~[SPACE]~ Toggle MOD input Mix/Mono", "", ""},
      .print = {.table = 2, .erased = "---  ", .gap = 1}},
     {.key = "mblmon", .title = {{"MBL", 0}, {"Moni", 0}}, .position = 92, .width = 3, .erased_text = "---",
-     .field = &R::mblmon, .lo = 0, .hi = 1, .texts = ONOFF_STR, .other = OTHER_LOW_BIT,
+     .field = &ChannelRecord::mblmon, .lo = 0, .hi = 1, .texts = ONOFF_STR, .other = OTHER_LOW_BIT,
      .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_mblmon",
      .keyhelp = {"~[SPACE]~ Toggle MBL Monitor ON/OFF", "", ""},
      .print = {.table = 2, .erased = "---  ", .gap = 2}},
     // Level 0 is the strongest, so space steps the shown power up by stepping the index down.
     {.key = "txpwrlv", .title = {{"Tx", 0}, {"Pwr", 0}}, .position = 97, .width = 3, .erased_text = "---",
-     .field = &R::txpwrlv, .lo = 0, .hi = 3, .format = v_txpwrlv, .repair = repair_txpwrlv,
+     .field = &ChannelRecord::txpwrlv, .lo = 0, .hi = 3, .format = grid_txpwrlv, .repair = repair_txpwrlv,
      .space = Step::DOWN, .backspace = Step::UP, .editfunc = edit_step, .helpkey = "chedit_txpwrlv",
      .keyhelp = {"~[SPACE]~, ~[BS]~ Select Tx Power.", "", ""},
-     .print = {.table = 2, .erased = "-.-  ", .gap = 2, .format = p_txpwrlv}, .csv_text = csv_txpwrlv},
+     .print = {.table = 2, .erased = "-.-  ", .gap = 2, .format = printed_txpwrlv}, .csv_text = csv_txpwrlv},
     {.key = "trunk", .title = {{"Trunk", -1}, {"-ing", -1}}, .position = 102, .width = 3, .erased_text = "---",
-     .field = &R::trunk, .lo = 0, .hi = 1, .texts = ONOFF_STR, .other = OTHER_LOW_BIT,
+     .field = &ChannelRecord::trunk, .lo = 0, .hi = 1, .texts = ONOFF_STR, .other = OTHER_LOW_BIT,
      .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_trunk",
      .keyhelp = {"~[SPACE]~ Toggle Trunking ON/OFF", "", ""},
      .print = {.table = 2, .erased = "---  ", .gap = 2}},
     {.key = "cblip", .title = {{"Cour", 0}, {"Blip", 0}}, .position = 107, .width = 3, .erased_text = "---",
-     .field = &R::cblip, .lo = 0, .hi = 1, .texts = ONOFF_STR, .other = OTHER_LOW_BIT,
+     .field = &ChannelRecord::cblip, .lo = 0, .hi = 1, .texts = ONOFF_STR, .other = OTHER_LOW_BIT,
      .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_cblip",
      .keyhelp = {"~[SPACE]~ Toggle Courtesy Blip ON/OFF", "", ""},
      .print = {.table = 2, .erased = "---  ", .gap = 2}},
     {.key = "mblmic", .title = {{"MBL", 0}, {"MIC", 0}}, .position = 112, .width = 3, .erased_text = "---",
-     .field = &R::mblmic, .lo = 0, .hi = 1, .texts = ONOFF_STR, .other = OTHER_LOW_BIT,
+     .field = &ChannelRecord::mblmic, .lo = 0, .hi = 1, .texts = ONOFF_STR, .other = OTHER_LOW_BIT,
      .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_mblmic",
      .keyhelp = {"~[SPACE]~ Toggle MBL Mic ON/OFF", "", ""},
      .print = {.table = 2, .erased = "---  ", .gap = 2}},
     {.key = "micctrl", .title = {{"MIC", 0}, {"Ctrl", -1}}, .position = 117, .width = 4, .erased_text = "----",
-     .field = &R::micctrl, .lo = 1, .hi = 3, .texts = MICCTRL_TEXT, .other = 1,
+     .field = &ChannelRecord::micctrl, .lo = 1, .hi = 3, .texts = MICCTRL_TEXT, .other = 1,
      .space = Step::UP, .editfunc = edit_step, .helpkey = "chedit_micctrl",
      .keyhelp = {"~[SPACE]~ Toggle Mic Control", "        External/Internal/Both", ""},
      .print = {.table = 2, .erased = "----  ", .gap = 2, .heading = &HEADING_MICCTRL}},
     {.key = "extctrl", .title = {{"EXT.R", -1}, {"Ctrl", -1}}, .position = 122, .width = 3, .erased_text = "---",
-     .field = &R::extctrl, .lo = 0, .hi = 2, .texts = EXTCTRL_TEXT, .other = 0,
+     .field = &ChannelRecord::extctrl, .lo = 0, .hi = 2, .texts = EXTCTRL_TEXT, .other = 0,
      .space = Step::UP, .editfunc = edit_step, .helpkey = "chedit_extctrl",
      .keyhelp = {"~[SPACE]~ Select Ext.Radio Control", "", ""},
      .print = {.table = 2, .erased = "---  ", .gap = 2, .other = 2}},
     {.key = "pritmr", .title = {{"Pri", 0}, {"Timer", 0}}, .position = 127, .width = 4, .erased_text = "-.--",
-     .field = &R::pritmr, .lo = 0, .hi = 12, .format = v_pritmr,
+     .field = &ChannelRecord::pritmr, .lo = 0, .hi = 12, .format = grid_pritmr,
      .space = Step::UP, .backspace = Step::DOWN, .editfunc = edit_step, .helpkey = "chedit_pritmr",
      .keyhelp = {"~[SPACE]~, ~[BS]~ Select Priority Timer", "", ""},
      .print = {.table = 2, .erased = "-.--  ", .gap = 2}},
     {.key = "mtone", .title = {{"Master", 0}, {"Tone", 1}}, .position = 133, .width = 6, .erased_text = "----.-",
-     .field = &R::mtone, .lo = 0, .hi = 1, .format = v_mtone, .applies = mtone_applies, .applies_with = &MTONE_WITH_LKTN,
+     .field = &ChannelRecord::mtone, .lo = 0, .hi = 1, .format = grid_mtone, .applies = mtone_applies, .applies_with = &MTONE_WITH_LKTN,
      .space = Step::TOGGLE, .editfunc = edit_step, .helpkey = "chedit_mtone",
      .keyhelp = {"~[SPACE]~ Select Master Tone", "", ""},
      .print = {.table = 2, .erased = "----.-  ", .gap = 2}},
     {.key = "mstslv", .title = {{"Master/Slave", -1}, {"Mode", 0}}, .position = 141, .width = 5, .erased_text = "-----",
-     .field = &R::mstslv, .lo = 0, .hi = 2, .texts = MSTSLV_TEXT, .other = 0, .mode = true, .mode_texts = MSTSLV_MODES,
-     .set = r_mstslv,
+     .field = &ChannelRecord::mstslv, .lo = 0, .hi = 2, .texts = MSTSLV_TEXT, .other = 0, .mode = true, .mode_texts = MSTSLV_MODES,
+     .set = rule_mstslv,
      .space = Step::UP, .editfunc = edit_select, .helpkey = "chedit_mstslv",
      .keyhelp = {"~[SPACE]~ Select Master/Slave mode", "", ""},
      .print = {.table = 2, .erased = "-----  ", .gap = 2}},
     {.key = "msdcs", .title = {{"", 0}, {"DCS", 0}}, .position = 148, .width = 3, .erased_text = "---",
-     .field = &R::msdcs, .lo = 0, .hi = DCS_COUNT - 1, .texts = DCS_STR, .other = OTHER_WRAP,
+     .field = &ChannelRecord::msdcs, .lo = 0, .hi = DCS_COUNT - 1, .texts = DCS_STR, .other = OTHER_WRAP,
      .applies = msdcs_applies, .applies_with = &MSDCS_WITH_MORVA, .editfunc = edit_msdcs, .helpkey = "chedit_msdcs",
      .keyhelp = {"~0...7~ Input Code", "~[Enter]~ Display Code List", ""},
      .print = {.table = 2, .erased = "---    ", .gap = 0, .not_applicable = "\xf9\xf9\xf9             "},

@@ -2,7 +2,9 @@
 // column: where it stands and its titles, the record field and the texts of its values, when it
 // applies, how its editor steps it and which rule takes a value, its help and key help, its
 // printed form and its CSV form. The grid, the column editors, the printout, the CSV export and
-// import and the list of differences all read the row; adding a column is one row and its help.
+// import and the list of differences all read the row. A column over a field the model has is
+// one row, its help section and its description for the user; a new field of the radio is also
+// the model, the image codec and, for the right half, the layout (doc/adding-a-field.md).
 #pragma once
 
 #include <array>

@@ -48,7 +48,7 @@ void edit_sqlofst(std::uint16_t key)
     if (line_entry(ENTRY_SQLOFST, CH_COLUMNS[CMDX].helpkey, grid_screen_column(CMDX), GRID_TOP_ROW + CMDY, key, text))
         return;
     const int typed = (text[0] - '0') * 100 + (text[1] - '0') * 10 + (text[2] - '0');
-    column_set(CMDX, CHDATA[CMDY], typed_sqlofst(typed));
+    column_set(CMDX, CHDATA[CMDY], typed_byte(typed));
 }
 
 // SPACE steps through the column's texts in a cycle, blinking in the cell; Enter accepts the

@@ -1,9 +1,8 @@
 // Backups of the images read from radios.
 #include "files/backup.h"
 
-#include <cstdlib>
-
 #include "files/image_file.h"
+#include "platform/environment.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "radio/model.h"
@@ -12,11 +11,7 @@
 namespace {
 
 // An environment path that XDG counts: set and absolute.
-std::string absolute_env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && value[0] == '/' ? value : "";
-}
+std::string absolute(const std::optional<std::string>& value) { return value && !value->empty() && value->front() == '/' ? *value : ""; }
 
 // The serial number as it can stand in a file name: it comes from the radio, so anything but
 // letters, digits and "-" becomes "_", and the zero fill goes.
@@ -43,9 +38,9 @@ void make_dirs(const std::string& dir)
 
 std::string state_dir()
 {
-    const std::string state = absolute_env("XDG_STATE_HOME");
+    const std::string state = absolute(ENVIRONMENT.xdg_state_home);
     if (!state.empty()) return state + "/kt58";
-    const std::string home = absolute_env("HOME");
+    const std::string home = absolute(ENVIRONMENT.home);
     return home.empty() ? "" : home + "/.local/state/kt58";
 }
 
@@ -53,7 +48,7 @@ std::string backup_dir()
 {
     // A relative directory is taken from where the editor was started: the file selector
     // moves the working directory, and the backups must not follow it.
-    if (const char* dir = std::getenv("KT58_BACKUP_DIR")) return proc_from_start(dir);
+    if (ENVIRONMENT.backup_dir) return proc_from_start(*ENVIRONMENT.backup_dir);
     const std::string state = state_dir();
     return state.empty() ? "" : state + "/backups";
 }

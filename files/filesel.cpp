@@ -134,42 +134,61 @@ void dsp_fileitem(int slot, const FileEntry* entry, int plain)
     }
 }
 
+namespace {
+
+// What the list is of: the directory's patterns, and for a save the name proposed.
+struct Listing {
+    std::string name_pattern = "*", ext_pattern = ".*", proposed;
+};
+
+// Takes a path given to the selector apart. True when it names one file plainly and the mode asks
+// for no list: P is then that file. Else P is the directory to list, its patterns and a save's
+// proposed name are in `listing`, and a path that is no save's lists for opening (mode 0).
+bool take_path(std::string& P, int& mode, Listing& listing)
+{
+    FsPath parts = fs_split(P);
+    if (!parts.name.empty() && !parts.wildcard()) {
+        if (mode == 0) {
+            if (parts.ext == ".") parts.ext.clear();
+            P = fs_merge(parts);
+            return true;
+        }
+        listing.proposed = parts.name;
+        parts.name.clear();
+        if (parts.ext.empty()) parts.ext = ".";
+    } else {
+        mode = 0;
+    }
+    if (!parts.name.empty()) listing.name_pattern = parts.name;
+    if (!parts.ext.empty()) listing.ext_pattern = parts.ext;
+    if (!parts.name.empty() && parts.ext.empty()) listing.ext_pattern = ".*";
+    if (parts.name.empty() && !parts.ext.empty()) listing.name_pattern = "*";
+    if (parts.dir.size() > 1 && parts.dir.back() == '/') parts.dir.pop_back();
+    P = parts.dir;
+    return false;
+}
+
+}  // namespace
+
 int file_select(const char* title, std::string& path, int mode)
 {
     std::vector<FileEntry> entries;
-    std::string P = path, proposed, name_pattern = "*", ext_pattern = ".*";
+    std::string P = path;
+    Listing listing;
     bool split = true, shown = false;
     cursor_disp(0);
 
     for (;;) {
-        if (split) {
-            FsPath parts = fs_split(P);
-            if (!parts.name.empty() && !parts.wildcard()) {
-                if (mode == 0) {
-                    if (parts.ext == ".") parts.ext.clear();
-                    P = fs_merge(parts);
-                    if (shown) dsp_list_path(P);
-                    path = P;
-                    return 0;
-                }
-                proposed = parts.name;
-                parts.name.clear();
-                if (parts.ext.empty()) parts.ext = ".";
-            } else {
-                mode = 0;
-            }
-            if (!parts.name.empty()) name_pattern = parts.name;
-            if (!parts.ext.empty()) ext_pattern = parts.ext;
-            if (!parts.name.empty() && parts.ext.empty()) ext_pattern = ".*";
-            if (parts.name.empty() && !parts.ext.empty()) name_pattern = "*";
-            if (parts.dir.size() > 1 && parts.dir.back() == '/') parts.dir.pop_back();
-            P = parts.dir;
+        if (split && take_path(P, mode, listing)) {
+            if (shown) dsp_list_path(P);
+            path = P;
+            return 0;
         }
         // P may be a pattern or a name that is no directory: then the current one is listed again.
         if (!P.empty()) fs_chdir(P);
         const std::string listed = listed_directory();
         const bool ready = !listed.empty();
-        P = (ready ? listed : "/") + name_pattern + ext_pattern;
+        P = (ready ? listed : "/") + listing.name_pattern + listing.ext_pattern;
 
         int count = 0;
         try {
@@ -181,7 +200,7 @@ int file_select(const char* title, std::string& path, int mode)
 
         dsp_keyhelp(KEYHELP_LIST);
         dsp_funckey(LABELS_FILESEL);
-        const int result = file_list(title, P, entries, count, mode, mode == 1 ? &proposed : nullptr);
+        const int result = file_list(title, P, entries, count, mode, mode == 1 ? &listing.proposed : nullptr);
         if (result == 0) break;
         if (result == 2) {
             // The real name as listed: it is not split again, so that a name holding "*" or "?"
@@ -205,87 +224,113 @@ struct ListView {
     int top = 0, cursor = 0;
 };
 
+constexpr int LAST_ROW = SLOTS - SLOTS_PER_ROW;   // the first slot of the bottom row
+
+// The top that shows the last of `count` entries in the bottom row: the last page, in whole rows.
+int last_page_top(int count) { return count > LAST_ROW ? (count - 1 - LAST_ROW) / SLOTS_PER_ROW * SLOTS_PER_ROW : 0; }
+
+// The key moves below each set `redraw` when the slots show other entries now.
+void move_up(ListView& v, bool& redraw)
+{
+    if (v.cursor >= SLOTS_PER_ROW) {
+        v.cursor -= SLOTS_PER_ROW;
+    } else if (v.top >= SLOTS_PER_ROW) {
+        v.top -= SLOTS_PER_ROW;
+        redraw = true;
+    }
+}
+
+void move_down(ListView& v, int count, bool& redraw)
+{
+    if (v.top + v.cursor + SLOTS_PER_ROW < count) {
+        if (v.cursor + SLOTS_PER_ROW < SLOTS) {
+            v.cursor += SLOTS_PER_ROW;
+        } else {
+            v.top += SLOTS_PER_ROW;
+            redraw = true;
+        }
+    } else if (v.top + SLOTS < count) {
+        // The row below is short: scroll, keeping the same entry highlighted.
+        v.top += SLOTS_PER_ROW;
+        v.cursor -= SLOTS_PER_ROW;
+        redraw = true;
+    }
+}
+
+// Left of the first slot is the end of the row above.
+void move_left(ListView& v, bool& redraw)
+{
+    if (v.cursor > 0) {
+        --v.cursor;
+    } else if (v.top >= SLOTS_PER_ROW) {
+        v.cursor = SLOTS_PER_ROW - 1;
+        v.top -= SLOTS_PER_ROW;
+        redraw = true;
+    }
+}
+
+// Right of the last slot is the start of the row below.
+void move_right(ListView& v, int count, bool& redraw)
+{
+    if (v.top + v.cursor + 1 >= count) return;
+    if (v.cursor + 1 < SLOTS) {
+        ++v.cursor;
+    } else {
+        v.cursor = LAST_ROW;
+        v.top += SLOTS_PER_ROW;
+        redraw = true;
+    }
+}
+
+void page_up(ListView& v, bool& redraw)
+{
+    if (v.top == 0) return;
+    v.top = std::max(v.top - SLOTS, 0);
+    redraw = true;
+}
+
+void page_down(ListView& v, int count, bool& redraw)
+{
+    if (v.top + SLOTS >= count) return;
+    if (v.top + 2 * SLOTS < count) {
+        v.top += SLOTS;
+    } else {
+        v.top = last_page_top(count);
+        while (v.top + v.cursor >= count) v.cursor -= SLOTS_PER_ROW;
+    }
+    redraw = true;
+}
+
+void move_home(ListView& v, bool& redraw)
+{
+    if (v.top + v.cursor == 0) return;
+    v.top = v.cursor = 0;
+    redraw = true;
+}
+
+void move_end(ListView& v, int count, bool& redraw)
+{
+    if (v.top + v.cursor == count - 1) return;
+    v.top = last_page_top(count);
+    v.cursor = count - 1 - v.top;
+    if (v.cursor < 0) v.top = v.cursor = 0;
+    redraw = true;
+}
+
 // Moves the highlight over `count` entries for an arrow, page, Home or End key, scrolling by rows
-// of four at the edges. Returns whether the key was one of those, and sets `redraw` when the
-// slots show other entries now.
+// at the edges. Returns whether the key was one of those, and sets `redraw` when the slots show
+// other entries now.
 bool move_in_list(ListView& v, std::uint16_t key, int count, bool& redraw)
 {
-    const int e = v.top + v.cursor;
     switch (key) {
-    case KEY_UP:
-        if (v.cursor > 3) {
-            v.cursor -= 4;
-        } else if (v.top > 3) {
-            v.top -= 4;
-            redraw = true;
-        }
-        return true;
-    case KEY_DOWN:
-        if (e + 4 < count) {
-            if (v.cursor + 4 < SLOTS) {
-                v.cursor += 4;
-            } else {
-                v.top += 4;
-                redraw = true;
-            }
-        } else if (v.top + SLOTS < count) {
-            // The row below is short: scroll, keeping the same entry highlighted.
-            v.top += 4;
-            v.cursor -= 4;
-            redraw = true;
-        }
-        return true;
-    case KEY_LEFT:
-        if (v.cursor > 0) {
-            --v.cursor;
-        } else if (v.top > 3) {
-            v.cursor = 3;
-            v.top -= 4;
-            redraw = true;
-        }
-        return true;
-    case KEY_RIGHT:
-        if (e + 1 < count) {
-            if (v.cursor + 1 < SLOTS) {
-                ++v.cursor;
-            } else {
-                v.cursor = 28;
-                v.top += 4;
-                redraw = true;
-            }
-        }
-        return true;
-    case KEY_PGUP:
-        if (v.top != 0) {
-            v.top = std::max(v.top - SLOTS, 0);
-            redraw = true;
-        }
-        return true;
-    case KEY_PGDN:
-        if (v.top + SLOTS < count) {
-            if (v.top + 2 * SLOTS < count) {
-                v.top += SLOTS;
-            } else {
-                v.top = (count - 29) / 4 * 4;
-                while (v.top + v.cursor >= count) v.cursor -= 4;
-            }
-            redraw = true;
-        }
-        return true;
-    case KEY_HOME:
-        if (e != 0) {
-            v.top = v.cursor = 0;
-            redraw = true;
-        }
-        return true;
-    case KEY_END:
-        if (e != count - 1) {
-            v.top = count >= 29 ? (count - 29) / 4 * 4 : 0;
-            v.cursor = count - 1 - v.top;
-            if (v.cursor < 0) v.top = v.cursor = 0;
-            redraw = true;
-        }
-        return true;
+    case KEY_UP: move_up(v, redraw); return true;
+    case KEY_DOWN: move_down(v, count, redraw); return true;
+    case KEY_LEFT: move_left(v, redraw); return true;
+    case KEY_RIGHT: move_right(v, count, redraw); return true;
+    case KEY_PGUP: page_up(v, redraw); return true;
+    case KEY_PGDN: page_down(v, count, redraw); return true;
+    case KEY_HOME: move_home(v, redraw); return true;
+    case KEY_END: move_end(v, count, redraw); return true;
     default: return false;
     }
 }

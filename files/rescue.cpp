@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "files/image_file.h"
+#include "platform/environment.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "radio/change.h"
@@ -41,8 +42,8 @@ std::string rescue_unsaved(int)
     const std::string& start = proc_start_dir();
     std::string path = write_in(start, stamp, error);
     if (path.empty()) {
-        const char* home = std::getenv("HOME");
-        if (home && *home && start != home) path = write_in(home, stamp, error);
+        const std::optional<std::string>& home = ENVIRONMENT.home;
+        if (home && !home->empty() && start != *home) path = write_in(*home, stamp, error);
     }
     if (path.empty()) return std::string("kt58: unsaved changes could not be written (") + reason(error) + ")";
     return "kt58: unsaved changes written to " + path;

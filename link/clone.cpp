@@ -3,11 +3,10 @@
 #include "link/clone.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 #include "link/pc98sys.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/serial.h"
 #include "platform/wait.h"
 #include "radio/model.h"
@@ -109,11 +108,7 @@ bool clone_read_exchange(LinkProgress progress)
     return true;
 }
 
-LinkTiming link_timing()
-{
-    const char* timing = std::getenv("KT58_LINK_TIMING");
-    return timing && std::strcmp(timing, "exact") == 0 ? LinkTiming::exact : LinkTiming::tolerant;
-}
+LinkTiming link_timing() { return ENVIRONMENT.link_timing == "exact" ? LinkTiming::exact : LinkTiming::tolerant; }
 
 LinkLimits link_limits()
 {
@@ -123,7 +118,7 @@ LinkLimits link_limits()
 
 std::string link_timing_refusal()
 {
-    const char* timing = std::getenv("KT58_LINK_TIMING");
-    if (!timing || !*timing || std::strcmp(timing, "exact") == 0 || std::strcmp(timing, "tolerant") == 0) return "";
-    return std::string("KT58_LINK_TIMING=") + timing + " is not known: use exact or tolerant (the default)";
+    const std::optional<std::string>& timing = ENVIRONMENT.link_timing;
+    if (!timing || timing->empty() || *timing == "exact" || *timing == "tolerant") return "";
+    return "KT58_LINK_TIMING=" + *timing + " is not known: use exact or tolerant (the default)";
 }

@@ -40,23 +40,6 @@ bool injected(FsOp op)
     return true;
 }
 
-std::string directory_of(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The path with every link and "." or ".." resolved, or "" when it cannot be.
-std::string real_path(const std::string& path)
-{
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) return "";
-    std::string resolved = real;
-    std::free(real);
-    return resolved;
-}
-
 // Tests that let random keys loose on the file selector keep every change under one directory.
 std::string CONFINED_TO;
 
@@ -67,7 +50,7 @@ bool outside_confinement(const std::string& path)
     if (CONFINED_TO.empty()) return false;
     std::string trimmed = path;
     while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-    const std::string resolved = real_path(directory_of(trimmed));
+    const std::string resolved = fs_real_path(fs_directory_of(trimmed));
     if (resolved.empty()) return true;
     return resolved != CONFINED_TO && resolved.rfind(CONFINED_TO + "/", 0) != 0;
 }
@@ -311,6 +294,22 @@ FsPath fs_split(const std::string& path)
 
 std::string fs_merge(const FsPath& parts) { return parts.dir + parts.name + parts.ext; }
 
+std::string fs_directory_of(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string fs_real_path(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return "";
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
 std::string fs_base_name(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -449,7 +448,7 @@ public:
     {
         mode_t mode = 0;
         if (const int err = check_target(path, mode)) return err;
-        dir_ = directory_of(target_);
+        dir_ = fs_directory_of(target_);
         std::string name;
         for (int tries = 0; fd_ < 0 && tries < 100; ++tries) {
             name = join(dir_, ".kt58-" + std::to_string(::getpid()) + "-" + std::to_string(TEMP_COUNTER++) + ".tmp");
@@ -497,7 +496,7 @@ private:
         target_ = path;
         struct stat st{};
         if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            if (std::string real = real_path(path); !real.empty()) target_ = real;
+            if (std::string real = fs_real_path(path); !real.empty()) target_ = real;
         }
         if (target_ != path && refused(target_)) return EACCES;
         if (::stat(target_.c_str(), &st) != 0) {
@@ -666,7 +665,7 @@ void fs_fail_next(FsOp op, int err, int skip) { FAULTS[static_cast<int>(op)] = {
 
 void fs_confine(const std::string& root)
 {
-    CONFINED_TO = root.empty() ? "" : real_path(root);
+    CONFINED_TO = root.empty() ? "" : fs_real_path(root);
 }
 
 void fs_clear_faults()

@@ -66,6 +66,10 @@ FsPath fs_split(const std::string& path);
 std::string fs_merge(const FsPath& parts);
 // Name and extension of a path: what stays of it when the directory is dropped.
 std::string fs_base_name(const std::string& path);
+// The directory part of a path: "." for a bare name, "/" for a name in the root.
+std::string fs_directory_of(const std::string& path);
+// The path with every link and "." or ".." resolved, or "" when it cannot be.
+std::string fs_real_path(const std::string& path);
 
 // Name against a wildcard pattern, without regard to case: both are split at the dot of their
 // extension and the parts matched separately, "*" standing for any run of characters up to the

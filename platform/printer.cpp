@@ -19,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 
@@ -224,8 +225,8 @@ std::vector<std::string> prn_command_words(const std::string& target)
 
 std::string prn_target()
 {
-    const char* env = std::getenv("KT58_PRN");
-    std::string target = env && *env ? env : "/dev/lp0";
+    const std::optional<std::string>& named = ENVIRONMENT.printer;
+    const std::string target = named && !named->empty() ? *named : "/dev/lp0";
     return is_command(target) ? target : proc_from_start(target);
 }
 

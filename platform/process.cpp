@@ -22,13 +22,14 @@ namespace {
 // where /proc is not mounted.
 std::int64_t available_bytes()
 {
-    if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
-        char line[128];
+    FsReadFile meminfo("/proc/meminfo");
+    char text[4096];
+    const long got = meminfo.read(text, sizeof text - 1);
+    if (got > 0) {
+        text[got] = '\0';
         long long kb = -1;
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "MemAvailable: %lld kB", &kb) == 1) break;
-        std::fclose(f);
-        if (kb >= 0) return static_cast<std::int64_t>(kb) * 1024;
+        const char* line = std::strstr(text, "MemAvailable:");
+        if (line && std::sscanf(line, "MemAvailable: %lld kB", &kb) == 1 && kb >= 0) return static_cast<std::int64_t>(kb) * 1024;
     }
     struct sysinfo si{};
     if (sysinfo(&si) == 0) return static_cast<std::int64_t>(si.freeram) * si.mem_unit;
@@ -177,10 +178,7 @@ namespace {
 
 std::string& start_dir()
 {
-    static std::string dir = [] {
-        char buf[PATH_MAX];
-        return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
-    }();
+    static std::string dir = fs_getcwd();
     return dir;
 }
 
@@ -205,10 +203,9 @@ std::string proc_exe_dir()
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return "";
-    std::string path(buf, static_cast<std::size_t>(n));
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return "";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    const std::string path(buf, static_cast<std::size_t>(n));
+    // The kernel's link is an absolute path: it has a directory.
+    return fs_directory_of(path);
 }
 
 std::string proc_data_dir() { return KT58_DATADIR; }

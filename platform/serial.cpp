@@ -22,6 +22,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/netport.h"
 #include "platform/portname.h"
 #include "platform/serial_facts.h"
@@ -491,7 +492,7 @@ int SerialUnmarker::feed(std::uint8_t in, SerialByte out[2])
     }
 }
 
-const char* serial_device_variable(int port) { return port == 1 ? "KT58_COM2" : "KT58_COM1"; }
+const char* serial_device_variable(int port) { return environment_com_variable(port); }
 
 namespace {
 
@@ -503,15 +504,15 @@ const char* const SER_OWN_TERMINAL_REASON = "not a serial port: it is your termi
 
 std::string serial_device_path(int port)
 {
-    const char* value = std::getenv(serial_device_variable(port));
-    return value ? value : default_device(port);
+    const std::optional<std::string>& named = ENVIRONMENT.com[port == 1 ? 1 : 0];
+    return named ? *named : default_device(port);
 }
 
 std::string serial_setting_refusal(int port)
 {
-    const char* value = std::getenv(serial_device_variable(port));
-    if (!value) return "";
-    if (*value) return port_name_refusal(serial_device_variable(port), value);
+    const std::optional<std::string>& named = ENVIRONMENT.com[port == 1 ? 1 : 0];
+    if (!named) return "";
+    if (!named->empty()) return port_name_refusal(serial_device_variable(port), *named);
     return std::string(serial_device_variable(port)) + " is empty: name a device, or unset it for " + default_device(port);
 }
 

@@ -3,7 +3,6 @@
 #include "platform/serial_facts.h"
 #include "platform/fs.h"
 
-#include <dirent.h>
 #include <grp.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -22,24 +21,12 @@ std::string SYSFS = "/sys";
 // Unix98 pseudo-terminal slaves: majors 136 to 143.
 constexpr unsigned PTY_FIRST_MAJOR = 136, PTY_LAST_MAJOR = 143;
 
-std::string real_path(const std::string& path)
-{
-    char buffer[PATH_MAX];
-    return realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
-}
-
-std::string base_name(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The last part of where a sysfs link points: a driver's or a class's name.
 std::string link_name(const std::string& link)
 {
     char buffer[PATH_MAX];
     const ssize_t n = readlink(link.c_str(), buffer, sizeof buffer - 1);
-    return n > 0 ? base_name(std::string(buffer, static_cast<std::size_t>(n))) : std::string();
+    return n > 0 ? fs_base_name(std::string(buffer, static_cast<std::size_t>(n))) : std::string();
 }
 
 // The first line of a sysfs attribute, "" when there is none.
@@ -98,8 +85,8 @@ std::string uart_driver(const std::string& device)
 // A tty of the kernel, from its sysfs directory.
 void describe_tty(const std::string& tty_dir, SerialFacts& facts)
 {
-    facts.name = base_name(tty_dir);
-    const std::string device = real_path(tty_dir + "/device");
+    facts.name = fs_base_name(tty_dir);
+    const std::string device = fs_real_path(tty_dir + "/device");
     if (device.empty()) {
         facts.kind = SerialKind::terminal;
         return;
@@ -140,12 +127,12 @@ SerialFacts serial_facts(const std::string& path)
         facts.name = "pts/" + std::to_string((maj - PTY_FIRST_MAJOR) * 256 + min);
         return facts;
     }
-    const std::string dir = real_path(SYSFS + "/dev/char/" + std::to_string(maj) + ":" + std::to_string(min));
+    const std::string dir = fs_real_path(SYSFS + "/dev/char/" + std::to_string(maj) + ":" + std::to_string(min));
     const std::string kernel_class = dir.empty() ? std::string() : link_name(dir + "/subsystem");
     if (kernel_class != "tty") {
         facts.kind = SerialKind::not_serial;
         facts.what = dir.empty() ? "a character device the kernel lists no class for"
-                                 : "a " + kernel_class + " device (" + base_name(dir) + ")";
+                                 : "a " + kernel_class + " device (" + fs_base_name(dir) + ")";
         return facts;
     }
     describe_tty(dir, facts);
@@ -156,18 +143,17 @@ std::vector<std::string> serial_devices_present()
 {
     std::vector<std::string> found;
     const std::string classes = SYSFS + "/class/tty";
-    DIR* d = opendir(classes.c_str());
-    if (!d) return found;
-    while (const dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        const std::string dir = real_path(classes + "/" + e->d_name);
+    std::vector<FsEntry> entries;
+    if (fs_list_dir(classes, entries) != FsError::ok) return found;
+    for (const FsEntry& e : entries) {
+        if (e.name[0] == '.') continue;
+        const std::string dir = fs_real_path(classes + "/" + e.name);
         if (dir.empty()) continue;
         SerialFacts facts;
         describe_tty(dir, facts);
         if (facts.kind == SerialKind::usb_adapter || facts.kind == SerialKind::onboard_uart)
             found.push_back("/dev/" + facts.name);
     }
-    closedir(d);
     std::sort(found.begin(), found.end());
     return found;
 }
@@ -176,7 +162,7 @@ std::string serial_use_sysfs(const std::string& root)
 {
     std::string before = SYSFS == "/sys" ? std::string() : SYSFS;
     // Kept as the real path, the prefix of every real path found below it.
-    const std::string real = root.empty() ? std::string() : real_path(root);
+    const std::string real = root.empty() ? std::string() : fs_real_path(root);
     SYSFS = root.empty() ? "/sys" : real.empty() ? root : real;
     return before;
 }

@@ -54,6 +54,53 @@ unsigned wait_fake(unsigned sources, int timeout_ms)
     return event ? unsigned{WAIT_SERIAL} : 0u;
 }
 
+// The descriptors one wait blocks on: the pipe an ending signal writes to, the terminal, the
+// open serial ports; for each, the port it belongs to (-1: not a port).
+struct PollSet {
+    pollfd fds[4];
+    int ports[4] = {-1, -1, -1, -1};
+    nfds_t count = 0;
+};
+
+PollSet poll_set(unsigned sources, bool terminal)
+{
+    PollSet set;
+    set.fds[set.count++] = {proc_end_fd(), POLLIN, 0};
+    if (terminal) set.fds[set.count++] = {term_input_fd(), POLLIN, 0};
+    if (sources & WAIT_SERIAL)
+        for (int port = 0; port < 2; ++port)
+            if (int fd = serial_wait_fd(port); fd >= 0) set.ports[set.count] = port, set.fds[set.count++] = {fd, POLLIN, 0};
+    return set;
+}
+
+// The sources that poll() found something on; a hang-up of the terminal or of a port is handed
+// on to its owner.
+unsigned ready_after_poll(const PollSet& set, unsigned sources)
+{
+    unsigned ready = 0;
+    for (nfds_t i = 1; i < set.count; ++i) {
+        const short revents = set.fds[i].revents;
+        if (!revents) continue;
+        if (set.ports[i] < 0) {
+            if (revents & (POLLHUP | POLLERR | POLLNVAL)) term_gone();
+            if (take_terminal_keys(sources)) ready |= WAIT_KEYS;
+            con_present();   // after a resize, whatever was drawn meanwhile
+        } else {
+            if (revents & (POLLHUP | POLLERR | POLLNVAL)) serial_hung_up(set.ports[i]);
+            ready |= WAIT_SERIAL;
+        }
+    }
+    return ready;
+}
+
+// Milliseconds left of a wait begun at `start` (negative: no limit), or 0 once it is over.
+int ms_left(std::chrono::steady_clock::time_point start, int timeout_ms)
+{
+    if (timeout_ms < 0) return -1;
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return spent >= timeout_ms ? 0 : timeout_ms - static_cast<int>(spent);
+}
+
 }  // namespace
 
 unsigned wait_input(unsigned sources, int timeout_ms)
@@ -73,26 +120,14 @@ unsigned wait_input(unsigned sources, int timeout_ms)
 
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        int left = timeout_ms;
-        if (timeout_ms >= 0) {
-            auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-            if (spent >= timeout_ms) return 0;
-            left = timeout_ms - static_cast<int>(spent);
-        }
+        int left = ms_left(start, timeout_ms);
+        if (left == 0) return 0;
         const long next = stand_in_event(sources);
         const bool capped = next >= 0 && (left < 0 || next < left);
         if (capped) left = static_cast<int>(next);
 
-        pollfd fds[4];
-        int ports[4] = {-1, -1, -1, -1};
-        nfds_t count = 0;
-        fds[count++] = {proc_end_fd(), POLLIN, 0};   // the pipe an ending signal writes to
-        if (terminal) fds[count++] = {term_input_fd(), POLLIN, 0};
-        if (sources & WAIT_SERIAL)
-            for (int port = 0; port < 2; ++port)
-                if (int fd = serial_wait_fd(port); fd >= 0) ports[count] = port, fds[count++] = {fd, POLLIN, 0};
-
-        const int n = poll(fds, count, left);
+        PollSet set = poll_set(sources, terminal);
+        const int n = poll(set.fds, set.count, left);
         proc_check_end();
         if (n < 0) {
             if (errno != EINTR) return 0;
@@ -108,18 +143,6 @@ unsigned wait_input(unsigned sources, int timeout_ms)
             if (timeout_ms >= 0) continue;   // the loop's own clock decides
             return 0;
         }
-        unsigned ready = 0;
-        for (nfds_t i = 1; i < count; ++i) {
-            if (!fds[i].revents) continue;
-            if (ports[i] < 0) {
-                if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) term_gone();
-                if (take_terminal_keys(sources)) ready |= WAIT_KEYS;
-                con_present();   // after a resize, whatever was drawn meanwhile
-            } else {
-                if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) serial_hung_up(ports[i]);
-                ready |= WAIT_SERIAL;
-            }
-        }
-        if (ready) return ready;
+        if (unsigned ready = ready_after_poll(set, sources)) return ready;
     }
 }

@@ -148,19 +148,12 @@ bool read_lines(Child& c, int index, const WorkerHooks& hooks)
     return true;
 }
 
-}  // namespace
-
-void workers_run(int count, const std::function<int(int)>& job, const WorkerHooks& hooks)
+// Forks one child per job, each with a pipe for its lines; a child that cannot start is told to
+// the hooks at once. The parent's signals stay held off meanwhile (`old_mask` is the mask to
+// give the children).
+std::vector<Child> start_children(int count, const std::function<int(int)>& job, const WorkerHooks& hooks,
+                                  const sigset_t& old_mask)
 {
-    std::fflush(nullptr);
-    if (::pipe2(SIGNAL_PIPE, O_CLOEXEC | O_NONBLOCK) != 0) SIGNAL_PIPE[0] = SIGNAL_PIPE[1] = -1;
-    // Held off while the children start: a child must not run the parent's handler.
-    const sigset_t ours = passed_on_set();
-    sigset_t old_mask;
-    sigprocmask(SIG_BLOCK, &ours, &old_mask);
-    struct sigaction old_actions[3];
-    for (int k = 0; k < 3; ++k) set_action(PASSED_ON[k], SIGNAL_PIPE[1] >= 0 ? note_signal : SIG_IGN, &old_actions[k]);
-
     std::vector<Child> children(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         int fds[2];
@@ -181,12 +174,68 @@ void workers_run(int count, const std::function<int(int)>& job, const WorkerHook
         }
         children[static_cast<std::size_t>(i)] = {pid, fds[0], "", Clock::now(), 0};
     }
-    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-    sigprocmask(SIG_UNBLOCK, &ours, nullptr);
+    return children;
+}
 
+// The stops asked for so far, and after the second when the children left are ended.
+struct Stops {
     int signals = 0;
+    Clock::time_point cut_at{};
+};
+
+// Every signal the pipe brought is passed on to the children still running as a SIGTERM and
+// told to the hooks with the count so far; the second starts the grace.
+void pass_on_signals(std::vector<Child>& children, Stops& stops, const WorkerHooks& hooks)
+{
+    char got[16];
+    const ssize_t sigs = ::read(SIGNAL_PIPE[0], got, sizeof got);
+    for (ssize_t s = 0; s < sigs; ++s) {
+        ++stops.signals;
+        if (stops.signals == 2) stops.cut_at = Clock::now() + std::chrono::milliseconds(WORKER_GRACE_MS);
+        for (const Child& c : children)
+            if (c.fd >= 0) ::kill(c.pid, SIGTERM);
+        if (hooks.interrupted) hooks.interrupted(stops.signals);
+    }
+}
+
+// A child's pipe has closed: its last line without an end, then its exit status.
+void child_ended(Child& c, int index, const WorkerHooks& hooks)
+{
+    if (!c.pending.empty() && hooks.heard) hooks.heard(index, unframed(c.pending));
+    ::close(c.fd);
+    c.fd = -1;
+    int wait_status = 0;
+    while (::waitpid(c.pid, &wait_status, 0) < 0 && errno == EINTR) {}
+    if (hooks.ended) hooks.ended(index, status_of(wait_status, c));
+}
+
+// Children past the grace after a second stop, or silent too long, are ended.
+void end_overdue(std::vector<Child>& children, const Stops& stops, const WorkerHooks& hooks, Clock::time_point now)
+{
+    for (Child& c : children) {
+        if (c.fd < 0) continue;
+        if (stops.signals >= 2 && now >= stops.cut_at) end_child(c, WORKER_CUT_SHORT);
+        if (hooks.silence_ms > 0 && now - c.heard >= std::chrono::milliseconds(hooks.silence_ms))
+            end_child(c, WORKER_SILENT);
+    }
+}
+
+// Awake at the next tick, and at the end of the grace when it is the sooner.
+int poll_ms(const Stops& stops, const WorkerHooks& hooks)
+{
+    int wait_ms = hooks.tick_ms;
+    if (stops.signals >= 2) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(stops.cut_at - Clock::now()).count();
+        wait_ms = static_cast<int>(std::max<long long>(0, std::min<long long>(wait_ms, left)));
+    }
+    return wait_ms;
+}
+
+// Hears the children's lines and the stops until every child has ended, ticking between.
+void watch_children(std::vector<Child>& children, const WorkerHooks& hooks)
+{
+    Stops stops;
     auto last_tick = Clock::now();
-    Clock::time_point cut_at{};   // after the second stop: when the children left are ended
     for (;;) {
         // The signal pipe first (-1), then the pipe of every child still running.
         std::vector<pollfd> fds;
@@ -195,56 +244,51 @@ void workers_run(int count, const std::function<int(int)>& job, const WorkerHook
             fds.push_back({SIGNAL_PIPE[0], POLLIN, 0});
             which.push_back(-1);
         }
-        for (int i = 0; i < count; ++i) {
-            if (children[static_cast<std::size_t>(i)].fd < 0) continue;
-            fds.push_back({children[static_cast<std::size_t>(i)].fd, POLLIN, 0});
-            which.push_back(i);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (children[i].fd < 0) continue;
+            fds.push_back({children[i].fd, POLLIN, 0});
+            which.push_back(static_cast<int>(i));
         }
-        if (which.empty() || which.back() < 0) break;   // every child has ended
-        // Awake at the next tick, and at the end of the grace when it is the sooner.
-        int wait_ms = hooks.tick_ms;
-        if (signals >= 2) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(cut_at - Clock::now()).count();
-            wait_ms = static_cast<int>(std::max<long long>(0, std::min<long long>(wait_ms, left)));
-        }
-        const int n = ::poll(fds.data(), fds.size(), wait_ms);
-        if (n < 0 && errno != EINTR) break;
+        if (which.empty() || which.back() < 0) return;   // every child has ended
+        const int n = ::poll(fds.data(), fds.size(), poll_ms(stops, hooks));
+        if (n < 0 && errno != EINTR) return;
         for (std::size_t k = 0; n > 0 && k < fds.size(); ++k) {
             if (!fds[k].revents) continue;
             if (which[k] < 0) {
-                char got[16];
-                const ssize_t sigs = ::read(SIGNAL_PIPE[0], got, sizeof got);
-                for (ssize_t s = 0; s < sigs; ++s) {
-                    ++signals;
-                    if (signals == 2) cut_at = Clock::now() + std::chrono::milliseconds(WORKER_GRACE_MS);
-                    for (const Child& c : children)
-                        if (c.fd >= 0) ::kill(c.pid, SIGTERM);
-                    if (hooks.interrupted) hooks.interrupted(signals);
-                }
+                pass_on_signals(children, stops, hooks);
                 continue;
             }
             const int index = which[k];
             Child& c = children[static_cast<std::size_t>(index)];
-            if (read_lines(c, index, hooks)) continue;
-            if (!c.pending.empty() && hooks.heard) hooks.heard(index, unframed(c.pending));
-            ::close(c.fd);
-            c.fd = -1;
-            int wait_status = 0;
-            while (::waitpid(c.pid, &wait_status, 0) < 0 && errno == EINTR) {}
-            if (hooks.ended) hooks.ended(index, status_of(wait_status, c));
+            if (!read_lines(c, index, hooks)) child_ended(c, index, hooks);
         }
         const auto now = Clock::now();
-        for (Child& c : children) {
-            if (c.fd < 0) continue;
-            if (signals >= 2 && now >= cut_at) end_child(c, WORKER_CUT_SHORT);
-            if (hooks.silence_ms > 0 && now - c.heard >= std::chrono::milliseconds(hooks.silence_ms))
-                end_child(c, WORKER_SILENT);
-        }
+        end_overdue(children, stops, hooks, now);
         if (hooks.tick && now - last_tick >= std::chrono::milliseconds(hooks.tick_ms)) {
             last_tick = now;
             hooks.tick();
         }
     }
+}
+
+}  // namespace
+
+void workers_run(int count, const std::function<int(int)>& job, const WorkerHooks& hooks)
+{
+    std::fflush(nullptr);
+    if (::pipe2(SIGNAL_PIPE, O_CLOEXEC | O_NONBLOCK) != 0) SIGNAL_PIPE[0] = SIGNAL_PIPE[1] = -1;
+    // Held off while the children start: a child must not run the parent's handler.
+    const sigset_t ours = passed_on_set();
+    sigset_t old_mask;
+    sigprocmask(SIG_BLOCK, &ours, &old_mask);
+    struct sigaction old_actions[3];
+    for (int k = 0; k < 3; ++k) set_action(PASSED_ON[k], SIGNAL_PIPE[1] >= 0 ? note_signal : SIG_IGN, &old_actions[k]);
+
+    std::vector<Child> children = start_children(count, job, hooks, old_mask);
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    sigprocmask(SIG_UNBLOCK, &ours, nullptr);
+
+    watch_children(children, hooks);
 
     for (int k = 0; k < 3; ++k) sigaction(PASSED_ON[k], &old_actions[k], nullptr);
     for (int& fd : SIGNAL_PIPE) {

@@ -50,7 +50,7 @@ namespace {
 
 Refusal set_freq(ChannelRecord& ch, std::int32_t ChannelRecord::*field, std::int32_t hz, int band)
 {
-    if (hz < FQMIN[band] || hz > FQMAX[band]) return Refusal::OUT_OF_BAND;
+    if (!freq_in_band(hz, band)) return Refusal::OUT_OF_BAND;
     ch.*field = set_freq_ref(hz);
     return Refusal::NONE;
 }
@@ -108,10 +108,12 @@ Refusal choose_code(ChannelRecord& ch, const SquelchSide& side, std::uint8_t cod
     return Refusal::NONE;
 }
 
-std::uint8_t typed_sqlofst(int typed) { return static_cast<std::uint8_t>(typed > 255 ? 255 : typed < 0 ? 0 : typed); }
+std::uint8_t typed_byte(int typed) { return static_cast<std::uint8_t>(typed > 255 ? 255 : typed < 0 ? 0 : typed); }
 
 void normalise_channel(ChannelRecord& ch)
 {
     if (ch.zepomode != ZEPO_OFF) ch.mstslv = MSTSLV_OFF;
     if (morva(ch)) ch.ddec = ch.denc = 0;
 }
+
+bool freq_in_band(std::int32_t hz, int band) { return hz >= FQMIN[band] && hz <= FQMAX[band]; }

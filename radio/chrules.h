@@ -95,8 +95,12 @@ void set_zepomode(ChannelRecord& ch, std::uint8_t mode);
 // one chosen wins; LkTn can run beside ZEPO.
 void set_mstslv(ChannelRecord& ch, std::uint8_t mode);
 
-// A typed squelch offset: three places, so up to 999; above 255 it is 255.
-std::uint8_t typed_sqlofst(int typed);
+// A typed value of three places (a squelch offset, a level), so up to 999, as the byte that holds
+// it: above 255 it is 255.
+std::uint8_t typed_byte(int typed);
+
+// A frequency (Hz) the radio can use in the band: FQMIN to FQMAX.
+bool freq_in_band(std::int32_t hz, int band);
 
 // What every encoding makes of the record, and leaves in it: the radio runs no master/slave mode
 // under ZEPO, and no channel DCS under MORVA.

@@ -172,10 +172,7 @@ std::int32_t freq_value(const std::uint8_t* at)
     return set_freq_ref(khz * 1000);
 }
 
-std::int32_t in_band(std::int32_t hz, int band)
-{
-    return hz < FQMIN[band] || hz > FQMAX[band] ? FQDEF[band] : hz;
-}
+std::int32_t in_band(std::int32_t hz, int band) { return freq_in_band(hz, band) ? hz : FQDEF[band]; }
 
 // Low nibble of block byte 5: bit 3 ZEPO on, bit 2 interval (transmit side only), bits 1..0 mode.
 std::uint8_t zepo_nibble(const ChannelRecord& ch)

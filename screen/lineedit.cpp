@@ -277,7 +277,7 @@ std::size_t scrolled(std::size_t offset, const TextEntry& entry, const TextField
         if (offset < field.scroll_step) return 0;
         offset -= field.scroll_step;
     }
-    while (cursor >= offset + field.margin_right) {
+    while (cursor >= offset + field.cursor_limit) {
         if (offset + field.scroll_step > last) return last;
         offset += field.scroll_step;
     }

@@ -83,11 +83,12 @@ private:
 
 // Where a text entry is shown: `width` cells from (column, row) in `attr`. A text longer than the
 // cells scrolls in steps of `scroll_step` cells, so that the cursor stays at least `margin_left`
-// cells from the left end and less than `margin_right` from it; a step of 0 never scrolls.
+// cells from the left end and less than `cursor_limit` cells from that same left end; a step of
+// 0 never scrolls.
 struct TextField {
     int column, row, width;
     std::uint8_t attr;
-    std::size_t scroll_step = 0, margin_left = 0, margin_right = 0;
+    std::size_t scroll_step = 0, margin_left = 0, cursor_limit = 0;
     bool tab_ends = false;   // Tab ends the entry as Enter does, without taking the text
 };
 

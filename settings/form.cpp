@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "radio/chrules.h"
 #include "radio/model.h"
 #include "radio/tables.h"
 #include "screen/frames.h"
@@ -276,12 +277,15 @@ std::int32_t input_value(std::uint16_t key, int digits)
     return n < 1 ? 1 : n > 65535 ? 65535 : n;
 }
 
+// The squelch and TX power frequencies are typed and kept in 0.1 MHz.
+constexpr std::int32_t HZ_PER_ENTRY_UNIT = 100000;
+
 std::int16_t input_freq(std::uint16_t key)
 {
     char text[8];
     if (line_entry(ENTRY_SETFREQ, "edit_enviro", entry_column(), entry_row(), key, text)) return 0;
     const std::int32_t n = number_of(text);
-    if (n < FQMIN[BAND] / 100000 || n > FQMAX[BAND] / 100000) {
+    if (!freq_in_band(n * HZ_PER_ENTRY_UNIT, BAND)) {
         check_box("This Frequency is not valid.", 0);
         return 0;
     }
@@ -294,7 +298,7 @@ std::int16_t edit_level(std::uint8_t& value, std::uint16_t key)
     char text[8];
     if (line_entry(ENTRY_LEVEL, "edit_common", entry_column(), entry_row(), key, text)) return 0;
     const std::int32_t n = number_of(text);
-    value = static_cast<std::uint8_t>(n > 255 ? 255 : n);
+    value = typed_byte(n);
     return 1;
 }
 

@@ -232,6 +232,101 @@ bool batch_requested(int argc, char** argv)
     return false;
 }
 
+namespace {
+
+// What one word of the command line comes to: go on with the next, or end with a status.
+constexpr int GO_ON = -1;
+constexpr int NOT_AN_OPTION = -2;
+
+// One of the options that set something in the call (argv[i], its value taken with it): GO_ON,
+// the status of a usage error, or NOT_AN_OPTION for a word that is none of them.
+int take_option(int argc, char** argv, int& i, BatchCall& call)
+{
+    const std::string arg = argv[i];
+    if (arg == "--verify") {
+        call.verify = true;
+    } else if (arg == "--plan") {
+        call.plan = true;
+    } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
+        // A second value would silently replace the first: which one the script meant is unknown.
+        if (!call.format.empty()) return usage_error(call.err, "option '--format' given twice");
+        if (arg == "--format" && i + 1 >= argc) return usage_error(call.err, "option '--format' requires an argument");
+        call.format = arg == "--format" ? argv[++i] : arg.substr(9);
+        if (call.format != "kt58" && call.format != "chirp")
+            return usage_error(call.err, "unknown format '" + escaped_bytes(call.format) + "' (kt58 or chirp)");
+    } else if (arg == "--locations" || arg.rfind("--locations=", 0) == 0) {
+        std::string list;
+        if (!call.locations.empty()) return usage_error(call.err, "option '--locations' given twice");
+        if (!option_value(argc, argv, i, "--locations", list)) return usage_error(call.err, "option '--locations' requires an argument");
+        const std::string fault = read_locations(list, call.locations);
+        if (!fault.empty()) return usage_error(call.err, "--locations " + escaped_bytes(list) + ": " + fault);
+    } else if (arg == "--band" || arg.rfind("--band=", 0) == 0) {
+        std::string band;
+        if (call.band >= 0) return usage_error(call.err, "option '--band' given twice");
+        if (!option_value(argc, argv, i, "--band", band)) return usage_error(call.err, "option '--band' requires an argument");
+        if (band != "uhf" && band != "vhf") return usage_error(call.err, "unknown band '" + escaped_bytes(band) + "' (uhf or vhf)");
+        call.band = band == "uhf" ? 0 : 1;
+    } else if (arg == "--exact-power") {
+        call.exact_power = true;
+    } else if (arg == "--port" || arg.rfind("--port=", 0) == 0) {
+        if (arg == "--port" && i + 1 >= argc) return usage_error(call.err, "option '--port' requires an argument");
+        call.ports.push_back(arg == "--port" ? argv[++i] : arg.substr(7));
+        // As an empty KT58_COM1: a script's unset variable names no port.
+        if (call.ports.back().empty()) return refusal(call.err, "--port is empty: name a device");
+        if (const std::string why = port_name_refusal("--port", call.ports.back()); !why.empty())
+            return refusal(call.err, escaped_bytes(why));
+    } else if (arg == "--output" || arg.rfind("--output=", 0) == 0) {
+        if (!call.output.empty()) return usage_error(call.err, "option '--output' given twice");
+        if (arg == "--output") {
+            if (i + 1 >= argc) return usage_error(call.err, "option '--output' requires an argument");
+            call.output = argv[++i];
+        } else {
+            call.output = arg.substr(9);
+        }
+        if (call.output.empty()) return usage_error(call.err, "option '--output' requires a file name");
+    } else {
+        return NOT_AN_OPTION;
+    }
+    return GO_ON;
+}
+
+// The command and what the line gave it agree: every option applies to it, its operands are all
+// there, standard input is read once and no radio port is the user's own terminal. GO_ON, or the
+// status of the refusal.
+int check_call(const BatchCommand& command, const BatchCall& call)
+{
+    if (call.verify && !(command.flags & FLAG_VERIFY))
+        return usage_error(call.err, std::string("option '--verify' does not apply to '") + command.name + "'");
+    if (call.plan && !(command.flags & FLAG_PLAN))
+        return usage_error(call.err, std::string("option '--plan' does not apply to '") + command.name + "'");
+    if (!call.format.empty() && !(command.flags & FLAG_FORMAT))
+        return usage_error(call.err, std::string("option '--format' does not apply to '") + command.name + "'");
+    for (const auto& [given, name] : {std::pair{!call.locations.empty(), "--locations"}, std::pair{call.band >= 0, "--band"},
+                                      std::pair{call.exact_power, "--exact-power"}})
+        if (given && !(command.flags & FLAG_TABLE))
+            return usage_error(call.err, std::string("option '") + name + "' does not apply to '" + command.name + "'");
+    if (!call.ports.empty() && !(command.flags & FLAG_PORTS))
+        return usage_error(call.err, std::string("option '--port' does not apply to '") + command.name + "'");
+    if (!call.output.empty() && !(command.flags & FLAG_OUTPUT))
+        return usage_error(call.err, std::string("option '--output' does not apply to '") + command.name + "'");
+    int want = operand_count(command);
+    int have = static_cast<int>(call.operands.size());
+    if (have < want)
+        return usage_error(call.err, std::string("missing operand after '") + command.name + "' (" + command.name + " " +
+                                         command.operands + ")");
+    if (have > want) return usage_error(call.err, "extra operand '" + escaped_bytes(call.operands[want]) + "'");
+    if (std::count(call.operands.begin(), call.operands.end(), "-") > 1)
+        return usage_error(call.err, "'-' named twice: standard input can be read once");
+    // Nothing is opened that is the user's own terminal: the radio's bytes would go to the screen.
+    if (command.flags & FLAG_RADIO) {
+        for (const std::string& port : call.ports.empty() ? std::vector<std::string>{serial_device_path(COM_PORT)} : call.ports)
+            if (const std::string why = serial_port_refusal(port); !why.empty()) return refusal(call.err, escaped_bytes(port) + ": " + why);
+    }
+    return GO_ON;
+}
+
+}  // namespace
+
 int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* err)
 {
     proc_hold_standard_streams();
@@ -251,47 +346,10 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
         }
         if (arg == "--") {
             only_operands = true;
-        } else if (arg == "--verify") {
-            call.verify = true;
-        } else if (arg == "--plan") {
-            call.plan = true;
-        } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
-            // A second value would silently replace the first: which one the script meant is unknown.
-            if (!call.format.empty()) return usage_error(err, "option '--format' given twice");
-            if (arg == "--format" && i + 1 >= argc) return usage_error(err, "option '--format' requires an argument");
-            call.format = arg == "--format" ? argv[++i] : arg.substr(9);
-            if (call.format != "kt58" && call.format != "chirp")
-                return usage_error(err, "unknown format '" + escaped_bytes(call.format) + "' (kt58 or chirp)");
-        } else if (arg == "--locations" || arg.rfind("--locations=", 0) == 0) {
-            std::string list;
-            if (!call.locations.empty()) return usage_error(err, "option '--locations' given twice");
-            if (!option_value(argc, argv, i, "--locations", list)) return usage_error(err, "option '--locations' requires an argument");
-            const std::string fault = read_locations(list, call.locations);
-            if (!fault.empty()) return usage_error(err, "--locations " + escaped_bytes(list) + ": " + fault);
-        } else if (arg == "--band" || arg.rfind("--band=", 0) == 0) {
-            std::string band;
-            if (call.band >= 0) return usage_error(err, "option '--band' given twice");
-            if (!option_value(argc, argv, i, "--band", band)) return usage_error(err, "option '--band' requires an argument");
-            if (band != "uhf" && band != "vhf") return usage_error(err, "unknown band '" + escaped_bytes(band) + "' (uhf or vhf)");
-            call.band = band == "uhf" ? 0 : 1;
-        } else if (arg == "--exact-power") {
-            call.exact_power = true;
-        } else if (arg == "--port" || arg.rfind("--port=", 0) == 0) {
-            if (arg == "--port" && i + 1 >= argc) return usage_error(err, "option '--port' requires an argument");
-            call.ports.push_back(arg == "--port" ? argv[++i] : arg.substr(7));
-            // As an empty KT58_COM1: a script's unset variable names no port.
-            if (call.ports.back().empty()) return refusal(err, "--port is empty: name a device");
-            if (const std::string why = port_name_refusal("--port", call.ports.back()); !why.empty())
-                return refusal(err, escaped_bytes(why));
-        } else if (arg == "--output" || arg.rfind("--output=", 0) == 0) {
-            if (!call.output.empty()) return usage_error(err, "option '--output' given twice");
-            if (arg == "--output") {
-                if (i + 1 >= argc) return usage_error(err, "option '--output' requires an argument");
-                call.output = argv[++i];
-            } else {
-                call.output = arg.substr(9);
-            }
-            if (call.output.empty()) return usage_error(err, "option '--output' requires a file name");
+            continue;
+        }
+        if (const int taken = take_option(argc, argv, i, call); taken != NOT_AN_OPTION) {
+            if (taken != GO_ON) return taken;
         } else if (const BatchCommand* c = find_command(arg)) {
             // As with getopt: --help and --version act where they stand.
             if (c->run == run_help || c->run == run_version) return c->run(call);
@@ -305,32 +363,6 @@ int batch_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* 
     }
     if (!command) return usage_error(err, "no command given");
     call.mode_given = DEALER || FACTORY;
-    if (call.verify && !(command->flags & FLAG_VERIFY))
-        return usage_error(err, std::string("option '--verify' does not apply to '") + command->name + "'");
-    if (call.plan && !(command->flags & FLAG_PLAN))
-        return usage_error(err, std::string("option '--plan' does not apply to '") + command->name + "'");
-    if (!call.format.empty() && !(command->flags & FLAG_FORMAT))
-        return usage_error(err, std::string("option '--format' does not apply to '") + command->name + "'");
-    for (const auto& [given, name] : {std::pair{!call.locations.empty(), "--locations"}, std::pair{call.band >= 0, "--band"},
-                                      std::pair{call.exact_power, "--exact-power"}})
-        if (given && !(command->flags & FLAG_TABLE))
-            return usage_error(err, std::string("option '") + name + "' does not apply to '" + command->name + "'");
-    if (!call.ports.empty() && !(command->flags & FLAG_PORTS))
-        return usage_error(err, std::string("option '--port' does not apply to '") + command->name + "'");
-    if (!call.output.empty() && !(command->flags & FLAG_OUTPUT))
-        return usage_error(err, std::string("option '--output' does not apply to '") + command->name + "'");
-    int want = operand_count(*command);
-    int have = static_cast<int>(call.operands.size());
-    if (have < want)
-        return usage_error(err, std::string("missing operand after '") + command->name + "' (" +
-                                    command->name + " " + command->operands + ")");
-    if (have > want) return usage_error(err, "extra operand '" + escaped_bytes(call.operands[want]) + "'");
-    if (std::count(call.operands.begin(), call.operands.end(), "-") > 1)
-        return usage_error(err, "'-' named twice: standard input can be read once");
-    // Nothing is opened that is the user's own terminal: the radio's bytes would go to the screen.
-    if (command->flags & FLAG_RADIO) {
-        for (const std::string& port : call.ports.empty() ? std::vector<std::string>{serial_device_path(COM_PORT)} : call.ports)
-            if (const std::string why = serial_port_refusal(port); !why.empty()) return refusal(err, escaped_bytes(port) + ": " + why);
-    }
+    if (const int checked = check_call(*command, call); checked != GO_ON) return checked;
     return command->run(call);
 }

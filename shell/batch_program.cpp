@@ -17,6 +17,7 @@
 #include "link/clone.h"
 #include "link/pc98sys.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/serial.h"
@@ -36,7 +37,7 @@ namespace {
 // beside the backups.
 std::string log_path()
 {
-    if (const char* named = std::getenv("KT58_PROGRAM_LOG")) return named;
+    if (ENVIRONMENT.program_log) return *ENVIRONMENT.program_log;
     const std::string state = state_dir();
     return state.empty() ? "" : state + "/programming.log";
 }
@@ -224,7 +225,7 @@ int program_port(const std::string& device, bool named)
     // The device named on the command line is COM1 of this process.
     if (named) {
         COM_PORT = 0;
-        setenv("KT58_COM1", device.c_str(), 1);
+        ENVIRONMENT.com[0] = device;
     }
     std::string trouble;
     const char* kind = "failed: ";
@@ -526,7 +527,7 @@ int run_program_radio(const BatchCall& call)
     std::uint8_t plan[CLONE_SIZE];
     std::memcpy(plan, CLONEBUFF, sizeof plan);
     // No radio is programmed without its record: a log that cannot be opened stops everything.
-    if (!log.empty() && !std::getenv("KT58_PROGRAM_LOG")) make_dirs(state_dir());
+    if (!log.empty() && !ENVIRONMENT.program_log) make_dirs(state_dir());
     if (!log.empty() && fs_append_ready(log) != FsError::ok) return log_failure(call, log);
     // A reader of the table that goes early (| head) is a write error at the end, not the parent's
     // death while its children write radios.

@@ -12,6 +12,7 @@
 #include "files/backup.h"
 #include "link/clone.h"
 #include "link/pc98sys.h"
+#include "platform/environment.h"
 #include "platform/portname.h"
 #include "platform/serial.h"
 #include "platform/serial_facts.h"
@@ -106,8 +107,8 @@ private:
 
 std::string user_name()
 {
-    const char* user = std::getenv("USER");
-    return user && *user ? user : "$USER";
+    const std::optional<std::string>& user = ENVIRONMENT.user;
+    return user && !user->empty() ? *user : "$USER";
 }
 
 // The device line; false when the path is nothing a radio can be behind. `found` is what the
@@ -378,9 +379,9 @@ int run_check_link(const BatchCall& call)
     const Report r(call);
     const std::string path = serial_device_path(COM_PORT);
     const char* variable = serial_device_variable(COM_PORT);
-    const char* named = std::getenv(variable);
+    const std::optional<std::string>& named = ENVIRONMENT.com[COM_PORT];
     r.line("port", path + (COM_PORT ? " (COM2, " : " (COM1, ") +
-                       (named && *named ? std::string("from ") + variable : std::string("the default")) + ")");
+                       (named && !named->empty() ? std::string("from ") + variable : std::string("the default")) + ")");
     PortName name;
     port_name_parse(path, name);
     bool reachable = false;

@@ -339,6 +339,114 @@ int open_pty(std::string& path, int& keep)
     return master;
 }
 
+// The stop signals are let in only while the loop waits in ppoll: one that came between the
+// loop's check of STOP and the wait would otherwise leave it waiting for ever. Returns the mask
+// to wait with.
+sigset_t hold_stop_signals()
+{
+    sigset_t stop_signals, waiting_mask;
+    sigemptyset(&stop_signals);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(sig, on_signal);
+        sigaddset(&stop_signals, sig);
+    }
+    sigprocmask(SIG_BLOCK, &stop_signals, &waiting_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&waiting_mask, sig);
+    return waiting_mask;
+}
+
+// What the log has told so far, so that each change is told once.
+struct Told {
+    int requests = 0, writes = 0, taken = 0, cut = 0;
+    std::size_t dumped = 0;
+};
+
+// The radio's news since the last time: writes given up, requests answered, writes taken or
+// rejected (and saved), and the bytes received into the dump.
+void tell_news(SimRadio& radio, Told& told, const Options& o, std::FILE* dump)
+{
+    if (radio.writes_cut != told.cut) {
+        told.cut = radio.writes_cut;
+        std::fprintf(stderr, "%s: write given up by the editor after %ld of 353 bytes\n", PROGRAM.c_str(), radio.cut_length);
+    }
+    if (radio.requests != told.requests) {
+        told.requests = radio.requests;
+        std::fprintf(stderr, "%s: read request %d answered\n", PROGRAM.c_str(), told.requests);
+    }
+    if (radio.writes != told.writes) {
+        told.writes = radio.writes;
+        const bool good = radio.writes_taken != told.taken;
+        told.taken = radio.writes_taken;
+        std::fprintf(stderr, "%s: write %d: 353 bytes, %s\n", PROGRAM.c_str(), told.writes,
+                     good ? "checks hold" : "rejected (header or checksum wrong)");
+        if (good && !o.save_file.empty() && save_image(o.save_file, radio.last_write)) say("saved " + o.save_file);
+    }
+    if (dump && radio.received.size() > told.dumped) {
+        std::fwrite(radio.received.data() + told.dumped, 1, radio.received.size() - told.dumped, dump);
+        std::fflush(dump);
+        told.dumped = radio.received.size();
+    }
+}
+
+// Waits for the editor's next bytes, the next byte the radio is due to send or an unfinished
+// write to be given up. True when the line has bytes to read.
+bool await_line(const SimRadio& radio, int master, const sigset_t& waiting_mask)
+{
+    pollfd fd{master, POLLIN, 0};
+    timespec wait{};
+    const std::int64_t give_up = radio.write_deadline();
+    if (radio.out.empty() && give_up >= 0) {
+        // Wake when an unfinished write is to be given up, to say so.
+        const std::int64_t left = give_up > now_ns() ? give_up - now_ns() : 0;
+        wait = timespec_of(left);
+        return ppoll(&fd, 1, &wait, &waiting_mask) > 0;
+    }
+    if (!radio.out.empty()) {
+        std::int64_t left = radio.out.front().due_ns - now_ns();
+        // A wake-up from a timer comes some tens of microseconds late, which would count against
+        // the editor at every byte: the last stretch is waited out watching the clock (and the line).
+        if (left < SPIN_NS) return poll(&fd, 1, 0) > 0;
+        left -= SPIN_NS;
+        wait = timespec_of(left);
+        return ppoll(&fd, 1, &wait, &waiting_mask) > 0;
+    }
+    return ppoll(&fd, 1, nullptr, &waiting_mask) > 0;
+}
+
+// The radio on the line until a stop signal or its hang-up.
+void serve(SimRadio& radio, int master, const Options& o, std::FILE* dump, const sigset_t& waiting_mask)
+{
+    Told told;
+    while (!STOP) {
+        const std::int64_t now = now_ns();
+        radio.expire(now);
+        while (!radio.out.empty() && radio.out.front().due_ns <= now) {
+            std::uint8_t byte = radio.out.front().byte;
+            if (write(master, &byte, 1) != 1 && errno != EINTR) break;
+            radio.out.pop_front();
+        }
+        tell_news(radio, told, o, dump);
+        if (radio.hung_up) {
+            std::fprintf(stderr, "%s: hanging up after %zu bytes\n", PROGRAM.c_str(), radio.received.size());
+            return;
+        }
+        if (!await_line(radio, master, waiting_mask)) continue;
+        std::uint8_t buffer[512];
+        ssize_t got = read(master, buffer, sizeof buffer);
+        const std::int64_t at = now_ns();
+        for (ssize_t i = 0; i < got; ++i) radio.receive(buffer[i], at);
+    }
+}
+
+// Only our own link to the tty goes; whatever took its place meanwhile stays.
+void remove_own_link(const std::string& link_path, const std::string& path)
+{
+    if (link_path.empty()) return;
+    char target[256] = {};
+    const ssize_t n = readlink(link_path.c_str(), target, sizeof target - 1);
+    if (n > 0 && path == std::string(target, static_cast<std::size_t>(n))) unlink(link_path.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -375,16 +483,7 @@ int main(int argc, char** argv)
         say(o.dump_file + ": cannot be opened: " + std::strerror(errno));
         return 1;
     }
-    // The stop signals are let in only while the loop waits in ppoll: one that came between the
-    // loop's check of STOP and the wait would otherwise leave it waiting for ever.
-    sigset_t stop_signals, waiting_mask;
-    sigemptyset(&stop_signals);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        std::signal(sig, on_signal);
-        sigaddset(&stop_signals, sig);
-    }
-    sigprocmask(SIG_BLOCK, &stop_signals, &waiting_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&waiting_mask, sig);
+    const sigset_t waiting_mask = hold_stop_signals();
     std::signal(SIGPIPE, SIG_IGN);
     // Wake-ups as close to the byte times as the kernel allows.
     prctl(PR_SET_TIMERSLACK, 1UL);
@@ -393,77 +492,10 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "%s: radio on %s%s, ROM version %d.%02d\n", PROGRAM.c_str(), path.c_str(),
                  radio.line_rate ? " at the 9600-baud line rate" : "", radio.rom_version / 100, radio.rom_version % 100);
 
-    int requests = 0, writes = 0, taken = 0, cut = 0;
-    std::size_t dumped = 0;
-    while (!STOP) {
-        const std::int64_t now = now_ns();
-        radio.expire(now);
-        if (radio.writes_cut != cut) {
-            cut = radio.writes_cut;
-            std::fprintf(stderr, "%s: write given up by the editor after %ld of 353 bytes\n", PROGRAM.c_str(), radio.cut_length);
-        }
-        while (!radio.out.empty() && radio.out.front().due_ns <= now) {
-            std::uint8_t byte = radio.out.front().byte;
-            if (write(master, &byte, 1) != 1 && errno != EINTR) break;
-            radio.out.pop_front();
-        }
-        if (radio.requests != requests) {
-            requests = radio.requests;
-            std::fprintf(stderr, "%s: read request %d answered\n", PROGRAM.c_str(), requests);
-        }
-        if (radio.writes != writes) {
-            writes = radio.writes;
-            const bool good = radio.writes_taken != taken;
-            taken = radio.writes_taken;
-            std::fprintf(stderr, "%s: write %d: 353 bytes, %s\n", PROGRAM.c_str(), writes,
-                         good ? "checks hold" : "rejected (header or checksum wrong)");
-            if (good && !o.save_file.empty() && save_image(o.save_file, radio.last_write)) say("saved " + o.save_file);
-        }
-        if (dump && radio.received.size() > dumped) {
-            std::fwrite(radio.received.data() + dumped, 1, radio.received.size() - dumped, dump);
-            std::fflush(dump);
-            dumped = radio.received.size();
-        }
-        if (radio.hung_up) {
-            std::fprintf(stderr, "%s: hanging up after %zu bytes\n", PROGRAM.c_str(), radio.received.size());
-            break;
-        }
-        pollfd fd{master, POLLIN, 0};
-        timespec wait{}, *timeout = nullptr;
-        const std::int64_t give_up = radio.write_deadline();
-        if (radio.out.empty() && give_up >= 0) {
-            // Wake when an unfinished write is to be given up, to say so.
-            const std::int64_t left = give_up > now_ns() ? give_up - now_ns() : 0;
-            wait = timespec_of(left);
-            if (ppoll(&fd, 1, &wait, &waiting_mask) <= 0) continue;
-        } else if (!radio.out.empty()) {
-            std::int64_t left = radio.out.front().due_ns - now_ns();
-            if (left < SPIN_NS) {
-                // A wake-up from a timer comes some tens of microseconds late, which would
-                // count against the editor at every byte: the last stretch is waited out
-                // watching the clock (and the line).
-                if (poll(&fd, 1, 0) <= 0) continue;
-            } else {
-                left -= SPIN_NS;
-                wait = timespec_of(left);
-                timeout = &wait;
-                if (ppoll(&fd, 1, timeout, &waiting_mask) <= 0) continue;
-            }
-        } else if (ppoll(&fd, 1, nullptr, &waiting_mask) <= 0) {
-            continue;
-        }
-        std::uint8_t buffer[512];
-        ssize_t got = read(master, buffer, sizeof buffer);
-        const std::int64_t at = now_ns();
-        for (ssize_t i = 0; i < got; ++i) radio.receive(buffer[i], at);
-    }
+    serve(radio, master, o, dump, waiting_mask);
+
     if (dump) std::fclose(dump);
-    if (!o.link_path.empty()) {
-        // Only our own link to the tty goes; whatever took its place meanwhile stays.
-        char target[256] = {};
-        const ssize_t n = readlink(o.link_path.c_str(), target, sizeof target - 1);
-        if (n > 0 && path == std::string(target, static_cast<std::size_t>(n))) unlink(o.link_path.c_str());
-    }
+    remove_own_link(o.link_path, path);
     close(master);
     close(keep);
     return 0;

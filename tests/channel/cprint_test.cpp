@@ -11,6 +11,7 @@
 #include "grid_fixture.h"
 #include "screen/saved.h"
 #include "settings/common.h"
+#include "platform/environment.h"
 
 namespace fs = std::filesystem;
 
@@ -70,8 +71,7 @@ void rich_model()
 class ChannelPrintout : public GridTest {
 protected:
     fs::path dir;
-    std::string saved_prn;
-    bool had_prn = false;
+    std::optional<std::string> saved_prn;
 
     void SetUp() override
     {
@@ -79,13 +79,13 @@ protected:
         char tmpl[] = "/tmp/kt58-print-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
-        if (const char* old = std::getenv("KT58_PRN")) had_prn = true, saved_prn = old;
+        saved_prn = ENVIRONMENT.printer;
     }
 
     void TearDown() override
     {
         prn_set_fault({});
-        if (had_prn) setenv("KT58_PRN", saved_prn.c_str(), 1); else unsetenv("KT58_PRN");
+        ENVIRONMENT.printer = saved_prn;
         fs::remove_all(dir);
         GridTest::TearDown();
     }
@@ -171,7 +171,7 @@ TEST_F(ChannelPrintout, F7AndYesPrintsBothPagesToTheFileKt58PrnNames)
 {
     CHDATA[0].cdec = 1, CHDATA[0].cdec_tone = 46;
     CHDATA[2].erased = 0, CHDATA[2].mstslv = 1, CHDATA[2].msdcs = 103;
-    setenv("KT58_PRN", paper().c_str(), 1);
+    ENVIRONMENT.printer = paper();
     press_print(kbd_char_code('y'));
     press_print(kbd_char_code('Y'));   // a second listing follows the first, as on paper
     run_cedit({});
@@ -188,7 +188,7 @@ TEST_F(ChannelPrintout, F7AndYesPrintsBothPagesToTheFileKt58PrnNames)
 
 TEST_F(ChannelPrintout, F7AnsweredWithAnyOtherKeyAsksNothingElse)
 {
-    setenv("KT58_PRN", paper().c_str(), 1);
+    ENVIRONMENT.printer = paper();
     for (std::uint16_t key : {kbd_char_code('n'), KEY_ENTER, KEY_ESC, KEY_F7}) press_print(key);
     run_cedit({});
     EXPECT_FALSE(fs::exists(paper()));
@@ -211,7 +211,7 @@ TEST_F(ChannelPrintout, PrinterNotReadyShowsTheMessageAndPrintsNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        setenv("KT58_PRN", c.target.c_str(), 1);
+        ENVIRONMENT.printer = c.target;
         prn_set_fault(c.fault);
         const std::string screen_before = cells(1, 1, 80 * 25);
         press_print(kbd_char_code('y'), expect_not_ready_box);
@@ -235,7 +235,7 @@ TEST_F(ChannelPrintout, PrinterFailingWhilePrintingCutsTheListingShortWithTheMes
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        setenv("KT58_PRN", c.target.c_str(), 1);
+        ENVIRONMENT.printer = c.target;
         prn_set_fault(c.fault);
         press_print(kbd_char_code('y'), expect_not_ready_box);
         run_cedit({});
@@ -246,7 +246,7 @@ TEST_F(ChannelPrintout, PrinterFailingWhilePrintingCutsTheListingShortWithTheMes
 
 TEST_F(ChannelPrintout, CommandTargetGetsTheWholeListing)
 {
-    setenv("KT58_PRN", ("|tee " + paper()).c_str(), 1);
+    ENVIRONMENT.printer = ("|tee " + paper());
     press_print(kbd_char_code('y'));
     run_cedit({});
     EXPECT_EQ(read_bytes(paper()), both_pages("settings/page1_default.prn", "channel/page2_default.prn"));

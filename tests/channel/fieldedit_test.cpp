@@ -231,13 +231,10 @@ struct ColumnKeys {
 std::vector<ColumnKeys> all_columns()
 {
     std::vector<ColumnKeys> columns;
-    const char* names[] = {"zepomode", "zepoint", "dcstype", "ddectype", "sqlofst", "encrypt",
-                           "wide", "mod", "mblmon", "txpwrlv", "trunk", "cblip", "mblmic",
-                           "micctrl", "extctrl", "pritmr", "mtone", "mstslv"};
     for (int col = ZEPOMODE; col <= MSTSLV; ++col) {
         std::vector<std::uint16_t> accepted = {SPACE};
         if (col == SQLOFST || col == TXPWRLV || col == PRITMR) accepted.push_back(KEY_BS);
-        columns.push_back({col, names[col - ZEPOMODE], accepted});
+        columns.push_back({col, CH_COLUMNS[col].key, accepted});
     }
     return columns;
 }

@@ -9,30 +9,25 @@
 
 #include "file_fixture.h"
 #include "files/image_file.h"
+#include "platform/environment.h"
 #include "radio/model_snapshot.h"
 #include "radio/trans.h"
 
 namespace {
 
-// Sets or unsets an environment variable for one test.
+// Sets or unsets a setting of the environment for one test.
 class EnvGuard {
 public:
-    EnvGuard(const char* name, std::optional<std::string> value) : name_(name)
+    EnvGuard(std::optional<std::string>& setting, std::optional<std::string> value) : setting_(setting), old_(setting)
     {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
+        setting_ = std::move(value);
     }
-    ~EnvGuard()
-    {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
+    ~EnvGuard() { setting_ = old_; }
     EnvGuard(const EnvGuard&) = delete;
     EnvGuard& operator=(const EnvGuard&) = delete;
 
 private:
-    const char* name_;
+    std::optional<std::string>& setting_;
     std::optional<std::string> old_;
 };
 
@@ -58,7 +53,7 @@ TEST_F(Backup, DirectoryFromTheEnvironment)
     proc_set_start_dir("/start");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EnvGuard backup("KT58_BACKUP_DIR", c.backup), state("XDG_STATE_HOME", c.state), home("HOME", c.home);
+        EnvGuard backup(ENVIRONMENT.backup_dir, c.backup), state(ENVIRONMENT.xdg_state_home, c.state), home(ENVIRONMENT.home, c.home);
         EXPECT_EQ(backup_dir(), c.dir);
     }
 }
@@ -66,7 +61,7 @@ TEST_F(Backup, DirectoryFromTheEnvironment)
 TEST_F(Backup, EveryImageIsANewFileNamedByTimeAndSerialThatLoadsAsTheReadDid)
 {
     const std::string where = dir / "state/kt58/backups";
-    EnvGuard backup("KT58_BACKUP_DIR", where);
+    EnvGuard backup(ENVIRONMENT.backup_dir, where);
     // Each squelch side of its own kind: the file form must not take the inactive side's index
     // over the tone or code in use.
     CHDATA[0].cdec = 1;
@@ -109,10 +104,10 @@ TEST_F(Backup, OffOrUnwritableMeansNoBackupAndNothingElse)
 {
     const Image radio = encode_image(1);
     {
-        EnvGuard backup("KT58_BACKUP_DIR", "");
+        EnvGuard backup(ENVIRONMENT.backup_dir, "");
         EXPECT_EQ(keep_radio_backup(radio.data()), "");
     }
-    EnvGuard backup("KT58_BACKUP_DIR", dir.str());
+    EnvGuard backup(ENVIRONMENT.backup_dir, dir.str());
     fs_fail_next(FsOp::open, EACCES);
     EXPECT_EQ(keep_radio_backup(radio.data()), "");
     EXPECT_EQ(dir.listing(), "");

@@ -11,6 +11,7 @@
 #include "files/image_file.h"
 #include "files/filesel.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "radio/trans.h"
 
 namespace {
@@ -21,13 +22,12 @@ protected:
     {
         FileFlowTest::SetUp();
         proc_set_start_dir(dir.str());
-        const char* home = std::getenv("HOME");
-        saved_home = home ? home : "";
-        setenv("HOME", home_dir.str().c_str(), 1);
+        saved_home = ENVIRONMENT.home;
+        ENVIRONMENT.home = home_dir.str();
     }
     void TearDown() override
     {
-        setenv("HOME", saved_home.c_str(), 1);
+        ENVIRONMENT.home = saved_home;
         FileFlowTest::TearDown();
     }
     StartDirGuard start_dir;
@@ -44,7 +44,7 @@ protected:
     }
 
     TempDir home_dir{"rescue_home"};
-    std::string saved_home;
+    std::optional<std::string> saved_home;
 };
 
 TEST_F(Rescue, NothingUnsavedWritesNothing)
@@ -95,7 +95,7 @@ TEST_F(Rescue, AStartUpDirectoryThatRefusesSendsTheFileHome)
 TEST_F(Rescue, NowhereToWriteSaysSoInItsOneLine)
 {
     CHDATA[0].wide = !CHDATA[0].wide;
-    setenv("HOME", (home_dir / "gone").c_str(), 1);
+    ENVIRONMENT.home = (home_dir / "gone");
     fs_fail_next(FsOp::open, EROFS);
     EXPECT_EQ(rescue_unsaved(SIGTERM), "kt58: unsaved changes could not be written (no such directory)");
     EXPECT_EQ(dir.listing(), "");

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "link/pc98sys.h"
+#include "platform/environment.h"
 #include "platform/process.h"
 #include "radio/model.h"
 #include "radio/trans.h"
@@ -77,14 +78,14 @@ void set_up()
     DIR_PATH = std::string(tmp && *tmp ? tmp : "/tmp") + "/kt58_fuzz_args.XXXXXX";
     FUZZ_CHECK(mkdtemp(DIR_PATH.data()) != nullptr);
     proc_set_start_dir(DIR_PATH);
-    setenv("KT58_COM1", "/nonexistent", 1);
-    setenv("KT58_COM2", "/nonexistent", 1);
-    setenv("KT58_PRN", (DIR_PATH + "/printer").c_str(), 1);
-    setenv("KT58_BACKUP_DIR", "", 1);
-    setenv("KT58_PROGRAM_LOG", "", 1);
-    setenv("HOME", DIR_PATH.c_str(), 1);
-    setenv("XDG_STATE_HOME", DIR_PATH.c_str(), 1);
-    unsetenv("KT58_LINK_TIMING");
+    ENVIRONMENT.com[0] = "/nonexistent";
+    ENVIRONMENT.com[1] = "/nonexistent";
+    ENVIRONMENT.printer = (DIR_PATH + "/printer");
+    ENVIRONMENT.backup_dir = "";
+    ENVIRONMENT.program_log = "";
+    ENVIRONMENT.home = DIR_PATH;
+    ENVIRONMENT.xdg_state_home = DIR_PATH;
+    ENVIRONMENT.link_timing.reset();
     FIXTURES["a.ch"] = image_bytes([] {});
     FIXTURES["b.ch"] = image_bytes([] {
         CHDATA[1].erased = 0;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "files/backup.h"
+#include "platform/environment.h"
 #include "platform/fs.h"
 #include "radio/model.h"
 #include "radio/trans.h"
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t radio[CLONE_SIZE] = {};
     std::memcpy(radio, data, size < CLONE_RADIO_SIZE ? size : CLONE_RADIO_SIZE);
     const std::string& dir = backup_root();
-    setenv("KT58_BACKUP_DIR", dir.c_str(), 1);
+    ENVIRONMENT.backup_dir = dir;
     const std::string path = keep_radio_backup(radio);
     FUZZ_CHECK(path.rfind(dir + "/", 0) == 0);
     const std::string name = path.substr(dir.size() + 1);

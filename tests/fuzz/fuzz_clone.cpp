@@ -15,6 +15,7 @@
 #include "link/clone.h"
 #include "link/pc98sys.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/serial.h"
 #include "radio/model.h"
 #include "tests/fuzz/fuzz_target.h"
@@ -62,15 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0) return 0;
     static const bool ready = [] {
-        setenv("KT58_COM1", "/nonexistent", 1);
-        setenv("KT58_COM2", "/nonexistent", 1);
+        ENVIRONMENT.com[0] = "/nonexistent";
+        ENVIRONMENT.com[1] = "/nonexistent";
         clock_use_fake(true);
         serial_use_opener([](const std::string&, int&) -> std::unique_ptr<SerialDevice> { return std::make_unique<StandIn>(); });
         return true;
     }();
     (void)ready;
     const bool write = data[0] & 1;
-    setenv("KT58_LINK_TIMING", data[0] & 2 ? "exact" : "tolerant", 1);
+    ENVIRONMENT.link_timing = data[0] & 2 ? "exact" : "tolerant";
     LINE = Line{};
     LINE.stream.assign(data + 1, data + size);
     reset_model();

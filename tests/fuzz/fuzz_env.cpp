@@ -13,6 +13,7 @@
 
 #include "files/backup.h"
 #include "link/clone.h"
+#include "platform/environment.h"
 #include "platform/printer.h"
 #include "platform/process.h"
 #include "tests/fuzz/fuzz_target.h"
@@ -68,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     set("KT58_LINK_TIMING", values, 0);
     set("KT58_BACKUP_DIR", values, 1);
     set("KT58_PRN", values, 2);
+    // The program reads its environment once as it starts; here that reading is fuzzed too.
+    ENVIRONMENT = environment_read();
 
     const std::string timing = values.size() > 0 ? values[0] : "";
     const bool known = timing.empty() || timing == "exact" || timing == "tolerant";

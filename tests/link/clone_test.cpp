@@ -14,6 +14,7 @@
 #include "../temp_dir.h"
 #include "../radio/image_helpers.h"
 #include "channel/cframe.h"
+#include "platform/environment.h"
 #include "radio/model_snapshot.h"
 #include "channel/cdisp.h"
 #include "channel/cedit.h"
@@ -82,14 +83,14 @@ protected:
     void SetUp() override
     {
         HeadlessTest::SetUp();
-        unsetenv("KT58_LINK_TIMING");
+        ENVIRONMENT.link_timing.reset();
         cedit_box();
         set_chg_buff();
     }
 
     void TearDown() override
     {
-        unsetenv("KT58_LINK_TIMING");
+        ENVIRONMENT.link_timing.reset();
         RADIO_IMAGE_RECEIVED = nullptr;
         HeadlessTest::TearDown();
     }
@@ -160,8 +161,8 @@ TEST_F(CloneTest, WriteSendsTheRadioFormExactlyAndRestoresTheScreen)
 
 TEST_F(CloneTest, PortIsOpenedWithTheLineSettingsAndLinesRaised)
 {
-    unsetenv("KT58_COM1");
-    unsetenv("KT58_COM2");
+    ENVIRONMENT.com[0].reset();
+    ENVIRONMENT.com[1].reset();
     EXPECT_EQ(quiet_write(), "ok");
     EXPECT_EQ(radio.path, "/dev/ttyS0");
     EXPECT_EQ(radio.baud, 9600);
@@ -245,7 +246,7 @@ constexpr std::int64_t Q = LINK_QUIET_AFTER_TRAFFIC_MS;
 
 void use_timing(const char* timing)
 {
-    if (timing) setenv("KT58_LINK_TIMING", timing, 1); else unsetenv("KT58_LINK_TIMING");
+    if (timing) ENVIRONMENT.link_timing = timing; else ENVIRONMENT.link_timing.reset();
 }
 
 TEST_F(CloneTest, WriteTimeLimitOfEachTiming)
@@ -561,7 +562,7 @@ TEST(LinkTiming, UnknownValuesAreRefusedWithOneLine)
                                            " is not known: use exact or tolerant (the default)"
                                      : "");
     }
-    unsetenv("KT58_LINK_TIMING");
+    ENVIRONMENT.link_timing.reset();
 }
 
 TEST_F(CloneTest, ReadFaultsLeaveTheModelUnchanged)

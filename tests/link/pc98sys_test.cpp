@@ -11,6 +11,7 @@
 #include "../headless.h"
 #include "fake_radio.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "radio/model.h"
 
 namespace {
@@ -22,13 +23,13 @@ protected:
     void SetUp() override
     {
         HeadlessTest::SetUp();
-        unsetenv("KT58_COM1");
-        unsetenv("KT58_COM2");
+        ENVIRONMENT.com[0].reset();
+        ENVIRONMENT.com[1].reset();
     }
     void TearDown() override
     {
-        unsetenv("KT58_COM1");
-        unsetenv("KT58_COM2");
+        ENVIRONMENT.com[0].reset();
+        ENVIRONMENT.com[1].reset();
         HeadlessTest::TearDown();
     }
 };
@@ -90,7 +91,7 @@ TEST_F(PortTest, ComPortChoosesTheDeviceAtEachCall)
     rs232c_open_port();
     EXPECT_EQ(radio.path, "/dev/ttyS1");
     EXPECT_EQ(radio.opens, 2);
-    setenv("KT58_COM2", "/dev/ttyUSB0", 1);
+    ENVIRONMENT.com[1] = "/dev/ttyUSB0";
     rs232c_close_port();
     rs232c_open_port();
     EXPECT_EQ(radio.path, "/dev/ttyUSB0");

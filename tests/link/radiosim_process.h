@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/serial.h"
 
 extern char** environ;
@@ -52,13 +53,13 @@ public:
         char c;
         while (read(out[0], &c, 1) == 1 && c != '\n') tty += c;
         close(out[0]);
-        setenv("KT58_COM1", tty.c_str(), 1);
+        ENVIRONMENT.com[0] = tty;
     }
 
     ~RadioSim()
     {
         serial_close(0);
-        unsetenv("KT58_COM1");
+        ENVIRONMENT.com[0].reset();
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);

@@ -19,6 +19,7 @@
 
 #include "../headless.h"
 #include "../radio/image_helpers.h"
+#include "platform/environment.h"
 #include "radio/model_snapshot.h"
 #include "link/clone.h"
 #include "link/pc98sys.h"
@@ -46,7 +47,7 @@ class RadioSimLink : public HeadlessTest {
 protected:
     void TearDown() override
     {
-        unsetenv("KT58_LINK_TIMING");
+        ENVIRONMENT.link_timing.reset();
         HeadlessTest::TearDown();
     }
 
@@ -54,7 +55,7 @@ protected:
     {
         HeadlessTest::SetUp();
         clock_use_fake(false);   // the real tty, the real clock
-        unsetenv("KT58_LINK_TIMING");
+        ENVIRONMENT.link_timing.reset();
         set_chg_buff();
     }
 
@@ -165,7 +166,7 @@ TEST_F(RadioSimLink, ReadFaults)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options[0] + " " + c.timing);
-        setenv("KT58_LINK_TIMING", c.timing, 1);
+        ENVIRONMENT.link_timing = c.timing;
         RadioSim sim(c.options);
         reset_model();
         set_chg_buff();
@@ -190,7 +191,7 @@ TEST_F(RadioSimLink, AnAdaptersRoundTripFailsOnlyTheExactWrite)
     EXPECT_EQ(dump_of(sim, CLONE_RADIO_SIZE), expected);
     ASSERT_TRUE(sim.log_says("write 1: 353 bytes, checks hold"));
 
-    setenv("KT58_LINK_TIMING", "exact", 1);
+    ENVIRONMENT.link_timing = "exact";
     EXPECT_EQ(run(send_clone), "link");
     const std::size_t sent = dump_of(sim, 2 * CLONE_RADIO_SIZE).size() - CLONE_RADIO_SIZE;
     EXPECT_GT(sent, 1u) << "it fails part way, at the second (sooner on a loaded machine)";
@@ -219,9 +220,9 @@ TEST_F(RadioSimLink, AReadRetriedAtOnceAfterOneGivenUpGetsAWholeAnswer)
         if (!clone_read_exchange()) return "link failure";
         return decode_clone(CLONEBUFF, 1) == 0 && VERINFO == 123 ? "a whole answer" : "a corrupt answer";
     };
-    setenv("KT58_LINK_TIMING", "exact", 1);
+    ENVIRONMENT.link_timing = "exact";
     ASSERT_FALSE(clone_read_exchange());
-    unsetenv("KT58_LINK_TIMING");
+    ENVIRONMENT.link_timing.reset();
     EXPECT_STREQ(a_whole_answer(), "a whole answer");
 
     serial_close(0);
@@ -246,7 +247,7 @@ TEST_F(RadioSimLink, APathThatIsNoSerialPortIsNeitherWrittenNorWaitedOn)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {file, dir, fifo, std::string("/dev/null")}) {
         SCOPED_TRACE(path);
-        setenv("KT58_COM1", path.c_str(), 1);
+        ENVIRONMENT.com[0] = path;
         const auto t0 = std::chrono::steady_clock::now();
         EXPECT_EQ(run(send_clone), "link");
         EXPECT_EQ(run(read_clone), "link");
@@ -256,7 +257,7 @@ TEST_F(RadioSimLink, APathThatIsNoSerialPortIsNeitherWrittenNorWaitedOn)
     }
     const std::vector<std::uint8_t> kept = file_bytes(file);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "customer data");
-    unsetenv("KT58_COM1");
+    ENVIRONMENT.com[0].reset();
     std::remove(file.c_str());
     std::remove(fifo.c_str());
     rmdir(dir.c_str());

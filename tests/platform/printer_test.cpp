@@ -1,4 +1,5 @@
 // PRN: the status byte of every kind of target, the DOS text stream, and commands as printers.
+#include "platform/environment.h"
 #include "platform/printer.h"
 
 #include <gtest/gtest.h>
@@ -202,20 +203,19 @@ TEST_F(Printer, CommandThatIsNotThereDoesNotOpen)
 
 TEST_F(Printer, TargetComesFromTheEnvironment)
 {
-    const char* old = getenv("KT58_PRN");
-    std::string saved = old ? old : "";
-    unsetenv("KT58_PRN");
+    const std::optional<std::string> saved = ENVIRONMENT.printer;
+    ENVIRONMENT.printer.reset();
     EXPECT_EQ(prn_target(), "/dev/lp0");
-    setenv("KT58_PRN", "", 1);
+    ENVIRONMENT.printer = "";
     EXPECT_EQ(prn_target(), "/dev/lp0");
-    setenv("KT58_PRN", "|lp -d desk -o raw", 1);
+    ENVIRONMENT.printer = "|lp -d desk -o raw";
     EXPECT_EQ(prn_target(), "|lp -d desk -o raw");
     // A relative file stays beside the start, wherever the file selector has gone since.
     fs::current_path(dir);
-    setenv("KT58_PRN", "listing.prn", 1);
+    ENVIRONMENT.printer = "listing.prn";
     EXPECT_EQ(prn_target(), STARTED_IN + "/listing.prn");
     fs::current_path(STARTED_IN);
-    if (old) setenv("KT58_PRN", saved.c_str(), 1); else unsetenv("KT58_PRN");
+    ENVIRONMENT.printer = saved;
 }
 
 }  // namespace

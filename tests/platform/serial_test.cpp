@@ -1,5 +1,6 @@
 // The serial port layer: the PARMRK stream decoding, and the real tty code on a pseudo-terminal
 // (line settings, the 0xFF doubling of the line discipline, exclusive use, refusals, hang-up).
+#include "platform/environment.h"
 #include "platform/serial.h"
 
 #include <fcntl.h>
@@ -74,7 +75,7 @@ protected:
         ASSERT_EQ(grantpt(master), 0);
         ASSERT_EQ(unlockpt(master), 0);
         slave = ptsname(master);
-        setenv("KT58_COM1", slave.c_str(), 1);
+        ENVIRONMENT.com[0] = slave;
     }
 
     void TearDown() override
@@ -83,7 +84,7 @@ protected:
         serial_fault_open(0);
         serial_fault_refuse_cflag(0);
         serial_use_driver_flags(nullptr);
-        unsetenv("KT58_COM1");
+        ENVIRONMENT.com[0].reset();
         if (master >= 0) close(master);
     }
 
@@ -164,7 +165,7 @@ TEST_F(PtyPort, RefusedOpensReportTimeOutWithoutDsr)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         serial_close(0);
-        setenv("KT58_COM1", c.path ? c.path : slave.c_str(), 1);
+        ENVIRONMENT.com[0] = c.path ? c.path : slave;
         serial_fault_open(c.fault);
         EXPECT_EQ(serial_init(0, 0xE7), SER_TIMEOUT);
         EXPECT_EQ(serial_open_error(0), c.error);

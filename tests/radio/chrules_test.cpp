@@ -109,6 +109,6 @@ TEST(ChannelRules, EditingRulesChangeTheRecordOrRefuseAndLeaveIt)
         EXPECT_EQ(c.rule(ch), c.refusal);
         EXPECT_TRUE(ch == want);
     }
-    EXPECT_EQ(typed_sqlofst(999), 255);
-    EXPECT_EQ(typed_sqlofst(42), 42);
+    EXPECT_EQ(typed_byte(999), 255);
+    EXPECT_EQ(typed_byte(42), 42);
 }

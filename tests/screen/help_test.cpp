@@ -14,6 +14,7 @@
 
 #include "../temp_dir.h"
 #include "channel/cframe.h"
+#include "channel/columns.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "radio/model.h"
@@ -296,14 +297,12 @@ TEST_F(HelpTest, ShippedFileHasASectionForEveryHelpKey)
     proc_set_start_dir(KT58_TEST_DIR "/../screen");
     HELP_FILE_NAME = "KT58.HLP";
     load_help_index();
-    const char* const keys[] = {
-        "chedit_chno", "chedit_rxf", "chedit_txf", "chedit_cdec", "chedit_ddec", "chedit_cenc", "chedit_denc",
-        "chedit_zepomode", "chedit_zepoint", "chedit_dcstype", "chedit_ddectype", "chedit_sqlofst",
-        "chedit_encrypt", "chedit_wide", "chedit_mod", "chedit_mblmon", "chedit_txpwrlv", "chedit_trunk",
-        "chedit_cblip", "chedit_mblmic", "chedit_micctrl", "chedit_extctrl", "chedit_pritmr", "chedit_mtone",
-        "chedit_mstslv", "chedit_msdcs", "edit_common", "edit_enviro", "file_select", "path_edit", "make_dir",
-        "read_rom", "write_rom"};
-    for (const char* key : keys) {
+    // Every column's help, then the screens' own.
+    std::vector<std::string> keys;
+    for (const GridColumn& column : CH_COLUMNS) keys.push_back(column.helpkey);
+    for (const char* key : {"edit_common", "edit_enviro", "file_select", "path_edit", "make_dir", "read_rom", "write_rom"})
+        keys.push_back(key);
+    for (const std::string& key : keys) {
         bool indexed = false;
         for (const HelpIndexEntry* e = HELP_INDEX; !e->name.empty(); ++e) indexed = indexed || e->name == key;
         EXPECT_TRUE(indexed) << key;

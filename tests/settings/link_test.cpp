@@ -3,6 +3,7 @@
 // (a band brought by the read asked about on closing), and the COM port switch.
 #include <string>
 
+#include "platform/environment.h"
 #include "radio/change.h"
 #include "radio/model.h"
 #include "radio/trans.h"
@@ -140,8 +141,8 @@ TEST_F(FactoryLink, BandBroughtByAReadIsAskedAboutOnClosing)
 TEST_F(FactoryLink, PortSwitchClosesOneDeviceAndOpensTheOther)
 {
     DEALER = FACTORY = 0;
-    ::setenv("KT58_COM1", "/dev/kt58-test-com1", 1);
-    ::setenv("KT58_COM2", "/dev/kt58-test-com2", 1);
+    ENVIRONMENT.com[0] = "/dev/kt58-test-com1";
+    ENVIRONMENT.com[1] = "/dev/kt58-test-com2";
     script({KEY_SPACE});
     kbd_script_check([this] {
         EXPECT_EQ(radio.path, "/dev/kt58-test-com2");
@@ -151,8 +152,8 @@ TEST_F(FactoryLink, PortSwitchClosesOneDeviceAndOpensTheOther)
     edit_common();
     EXPECT_EQ(radio.path, "/dev/kt58-test-com1");
     EXPECT_EQ(COM_PORT, 0);
-    ::unsetenv("KT58_COM1");
-    ::unsetenv("KT58_COM2");
+    ENVIRONMENT.com[0].reset();
+    ENVIRONMENT.com[1].reset();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "channel/chcsv.h"
 #include "channel/chirpcsv.h"
 #include "files/image_file.h"
+#include "platform/environment.h"
 #include "platform/fs.h"
 #include "radio/model.h"
 #include "radio/tables.h"
@@ -297,15 +298,15 @@ TEST_F(BatchData, PrintWritesTheListingToTheFileOrThePrinter)
     EXPECT_EQ(run({"--print", file, "--output=" + path("out.prn")}), 0) << err;
     EXPECT_EQ(slurp(path("out.prn")), listing);   // replaced, not appended to
 
-    setenv("KT58_PRN", path("paper.prn").c_str(), 1);   // a plain file as the printer: paper
+    ENVIRONMENT.printer = path("paper.prn");   // a plain file as the printer: paper
     EXPECT_EQ(run({"--print", file}), 0) << err;
     EXPECT_EQ(run({"--print", file}), 0) << err;
     EXPECT_EQ(slurp(path("paper.prn")), listing + listing);
 
-    setenv("KT58_PRN", path("no/such/printer").c_str(), 1);
+    ENVIRONMENT.printer = path("no/such/printer");
     EXPECT_EQ(run({"--print", file}), 1);
     EXPECT_EQ(err, "kt58: " + path("no/such/printer") + ": the printer is not ready\n");
-    unsetenv("KT58_PRN");
+    ENVIRONMENT.printer.reset();
 
     EXPECT_EQ(run({"--print", file, "--output", path("no/out.prn")}), 1);
     EXPECT_EQ(err, "kt58: " + path("no/out.prn") + ": no such directory\n");
@@ -392,9 +393,9 @@ TEST_F(BatchData, AnOutputThatIsAnInputIsRefusedAndNothingIsWritten)
         EXPECT_EQ(out, "");
         EXPECT_EQ(err, "kt58: " + c.output + ": is also the input\n");
     }
-    setenv("KT58_PRN", path("link.ch").c_str(), 1);   // a printer that is a file is appended to
+    ENVIRONMENT.printer = path("link.ch");   // a printer that is a file is appended to
     EXPECT_EQ(run({"--print", path("hard.ch")}), 1);
-    unsetenv("KT58_PRN");
+    ENVIRONMENT.printer.reset();
     EXPECT_EQ(err, "kt58: " + path("link.ch") + ": is also the input\n");
 
     // Standard output appending to the input, standard input read from the output.

@@ -12,6 +12,7 @@
 #include "channel/csv.h"
 #include "tests/link/fake_radio.h"
 #include "tests/shell/batch_fixture.h"
+#include "platform/environment.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ protected:
     void SetUp() override
     {
         BatchFilesTest::SetUp();
-        setenv("KT58_BACKUP_DIR", "", 1);
-        setenv("KT58_PROGRAM_LOG", "", 1);
+        ENVIRONMENT.backup_dir = "";
+        ENVIRONMENT.program_log = "";
         // No port opens: every radio command fails naming its port.
         radio.open_error = ENOENT;
         good = data_file("good.ch");
@@ -42,7 +43,7 @@ protected:
 
     void TearDown() override
     {
-        for (const char* name : {"KT58_BACKUP_DIR", "KT58_PROGRAM_LOG", "KT58_COM1"}) unsetenv(name);
+        for (auto* field : {&ENVIRONMENT.backup_dir, &ENVIRONMENT.program_log, &ENVIRONMENT.com[0]}) field->reset();
         BatchFilesTest::TearDown();
     }
 };
@@ -72,11 +73,11 @@ TEST_F(BatchNames, EveryCommandPrintsAHostileNameEscaped)
         {"unknown option", [](auto& n, auto&) { return std::vector<std::string>{"--" + n}; }, false},
         {"unknown format", [&](auto& n, auto&) { return std::vector<std::string>{"--export-csv", good, "--format=" + n}; }, false},
         {"--read-radio port", [&](auto& n, auto&) {
-             setenv("KT58_COM1", n.c_str(), 1);
+             ENVIRONMENT.com[0] = n;
              return std::vector<std::string>{"--read-radio", path("out.ch")};
          }, false},
         {"--check-link port", [](auto& n, auto&) {
-             setenv("KT58_COM1", n.c_str(), 1);
+             ENVIRONMENT.com[0] = n;
              return std::vector<std::string>{"--check-link"};
          }, false},
     };
@@ -85,7 +86,7 @@ TEST_F(BatchNames, EveryCommandPrintsAHostileNameEscaped)
             SCOPED_TRACE(std::string(c.command) + " " + escaped_bytes(name));
             const std::string file = path(name);
             EXPECT_NE(run(c.args(name, file)), 0);
-            unsetenv("KT58_COM1");
+            ENVIRONMENT.com[0].reset();
             EXPECT_TRUE(harmless(out + err)) << escaped_bytes(out + err);
             EXPECT_NE((out + err).find(escaped_bytes(c.name_is_path ? file : name)), std::string::npos) << out << err;
         }

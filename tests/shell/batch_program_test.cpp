@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "channel/csv.h"
+#include "platform/environment.h"
 #include "platform/fs.h"
 #include "radio/model.h"
 #include "radio/trans.h"
@@ -31,10 +32,10 @@ protected:
     void SetUp() override
     {
         BatchFilesTest::SetUp();
-        setenv("KT58_LINK_TIMING", "tolerant", 1);
-        setenv("KT58_BACKUP_DIR", path("backups").c_str(), 1);
+        ENVIRONMENT.link_timing = "tolerant";
+        ENVIRONMENT.backup_dir = path("backups");
         log = path("programming.log");
-        setenv("KT58_PROGRAM_LOG", log.c_str(), 1);
+        ENVIRONMENT.program_log = log;
         // The radio: calibrated on its bench, with a serial number of its own.
         std::strcpy(SERIAL, "RB-0042");
         SQTHI[0] = 61;
@@ -49,7 +50,7 @@ protected:
 
     void TearDown() override
     {
-        for (const char* name : {"KT58_LINK_TIMING", "KT58_BACKUP_DIR", "KT58_PROGRAM_LOG"}) unsetenv(name);
+        for (auto* field : {&ENVIRONMENT.link_timing, &ENVIRONMENT.backup_dir, &ENVIRONMENT.program_log}) field->reset();
         BatchFilesTest::TearDown();
     }
 
@@ -170,7 +171,7 @@ TEST_F(BatchProgram, ARadioThatStopsAnsweringMidWriteFailsWithItsBackupKept)
 TEST_F(BatchProgram, OutsideBytesReachTheParentWholeAndTheTerminalEscaped)
 {
     const std::string backups = path("back\tups\nhere");
-    setenv("KT58_BACKUP_DIR", backups.c_str(), 1);
+    ENVIRONMENT.backup_dir = backups;
     reset_model();
     std::strcpy(SERIAL, "R\t\x1b[2J");
     std::uint8_t image[CLONE_SIZE] = {};
@@ -224,7 +225,7 @@ TEST_F(BatchProgram, NothingIsSentWhenThePlanCannotBeUsed)
 
     // A log that is the plan, under another name: each line appended would spoil the plan.
     ASSERT_EQ(link(plan.c_str(), path("plan.log").c_str()), 0);
-    setenv("KT58_PROGRAM_LOG", path("plan.log").c_str(), 1);
+    ENVIRONMENT.program_log = path("plan.log");
     const std::string before = slurp(plan);
     EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a"}), 1);
     EXPECT_EQ(err, "kt58: " + path("plan.log") + ": is also the input\n");
@@ -235,12 +236,12 @@ TEST_F(BatchProgram, NothingIsSentWhenThePlanCannotBeUsed)
 
 TEST_F(BatchProgram, TheLogCanBeTurnedOffAndAFailingLogIsReported)
 {
-    setenv("KT58_PROGRAM_LOG", "", 1);
+    ENVIRONMENT.program_log = "";
     EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a"}), 0) << err;
     EXPECT_FALSE(fs_file_exists(log));
     // A log that goes while the radio is programmed (a directory takes its place): the radio is
     // programmed, and the lost line is said at the end.
-    setenv("KT58_PROGRAM_LOG", log.c_str(), 1);
+    ENVIRONMENT.program_log = log;
     radio.on_receive = [this](long count) {
         if (count != 100) return;
         std::remove(log.c_str());
@@ -269,7 +270,7 @@ TEST_F(BatchProgram, ALogThatCannotBeWrittenStopsEverythingFirst)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        setenv("KT58_PROGRAM_LOG", c.log.c_str(), 1);
+        ENVIRONMENT.program_log = c.log;
         if (c.write_fault) fs_fail_next(FsOp::write, c.write_fault);
         EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a", "--port", "/dev/fake-b"}), 1);
         EXPECT_EQ(err, "kt58: " + c.log + ": the programming log cannot be written: " + c.reason + "\n");

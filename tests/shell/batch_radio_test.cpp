@@ -10,6 +10,7 @@
 
 #include "link/clone.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "radio/model.h"
 #include "radio/trans.h"
 #include "tests/link/fake_radio.h"
@@ -24,17 +25,17 @@ protected:
     void SetUp() override
     {
         BatchFilesTest::SetUp();
-        unsetenv("KT58_LINK_TIMING");
-        setenv("KT58_COM1", "/dev/fake-com1", 1);
-        setenv("KT58_COM2", "/dev/fake-com2", 1);
-        setenv("KT58_BACKUP_DIR", path("backups").c_str(), 1);
+        ENVIRONMENT.link_timing.reset();
+        ENVIRONMENT.com[0] = "/dev/fake-com1";
+        ENVIRONMENT.com[1] = "/dev/fake-com2";
+        ENVIRONMENT.backup_dir = path("backups");
     }
 
     void TearDown() override
     {
-        unsetenv("KT58_COM1");
-        unsetenv("KT58_COM2");
-        unsetenv("KT58_BACKUP_DIR");
+        ENVIRONMENT.com[0].reset();
+        ENVIRONMENT.com[1].reset();
+        ENVIRONMENT.backup_dir.reset();
         BatchFilesTest::TearDown();
     }
 

@@ -15,6 +15,7 @@
 #include "channel/csv.h"
 #include "link/clone.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "radio/model.h"
 #include "radio/trans.h"
 #include "tests/link/fake_radio.h"
@@ -75,21 +76,21 @@ protected:
     void SetUp() override
     {
         BatchFilesTest::SetUp();
-        unsetenv("KT58_LINK_TIMING");
-        setenv("KT58_BACKUP_DIR", path("backups").c_str(), 1);
-        setenv("USER", "tech", 1);
+        ENVIRONMENT.link_timing.reset();
+        ENVIRONMENT.backup_dir = path("backups");
+        ENVIRONMENT.user = "tech";
         // /dev/zero stands for the adapter: its device number leads to the fake tree.
-        setenv("KT58_COM1", "/dev/zero", 1);
-        unsetenv("KT58_COM2");
+        ENVIRONMENT.com[0] = "/dev/zero";
+        ENVIRONMENT.com[1].reset();
         sys.usb_adapter("1:5", "ttyUSB0", "ftdi_sio", "1");
         a_new_radio();
     }
 
     void TearDown() override
     {
-        unsetenv("KT58_COM1");
-        unsetenv("KT58_BACKUP_DIR");
-        unsetenv("KT58_LINK_TIMING");
+        ENVIRONMENT.com[0].reset();
+        ENVIRONMENT.backup_dir.reset();
+        ENVIRONMENT.link_timing.reset();
         BatchFilesTest::TearDown();
     }
 };
@@ -119,7 +120,7 @@ TEST_F(CheckLink, AGoodRadioThroughAUsbAdapter)
     EXPECT_EQ(radio.sim.writes, 0);
 
     a_new_radio(1);
-    setenv("KT58_LINK_TIMING", "exact", 1);
+    ENVIRONMENT.link_timing = "exact";
     EXPECT_EQ(run({"--check-link"}), 0) << out;
     EXPECT_EQ(line(out, "verdict"), "a write takes about 0.35 s here (353 round trips of 1.00 ms), within the 1.0 s "
                                     "exact timing allows");
@@ -298,13 +299,13 @@ TEST_F(CheckLink, TheSecondPortAndAMissingDevice)
     sys.onboard_uart("1:7", "ttyS0", "1");
     EXPECT_EQ(run({"--check-link", "/C"}), 1);
     EXPECT_EQ(line(out, "port"), "/dev/ttyS1 (COM2, the default)");
-    setenv("KT58_COM2", "/dev/kt58-no-such-adapter", 1);
+    ENVIRONMENT.com[1] = "/dev/kt58-no-such-adapter";
     EXPECT_EQ(run({"--check-link", "/C"}), 1);
     EXPECT_EQ(labels(out), (std::vector<std::string>{"port", "device", "open"}));
     EXPECT_EQ(line(out, "port"), "/dev/kt58-no-such-adapter (COM2, from KT58_COM2)");
     EXPECT_EQ(line(out, "device"), "nothing is there");
     EXPECT_EQ(line(out, "open"), "no such device; serial devices here: /dev/ttyS0, /dev/ttyUSB0 (name one in KT58_COM2)");
-    unsetenv("KT58_COM2");
+    ENVIRONMENT.com[1].reset();
     EXPECT_EQ(run({"--check-link", "extra"}), 2);
 }
 
@@ -318,7 +319,7 @@ TEST_F(CheckLink, WhatCameFromOutsideIsShownEscaped)
     encode_clone(image, 1);
     radio.answer_with(image);
     const std::string backups = path("back\tups\x1b]0;x\x07");
-    setenv("KT58_BACKUP_DIR", backups.c_str(), 1);
+    ENVIRONMENT.backup_dir = backups;
     EXPECT_EQ(run({"--check-link"}), 0) << out;
     EXPECT_EQ(labels(out), FULL_REPORT) << out;
     EXPECT_EQ(line(out, "radio"), "serial number A\\x09B\\x0AC\\x1B[2J, ROM version 1.11");
@@ -335,13 +336,13 @@ protected:
     {
         BatchFilesTest::SetUp();
         clock_use_fake(false);
-        unsetenv("KT58_LINK_TIMING");
-        setenv("KT58_BACKUP_DIR", "", 1);
+        ENVIRONMENT.link_timing.reset();
+        ENVIRONMENT.backup_dir = "";
     }
     void TearDown() override
     {
-        unsetenv("KT58_BACKUP_DIR");
-        unsetenv("KT58_COM1");
+        ENVIRONMENT.backup_dir.reset();
+        ENVIRONMENT.com[0].reset();
         BatchFilesTest::TearDown();
     }
 };
@@ -390,7 +391,7 @@ TEST_F(CheckLinkReal, APathThatIsNoSerialPort)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        setenv("KT58_COM1", c.path.c_str(), 1);
+        ENVIRONMENT.com[0] = c.path;
         EXPECT_EQ(run({"--check-link"}), 1);
         EXPECT_EQ(labels(out), (std::vector<std::string>{"port", "device"}));
         EXPECT_EQ(line(out, "device"), c.device);

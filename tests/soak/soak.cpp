@@ -25,6 +25,7 @@
 #include "channel/cedit.h"
 #include "channel/cframe.h"
 #include "platform/console.h"
+#include "platform/environment.h"
 #include "platform/fs.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -337,8 +338,8 @@ public:
         if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory for the key storm");
         path_ = pattern;
         saved_cwd_ = fs_getcwd();
-        if (const char* prn = std::getenv("KT58_PRN")) saved_prn_ = prn;
-        setenv("KT58_PRN", (path_ + "/listing.prn").c_str(), 1);
+        saved_prn_ = ENVIRONMENT.printer;
+        ENVIRONMENT.printer = (path_ + "/listing.prn");
         fs_chdir(path_);
         fs_confine(path_);
     }
@@ -346,8 +347,7 @@ public:
     {
         fs_confine("");
         fs_chdir(saved_cwd_);
-        if (saved_prn_.empty()) unsetenv("KT58_PRN");
-        else setenv("KT58_PRN", saved_prn_.c_str(), 1);
+        ENVIRONMENT.printer = saved_prn_;
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
@@ -358,7 +358,8 @@ public:
     void new_session() const { std::remove((path_ + "/listing.prn").c_str()); }
 
 private:
-    std::string path_, saved_cwd_, saved_prn_;
+    std::string path_, saved_cwd_;
+    std::optional<std::string> saved_prn_;
 };
 
 // A walk that stops asking for keys hangs somewhere in the editor: with the fake clock nothing
