@@ -48,6 +48,15 @@ ImageRead read_image_file(const std::string& path, std::uint8_t* buffer, ImageRe
     return ImageRead::ok;
 }
 
+std::string data_file_place_fault(const std::string& path)
+{
+    if (fs_is_directory(path)) return "a directory: give the name of a file in it";
+    if (fs_file_exists(path) && FsReadFile(path).length() < 0) return "not a plain file (devices and pipes are not written)";
+    const std::string dir = fs_split(path).dir;
+    if (!dir.empty() && !fs_is_directory(dir)) return "no such directory";
+    return "";
+}
+
 FsError write_image_file(const std::string& path, FsStage* failed_at)
 {
     encode_clone(CLONEBUFF, 0);

@@ -36,6 +36,10 @@ std::string file_open_reason(const std::string& path, FsError error, bool data_f
 // ("no such file", "cannot be read: Permission denied", "not a data file: ...").
 std::string image_file_fault(const std::string& path, std::uint8_t* image);
 
+// What stands where a data file is to be written, as far as it shows before writing: "" for
+// nothing, else why it cannot go there. A directory or a device is never replaced.
+std::string data_file_place_fault(const std::string& path);
+
 // Encodes the model into CLONEBUFF in the file form and writes it as the whole new content of
 // path; on failure the old file is as it was (see fs_write_atomic).
 FsError write_image_file(const std::string& path, FsStage* failed_at = nullptr);

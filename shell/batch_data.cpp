@@ -33,17 +33,6 @@ constexpr std::size_t PROBLEMS_LISTED = 50;
 
 const char* const CORRUPT = "the data is corrupt (a checksum or the header is wrong)";
 
-// What stands where a data file is to be written, as far as it shows before writing: "" for
-// nothing. A directory or a device is never replaced.
-std::string place_fault(const std::string& path)
-{
-    if (fs_is_directory(path)) return "a directory: give the name of a file in it";
-    if (fs_file_exists(path) && FsReadFile(path).length() < 0) return "not a plain file (devices and pipes are not written)";
-    const std::string dir = fs_split(path).dir;
-    if (!dir.empty() && !fs_is_directory(dir)) return "no such directory";
-    return "";
-}
-
 std::string write_reason(const std::string& path, FsError error)
 {
     switch (error) {
@@ -51,7 +40,7 @@ std::string write_reason(const std::string& path, FsError error)
     case FsError::denied: return "permission denied: the file or the directory is write-protected";
     default: break;
     }
-    std::string place = place_fault(path);
+    std::string place = data_file_place_fault(path);
     if (!place.empty()) return place;
     // Anything else in the system's words: a full disk, a quota, a failing disk.
     return std::string("cannot be written: ") + std::strerror(fs_last_write_errno());
@@ -105,7 +94,7 @@ bool batch_binary_output(const BatchCall& call, const std::string& output)
 bool batch_output_place(const BatchCall& call, const std::string& output)
 {
     if (is_standard_stream(output)) return true;
-    const std::string fault = place_fault(output);
+    const std::string fault = data_file_place_fault(output);
     return fault.empty() || batch_refuse(call, output, fault);
 }
 

@@ -460,6 +460,12 @@ int main(int argc, char** argv)
     if (int r = parse(argc, argv, o); r >= 0) return r;
     if (o.new_radio) return make_new_radio(o);
     SimRadio& radio = o.radio;
+    // A write is kept only once the editor has sent it: a place that cannot take the file is
+    // told now, not after the first write.
+    if (const std::string fault = o.save_file.empty() ? "" : data_file_place_fault(o.save_file); !fault.empty()) {
+        say(o.save_file + ": " + fault);
+        return 1;
+    }
     if (const std::string fault = load_image(o.image_file, radio.image); !fault.empty()) {
         say(o.image_file + ": " + fault);
         return 1;

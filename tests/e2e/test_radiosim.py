@@ -80,6 +80,8 @@ def failures_give_the_systems_reason(binary):
                                                      "this one has 10"),
                            (["--image", "dir"], "dir: a directory, not a data file"),
                            (["--dump", "nodir/dump.bin"], "nodir/dump.bin: cannot be opened: No such file or directory"),
+                           (["--save", "nodir/kept.ch"], "nodir/kept.ch: no such directory"),
+                           (["--save", "dir"], "dir: a directory: give the name of a file in it"),
                            (["--new-radio", "SN1", "--save", "nodir/a.ch"],
                             "nodir/a.ch: cannot be written: No such file or directory")]:
             r = t.run(*args)
