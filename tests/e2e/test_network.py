@@ -22,7 +22,7 @@ from kt58tmux import Editor, run_tests  # noqa: E402
 from network import Ser2net, free_port  # noqa: E402
 from test_batch import DEFAULT, kt58  # noqa: E402
 from test_fleet import Fleet, expected_in_radio, plan_image, radios, saved, SERIAL  # noqa: E402
-from test_radio_link import RadioSim  # noqa: E402
+from test_radio_link import RadioSim, read_over_an_unsaved_change  # noqa: E402
 
 LINK_FAILURE = "Problem detected with connection to Interface Box. Transfer aborted."
 IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
@@ -102,16 +102,7 @@ def f6_and_f5_in_the_editor_through_rfc2217(binary):
         image = sim.received(353)
         assert len(image) == 353 and image[0] == 0x5A and image[352] == sum(image[:352]) & 0xFF
         ed.wait_for("02  450.00000", 3, 9, timeout=5)
-        ed.press("Down", "Space")          # channel 3 into use: an unsaved change
-        ed.wait_for("03  450.00000", 3, 10)
-        ed.press("F5")
-        ed.wait_for(" Read Data from Transceiver ", 11, 9)
-        ed.press("Space")
-        ed.wait_for("Current data not yet saved.")
-        ed.press("y")
-        ed.wait_for(" DONE!", 9, 16, timeout=8)
-        rows = ed.wait_for("--  ---.-----", 3, 10, timeout=5)   # the radio's data: channel 3 unused
-        assert rows[8][2:15] == "02  450.00000", rows[8]
+        read_over_an_unsaved_change(ed, timeout=8)
         # The server gone: the next F6 shows the link message and the channels stay.
         server.kill()
         ed.press("F6", "Space")

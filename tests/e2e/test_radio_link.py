@@ -50,6 +50,21 @@ class RadioSim:
         self.close()
 
 
+def read_over_an_unsaved_change(ed, timeout):
+    """With channels 1 and 2 in the editor as in the radio: channel 3 into use (an unsaved change),
+    F5 and yes to the question; the radio's data comes back, channel 3 unused."""
+    ed.press("Down", "Space")
+    ed.wait_for("03  450.00000", 3, 10)
+    ed.press("F5")
+    ed.wait_for(" Read Data from Transceiver ", 11, 9)
+    ed.press("Space")
+    ed.wait_for("Current data not yet saved.")
+    ed.press("y")
+    ed.wait_for(" DONE!", 9, 16, timeout=timeout)
+    rows = ed.wait_for("--  ---.-----", 3, 10, timeout=5)
+    assert rows[8][2:15] == "02  450.00000", rows[8]
+
+
 def write_then_read_back(binary):
     # At the line rate a write takes 0.81 of the 1.04 s it may; a loaded test machine can use up
     # the rest, so the limits count from each echo here.
@@ -70,16 +85,7 @@ def write_then_read_back(binary):
         assert len(image) == 353 and image[0] == 0x5A, len(image)
         assert image[352] == sum(image[:352]) & 0xFF
 
-        ed.press("Down", "Space")          # channel 3 into use: an unsaved change
-        ed.wait_for("03  450.00000", 3, 10)
-        ed.press("F5")
-        ed.wait_for(" Read Data from Transceiver ", 11, 9)
-        ed.press("Space")
-        ed.wait_for("Current data not yet saved.")
-        ed.press("y")
-        ed.wait_for(" DONE!", 9, 16, timeout=5)
-        rows = ed.wait_for("--  ---.-----", 3, 10, timeout=5)   # the radio's data: channel 3 unused
-        assert rows[8][2:15] == "02  450.00000", rows[8]
+        read_over_an_unsaved_change(ed, timeout=5)
         assert sim.received(354)[353] == 0x96
         ed.press("F8")
         ed.wait_for("Are you sure you want to quit the Editor?")
