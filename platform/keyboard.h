@@ -31,7 +31,7 @@ void kbd_take_terminal_keys();
 // waits for a key: a key step makes one key waiting, a type-ahead step makes several waiting at
 // once, a check step runs its callback (where the test looks at the screen) and goes on. An
 // untimed wait on an empty script throws KeyScriptDry, so a test never hangs; a timed wait on
-// an empty script lets the fake clock run to its deadline and reports no key.
+// an empty script lets a stand-in's clock run to its deadline and reports no key.
 struct KeyScriptDry : std::runtime_error {
     KeyScriptDry() : std::runtime_error("the program asked for a key after the key script ran dry") {}
 };

@@ -23,3 +23,12 @@ long standin_passes(Fault kind, long units)
 }
 
 int standin_printer_status() { return INSTALLED ? INSTALLED->printer_status() : -1; }
+
+bool standin_keeps_time() { return INSTALLED && INSTALLED->keeps_time(); }
+
+std::int64_t standin_now_ms() { return INSTALLED ? INSTALLED->now_ms() : 0; }
+
+void standin_advance_ms(std::int64_t ms)
+{
+    if (INSTALLED) INSTALLED->advance_ms(ms);
+}

@@ -1,5 +1,5 @@
-// The one wait: poll() on the terminal and the serial devices with a deadline, or the fake clock
-// moved on.
+// The one wait: poll() on the terminal and the serial devices with a deadline, or a stand-in's
+// clock moved on.
 #include "platform/wait.h"
 
 #include <poll.h>
@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/serial.h"
+#include "platform/standin.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -40,7 +41,7 @@ bool take_terminal_keys(unsigned sources)
 // Milliseconds until a stand-in serial device delivers, when the wait watches the line.
 long stand_in_event(unsigned sources) { return sources & WAIT_SERIAL ? serial_ms_to_next_event() : -1; }
 
-unsigned wait_fake(unsigned sources, int timeout_ms)
+unsigned wait_standin(unsigned sources, int timeout_ms)
 {
     long step = timeout_ms;
     const long next = stand_in_event(sources);
@@ -50,7 +51,7 @@ unsigned wait_fake(unsigned sources, int timeout_ms)
         if (sources & WAIT_KEYS) throw KeyScriptDry();
         return 0;   // nothing can ever come; the callers' loops count the time themselves
     }
-    clock_fake_advance_ms(step);
+    standin_advance_ms(step);
     return event ? unsigned{WAIT_SERIAL} : 0u;
 }
 
@@ -106,9 +107,9 @@ int ms_left(std::chrono::steady_clock::time_point start, int timeout_ms)
 unsigned wait_input(unsigned sources, int timeout_ms)
 {
     con_present();
-    if (clock_is_fake()) {
+    if (standin_keeps_time()) {
         if (unsigned ready = ready_now(sources)) return ready;
-        return wait_fake(sources, timeout_ms);
+        return wait_standin(sources, timeout_ms);
     }
     // An ending signal (SIGTERM, SIGHUP) ends the program here, in every wait: never returns.
     proc_check_end();
@@ -146,3 +147,5 @@ unsigned wait_input(unsigned sources, int timeout_ms)
         if (unsigned ready = ready_after_poll(set, sources)) return ready;
     }
 }
+
+void clock_pause_ms(int ms) { wait_input(0, ms); }

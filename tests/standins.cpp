@@ -33,6 +33,16 @@ public:
     }
 
     int printer_status() override { return lp_status; }
+
+    bool fake_clock = false;
+    std::int64_t fake_ms = 0;
+
+    bool keeps_time() override { return fake_clock; }
+    std::int64_t now_ms() override { return fake_ms; }
+    void advance_ms(std::int64_t ms) override
+    {
+        if (ms > 0) fake_ms += ms;
+    }
 };
 
 Machine MACHINE;
@@ -60,3 +70,13 @@ void prn_set_fault(const PrnFault& fault)
     if (fault.write_limit >= 0) fail_from(Fault::printer_write, EIO, fault.write_limit);
     printer_answers(fault.lp_status);
 }
+
+void clock_use_fake(bool on)
+{
+    MACHINE.fake_clock = on;
+    MACHINE.fake_ms = 0;
+}
+
+void clock_fake_advance_ms(std::int64_t ms) { MACHINE.advance_ms(ms); }
+
+bool clock_is_fake() { return MACHINE.fake_clock; }

@@ -1,9 +1,11 @@
 // The tests' stand-in under platform/ (platform/standin): one table of planned faults for the file
-// calls and the printer, and the status a printer answers with. Installed before any test runs;
+// calls and the printer, the status a printer answers with, and a clock that only moves when told. Installed before any test runs;
 // with nothing planned, platform/ runs on the machine as the program does.
 #pragma once
 
 #include "platform/standin.h"
+
+#include <cstdint>
 
 // The next call of `kind` after `skip` units went through (calls; bytes for printer writes) fails
 // with `err`; the calls after it go through again. One plan per kind.
@@ -23,3 +25,9 @@ struct PrnFault {
 };
 // Replaces the printer's plans (not the files') with these.
 void prn_set_fault(const PrnFault& fault);
+
+// The clock that only moves when told, from 0 each time it is taken up; false gives the time back
+// to the machine.
+void clock_use_fake(bool on);
+void clock_fake_advance_ms(std::int64_t ms);
+bool clock_is_fake();
