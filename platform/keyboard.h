@@ -12,9 +12,7 @@
 // Next waiting key, or 0 at once when none is waiting. Never waits.
 std::uint16_t kbd_read();
 
-// Presents the screen, then blocks until a key is waiting or `timeout_ms` has passed (negative:
-// no limit). True when a key is waiting. Never spins.
-bool kbd_wait(int timeout_ms);
+// Waiting for a key is a wait of platform/wait: kbd_wait.
 
 // For the platform's one wait (platform/wait): a key is waiting in the buffer; the keyboard is
 // scripted; the script's next key step made waiting (false when the script is empty); the

@@ -149,3 +149,5 @@ unsigned wait_input(unsigned sources, int timeout_ms)
 }
 
 void clock_pause_ms(int ms) { wait_input(0, ms); }
+
+bool kbd_wait(int timeout_ms) { return (wait_input(WAIT_KEYS, timeout_ms) & WAIT_KEYS) != 0; }

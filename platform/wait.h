@@ -22,3 +22,7 @@ unsigned wait_input(unsigned sources, int timeout_ms);
 // A pause of `ms` milliseconds: presents the screen, then sleeps; a stand-in's clock moves on at
 // once. Keys typed meanwhile go into the keyboard's buffer; a resize is drawn.
 void clock_pause_ms(int ms);
+
+// Presents the screen, then blocks until a key is waiting or `timeout_ms` has passed (negative:
+// no limit). True when a key is waiting (kbd_read takes it). Never spins.
+bool kbd_wait(int timeout_ms);

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/wait.h"
 #include "../standins.h"
 
 namespace {
