@@ -105,13 +105,14 @@ public:
         return apply_row(record, header_, ch, index, problem);
     }
 
-    void frequencies(const CsvRecord& record, std::vector<long long>& hz) override
+    void frequencies(const CsvRecord& record, std::vector<RowFrequency>& found) override
     {
         for (int col = 1; col < GRID_COLUMNS; ++col) {
             const int f = header_.field_of_column[col];
             long long value = 0;
             if (!CH_COLUMNS[col].frequency || f < 0 || static_cast<std::size_t>(f) >= record.fields.size()) continue;
-            if (csv_decimal(csv_trimmed(record.fields[static_cast<std::size_t>(f)]), 5, 9, value)) hz.push_back(value * 10);
+            const std::string cell = csv_trimmed(record.fields[static_cast<std::size_t>(f)]);
+            if (csv_decimal(cell, 5, 9, value)) found.push_back({value * 10, CH_COLUMNS[col].key, csv_shown(cell)});
         }
     }
 
@@ -159,17 +160,18 @@ int plan_band(const std::vector<TakenRow>& taken, TableLayout& layout, std::vect
     int first_line[2] = {0, 0};
     bool neither = false;
     for (const TakenRow& t : taken) {
-        std::vector<long long> hz;
-        layout.frequencies(*t.record, hz);
-        for (long long f : hz) {
-            const int band = band_of(f);
+        std::vector<RowFrequency> found;
+        layout.frequencies(*t.record, found);
+        for (const RowFrequency& f : found) {
+            const int band = band_of(f.hz);
             if (band >= 0) {
                 if (!first_line[band]) first_line[band] = t.record->line;
                 continue;
             }
-            problems.push_back({t.record->line, "",
-                                mhz_text(static_cast<std::int32_t>(std::clamp<long long>(f, 0, FQ_CEILING))) +
-                                    " MHz lies in neither band (UHF " + mhz_text(FQMIN[0]) + " to " + mhz_text(FQMAX[0]) +
+            // Named as the row's refusals name a frequency: the column and the cell as the file
+            // holds it, not the grid's rendering of a value the file may only imply.
+            problems.push_back({t.record->line, f.column,
+                                f.shown + " lies in neither band (UHF " + mhz_text(FQMIN[0]) + " to " + mhz_text(FQMAX[0]) +
                                     ", VHF " + mhz_text(FQMIN[1]) + " to " + mhz_text(FQMAX[1]) + ")"});
             neither = true;
             break;

@@ -41,6 +41,14 @@ struct CsvImport {
     std::vector<CsvProblem> notes;
 };
 
+// A frequency a row gives (Hz), where it stands and how a message shows it ("\"70.000000\" puts
+// the transmit frequency at 521.000000").
+struct RowFrequency {
+    long long hz;
+    std::string column;
+    std::string shown;
+};
+
 // One layout's reading of a table, for import_table.
 class TableLayout {
 public:
@@ -58,8 +66,9 @@ public:
     // otherwise than written adds a note.
     virtual bool row(const CsvRecord& record, int index, ChannelRecord& ch, std::vector<CsvProblem>& notes,
                      CsvProblem& problem) = 0;
-    // The frequencies the row gives (Hz), as far as they read, for the band of a new plan.
-    virtual void frequencies(const CsvRecord& record, std::vector<long long>& hz) = 0;
+    // The frequencies the row gives, as far as they read, for the band of a new plan: each with
+    // the column it comes from and the cell quoted as a refusal quotes it.
+    virtual void frequencies(const CsvRecord& record, std::vector<RowFrequency>& found) = 0;
 };
 
 // The frame of a table import, whatever its layout: the text read record by record, its header

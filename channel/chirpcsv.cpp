@@ -410,16 +410,28 @@ public:
         return true;
     }
 
+    // Where the transmit frequency of a row whose frequencies read comes from, and how a message
+    // shows it: the Frequency cell (simplex), the Offset cell (split), or the Offset cell with
+    // the frequency it makes. True where it is made from the offset.
+    bool transmit_source(long long txf, int& from, std::string& shown) const
+    {
+        from = cell(DUPLEX).empty() ? FREQUENCY : OFFSET;
+        shown = csv_shown(cell(from));
+        if (from == FREQUENCY || same_cell(cell(DUPLEX), "split")) return false;
+        shown += " puts the transmit frequency at " +
+                 layout_mhz(static_cast<std::int32_t>(std::clamp<long long>(txf, 0, FQ_CEILING)));
+        return true;
+    }
+
     bool frequencies(Statement& s, const ChannelRecord& ch)
     {
         long long rxf = 0, txf = 0;
         if (!read_frequencies(rxf, txf)) return false;
-        const std::string rx = csv_shown(cell(FREQUENCY)), offset = csv_shown(cell(OFFSET));
-        if (!frequency(s, ch, "rxf", rxf, FREQUENCY, rx)) return false;
-        if (cell(DUPLEX).empty()) return frequency(s, ch, "txf", txf, FREQUENCY, rx);
-        if (same_cell(cell(DUPLEX), "split")) return frequency(s, ch, "txf", txf, OFFSET, offset);
-        const std::string made = layout_mhz(static_cast<std::int32_t>(std::clamp<long long>(txf, 0, FQ_CEILING)));
-        return frequency(s, ch, "txf", txf, OFFSET, offset + " puts the transmit frequency at " + made, true);
+        if (!frequency(s, ch, "rxf", rxf, FREQUENCY, csv_shown(cell(FREQUENCY)))) return false;
+        int from = FREQUENCY;
+        std::string shown;
+        const bool made = transmit_source(txf, from, shown);
+        return frequency(s, ch, "txf", txf, from, shown, made);
     }
 
     bool tones(Statement& s, const ChannelRecord& ch)
@@ -619,13 +631,18 @@ public:
         return reader.refuse(col > 0 ? s.source[col] : LOCATION, reason);
     }
 
-    void frequencies(const CsvRecord& record, std::vector<long long>& hz) override
+    void frequencies(const CsvRecord& record, std::vector<RowFrequency>& found) override
     {
         CsvProblem problem;
+        RowReader reader(record, header_, problem);
         long long rxf = 0, txf = 0;
-        if (!RowReader(record, header_, problem).read_frequencies(rxf, txf)) return;
-        hz.push_back(rxf);
-        if (txf != rxf) hz.push_back(txf);
+        if (!reader.read_frequencies(rxf, txf)) return;
+        found.push_back({rxf, LAYOUT[FREQUENCY].name, csv_shown(reader.cell(FREQUENCY))});
+        if (txf == rxf) return;
+        int from = FREQUENCY;
+        std::string shown;
+        if (reader.transmit_source(txf, from, shown)) shown += ", which";
+        found.push_back({txf, LAYOUT[from].name, shown});
     }
 
 private:
