@@ -664,6 +664,14 @@ bool serial_has_waiting(int port)
     return p && !p->ahead.empty();
 }
 
+namespace {
+
+// The wait watches the ports through these, from the moment this file is part of the program.
+constexpr WaitLines LINES = {serial_wait_fd, serial_hung_up, serial_ms_to_next_event, serial_has_waiting};
+[[maybe_unused]] const bool WATCHED = (wait_watch_lines(&LINES), true);
+
+}  // namespace
+
 std::string serial_refused_settings(int port)
 {
     Port* p = port_at(port);

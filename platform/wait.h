@@ -19,6 +19,17 @@ enum WaitSource : unsigned {
 // script that has run dry throws KeyScriptDry (platform/keyboard.h), so a test never hangs.
 unsigned wait_input(unsigned sources, int timeout_ms);
 
+// The serial ports as the wait watches them, handed over by platform/serial, which lies over the
+// wait (its own reads wait here): a port's descriptor to poll (-1: none), a hang-up seen on it,
+// the time until a stand-in device has something (-1: none planned), a byte already waiting.
+struct WaitLines {
+    int (*fd)(int port);
+    void (*hung_up)(int port);
+    long (*ms_to_next_event)();
+    bool (*has_waiting)(int port);
+};
+void wait_watch_lines(const WaitLines* lines);
+
 // A pause of `ms` milliseconds: presents the screen, then sleeps; a stand-in's clock moves on at
 // once. Keys typed meanwhile go into the keyboard's buffer; a resize is drawn.
 void clock_pause_ms(int ms);
