@@ -9,14 +9,22 @@
 //
 //     link_bench path/to/radiosim
 //     link_bench --port NAME        (the times on one port, for bench/net_bench.py)
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +36,8 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/keyboard.h"
+#include "platform/portname.h"
+#include "platform/serial.h"
 #include "radio/model.h"
 #include "radio/trans.h"
 
@@ -214,6 +224,78 @@ int collect(pid_t child, int fd)
     return failures;
 }
 
+// The port opened as plainly as it goes, for the bare client below: a device in raw mode at
+// 9600 baud 8N2, a raw TCP server with Nagle off. -1 for anything else (an RFC 2217 server
+// wants the telnet negotiation, which is the editor's own work).
+int open_bare(const std::string& port)
+{
+    PortName name;
+    if (!port_name_parse(port, name).empty() || name.kind == PortKind::rfc2217) return -1;
+    if (name.kind == PortKind::device) {
+        const int fd = open(port.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        termios t{};
+        if (fd < 0 || tcgetattr(fd, &t) != 0) return -1;
+        cfmakeraw(&t);
+        cfsetspeed(&t, B9600);
+        t.c_cflag |= CSTOPB | CLOCAL;
+        tcsetattr(fd, TCSANOW, &t);
+        return fd;
+    }
+    addrinfo hints{}, *found = nullptr;
+    hints.ai_socktype = SOCK_STREAM;
+    if (getaddrinfo(name.host.c_str(), name.service.c_str(), &hints, &found) != 0) return -1;
+    const int fd = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    bool connected = fd >= 0 && connect(fd, found->ai_addr, found->ai_addrlen) == 0;
+    if (fd >= 0 && !connected && errno == EINPROGRESS) {
+        pollfd p{fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t size = sizeof error;
+        connected = poll(&p, 1, 3000) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+    freeaddrinfo(found);
+    if (!connected) {
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return fd;
+}
+
+// The median of ROUNDS writes of 353 bytes by a bare echo client: each byte written, its echo
+// waited for in poll and read, nothing else. What the pseudo-terminal, the server and radiosim
+// cost on this machine without the editor, as the floor under the editor's write. -1 when the
+// port cannot be opened so.
+double bare_write_seconds(const std::string& port)
+{
+    const int fd = open_bare(port);
+    if (fd < 0) return -1;
+    usleep(100'000);
+    std::uint8_t byte = 0;
+    while (read(fd, &byte, 1) == 1) {
+    }
+    std::vector<double> walls;
+    for (int round = 0; round < ROUNDS; ++round) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 353; ++i) {
+            byte = 0x41;   // no read request: radiosim echoes it as any byte of a write
+            if (write(fd, &byte, 1) != 1) return close(fd), -1;
+            // No echo within a second, or the other end gone: no figure.
+            pollfd p{fd, POLLIN, 0};
+            long got = -1;
+            while (got != 1) {
+                if (poll(&p, 1, 1000) != 1) return close(fd), -1;
+                got = read(fd, &byte, 1);
+                if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return close(fd), -1;
+            }
+        }
+        walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        usleep(50'000);
+    }
+    close(fd);
+    return median(walls);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -224,7 +306,8 @@ int main(int argc, char** argv)
     }
     ENVIRONMENT.link_timing.reset();
     // One port, a radio behind it already (bench/net_bench.py puts ser2net in front of radiosim):
-    // the median write and read in seconds and the failed runs, on one line.
+    // the median write and read in seconds, the failed runs, the quiet line each exchange waits
+    // for first in milliseconds, and a bare echo client's write in seconds, on one line.
     if (std::string(argv[1]) == "--port" && argc == 3) {
         ENVIRONMENT.com[0] = argv[2];
         reset_model();
@@ -232,7 +315,10 @@ int main(int argc, char** argv)
         const Figures f = exchanges_on_port();
         kbd_script_end();
         if (!f.ok) return 1;
-        std::printf("%.6f %.6f %d\n", f.write_wall, f.read_wall, f.failures);
+        rs232c_open_port();
+        const int quiet_ms = LINK_QUIET_MS + serial_hold_ms(0);
+        rs232c_close_port();
+        std::printf("%.6f %.6f %d %d %.6f\n", f.write_wall, f.read_wall, f.failures, quiet_ms, bare_write_seconds(argv[2]));
         return 0;
     }
     if (sched_getaffinity(0, sizeof ALLOWED, &ALLOWED) != 0) CPU_ZERO(&ALLOWED);

@@ -3,7 +3,8 @@
 at the 9600-baud line rate with --echo-delay D (a round trip the radio's side adds) for D = 0, 4
 and 20 ms, as an RFC 2217 and as a raw TCP server, beside the same radiosim as a local port in the
 same run. Write time against the wire's 0.809 s plus 353 x D, read time against 0.407 s plus D;
-each ratio should be at most 1.05.
+each ratio should be at most 1.05. Beside each port, what of the write is the quiet line the
+exchange waits for first, and what a bare echo client (link_bench) takes on the same port.
 
 Usage: net_bench.py BUILD_DIR (link_bench and radiosim in it; ser2net on PATH)."""
 
@@ -27,13 +28,13 @@ DELAYS_MS = (0, 4, 20)
 
 
 def times(build, port):
-    """(write s, read s, failed runs) of link_bench on the port, or None."""
+    """(write s, read s, failed runs, quiet ms, bare write s or -1) of link_bench on the port, or None."""
     p = subprocess.run([os.path.join(build, "link_bench"), "--port", port], capture_output=True, text=True,
                        env={**os.environ, "KT58_BACKUP_DIR": ""}, timeout=300)
     if p.returncode != 0:
         return None
-    write, read, failed = p.stdout.split()
-    return float(write), float(read), int(failed)
+    write, read, failed, quiet, bare = p.stdout.split()
+    return float(write), float(read), int(failed), int(quiet), float(bare)
 
 
 def figures(build):
@@ -53,13 +54,21 @@ def figures(build):
                 if t is None:
                     print("  --echo-delay %2d  %-11s an exchange failed" % (delay, what))
                     continue
-                write, read, failed = t
+                write, read, failed, quiet_ms, bare = t
                 name = "%s --echo-delay %d" % (what, delay)
                 print("  --echo-delay %2d  %-11s write %7.1f / %7.1f ms  ratio %.3f %s;  read %5.1f / %5.1f ms  ratio %.3f %s%s" % (
                     delay, what, write * 1e3, write_line * 1e3, write / write_line,
                     verdict.within(write / write_line, 1.05, name + " write"), read * 1e3, read_line * 1e3,
                     read / read_line, verdict.within(read / read_line, 1.05, name + " read"),
                     "  (%d runs failed and were repeated)" % failed if failed else ""))
+                # Where the time goes: the quiet line each exchange waits for first (10 ms and
+                # what the port may hold back: 40 ms where that is not known, as for a server),
+                # and the floor a bare echo client finds on the same port (the pseudo-terminal's
+                # and the server's wake-ups at every byte, which radiosim's line adds to).
+                bare_text = "a bare echo client's write %.3f" % (bare / write_line) if bare > 0 else \
+                    "no bare client (telnet)"
+                print("  %28s of it %2d ms of quiet line first; write without it %.3f, %s" % (
+                    "", quiet_ms, (write - quiet_ms / 1000) / write_line, bare_text))
 
 
 if __name__ == "__main__":

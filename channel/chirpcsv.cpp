@@ -11,6 +11,7 @@
 #include "channel/csv.h"
 #include "channel/columns.h"
 #include "radio/chrules.h"
+#include "radio/escape.h"
 #include "radio/freq.h"
 #include "radio/model.h"
 #include "radio/tables.h"

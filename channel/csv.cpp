@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "radio/escape.h"
+
 namespace {
 
 bool needs_quotes(std::string_view value)
@@ -208,22 +210,6 @@ bool csv_decimal(std::string_view cell, int places, int max_digits, long long& v
     for (int k = fraction_digits; k < places; ++k) fraction *= 10;
     value = whole * scale + fraction;
     return true;
-}
-
-std::string escaped_bytes(std::string_view value)
-{
-    std::string out;
-    for (char ch : value) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += ch;
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
 }
 
 std::string csv_shown(std::string_view value)

@@ -69,9 +69,6 @@ std::string csv_trimmed(std::string_view field);
 // `places` decimals, or more than `max_digits` digits in all.
 bool csv_decimal(std::string_view cell, int places, int max_digits, long long& value);
 
-// Bytes from outside (a file, a radio) as a terminal may show them: every byte outside printable
-// ASCII, and the backslash, written as \xHH, so that none can put control sequences on a terminal.
-std::string escaped_bytes(std::string_view value);
-
-// A value from outside as a message may show it: quoted, at most 24 characters, escaped as above.
+// A value from outside as a message may show it: quoted, at most 24 characters, escaped as
+// radio/escape has it.
 std::string csv_shown(std::string_view value);

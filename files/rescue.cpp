@@ -8,6 +8,7 @@
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "radio/change.h"
+#include "radio/escape.h"
 #include "radio/model.h"
 #include "radio/trans.h"
 
@@ -46,5 +47,6 @@ std::string rescue_unsaved(int)
         if (home && !home->empty() && start != *home) path = write_in(*home, stamp, error);
     }
     if (path.empty()) return std::string("kt58: unsaved changes could not be written (") + reason(error) + ")";
-    return "kt58: unsaved changes written to " + path;
+    // The line goes to the terminal the editor leaves: a directory's name can hold anything.
+    return "kt58: unsaved changes written to " + escaped_bytes(path);
 }

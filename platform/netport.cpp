@@ -71,13 +71,13 @@ std::string address_text(const sockaddr* a)
     return std::string(host) + " port " + std::to_string(port);
 }
 
-// What a server said before it closed, as one line of printable text.
+// What a server said before it closed, on one line: its line breaks and tabs become one blank,
+// every other byte stays as the server sent it, for whoever prints it to escape (radio/escape).
 std::string words_of(const std::string& said)
 {
     std::string words;
     for (const char c : said) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7F) words += c;
+        if (c != '\r' && c != '\n' && c != '\t') words += c;
         else if (!words.empty() && words.back() != ' ') words += ' ';
     }
     while (!words.empty() && words.back() == ' ') words.pop_back();

@@ -101,7 +101,7 @@ struct SerialNetFacts {
     std::string address;         // the address connected to, "127.0.0.1 port 4001"; "" before
     double connect_ms = -1;      // how long the connection took to be made (one round trip)
     std::string failure;         // why it did not open, in words; "" when it did
-    std::string server_words;    // what a server said when it closed at once ("Port already in use")
+    std::string server_words;    // what a server said when it closed at once ("Port already in use"), raw
     ComPortOption option = ComPortOption::none;
     std::string reported;        // the settings the server reports, in words; "" for none
     bool control_acknowledged = false;   // the server answered the DTR and RTS commands

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "channel/csv.h"
 #include "platform/portname.h"
 #include "platform/process.h"
 #include "platform/serial.h"
+#include "radio/escape.h"
 #include "radio/model.h"
 #include "shell/batch_call.h"
 #include "shell/shell.h"

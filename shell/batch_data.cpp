@@ -15,6 +15,7 @@
 #include "platform/fs.h"
 #include "platform/printer.h"
 #include "platform/process.h"
+#include "radio/escape.h"
 #include "radio/model.h"
 #include "radio/tables.h"
 #include "radio/trans.h"

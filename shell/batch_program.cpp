@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "channel/csv.h"
 #include "files/backup.h"
 #include "files/image_file.h"
 #include "link/clone.h"
@@ -23,6 +22,7 @@
 #include "platform/serial.h"
 #include "platform/statuslines.h"
 #include "platform/workers.h"
+#include "radio/escape.h"
 #include "radio/model.h"
 #include "radio/plan.h"
 #include "radio/trans.h"

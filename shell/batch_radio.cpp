@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/serial.h"
+#include "radio/escape.h"
 #include "radio/model.h"
 #include "radio/plan.h"
 #include "radio/trans.h"
@@ -56,7 +57,8 @@ namespace {
 int link_failure(const BatchCall& call)
 {
     radio_progress_end();
-    const std::string reason = batch_link_reason();
+    // A network port's reason may carry the server's own words.
+    const std::string reason = escaped_bytes(batch_link_reason());
     rs232c_close_port();
     batch_fail(call, batch_port_name(), reason);
     // The port check tells what is wrong with the port, the adapter or the interface box.

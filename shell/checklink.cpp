@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "channel/csv.h"
 #include "files/backup.h"
 #include "link/clone.h"
 #include "link/pc98sys.h"
@@ -16,6 +15,7 @@
 #include "platform/portname.h"
 #include "platform/serial.h"
 #include "platform/serial_facts.h"
+#include "radio/escape.h"
 #include "radio/model.h"
 #include "radio/trans.h"
 #include "shell/batch_call.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "channel/columns.h"
-#include "channel/csv.h"
+#include "radio/escape.h"
 #include "radio/model.h"
 #include "radio/plan.h"
 #include "radio/trans.h"

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "channel/csv.h"
 #include "link/clone.h"
 #include "platform/console.h"
 #include "platform/serial.h"
+#include "radio/escape.h"
 #include "shell/batch.h"
 #include "shell/shell.h"
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "channel/cedit.h"
-#include "channel/csv.h"
 #include "channel/cframe.h"
 #include "files/backup.h"
 #include "files/disk.h"
@@ -21,6 +20,7 @@
 #include "platform/serial.h"
 #include "platform/wait.h"
 #include "radio/change.h"
+#include "radio/escape.h"
 #include "radio/model.h"
 #include "screen/frames.h"
 #include "screen/help.h"

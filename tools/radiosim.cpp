@@ -21,6 +21,7 @@
 
 #include "files/image_file.h"
 #include "platform/fs.h"
+#include "radio/escape.h"
 #include "radio/model.h"
 #include "radio/tables.h"
 #include "radio/trans.h"
@@ -131,12 +132,15 @@ bool version(const char* text, int& value)
     return true;
 }
 
-void say(const std::string& text) { std::fprintf(stderr, "%s: %s\n", PROGRAM.c_str(), text.c_str()); }
+// A message names what the user gave (a file, an option, a serial number) as it may reach a
+// terminal: escaped, so that none of it can put control sequences there.
+void say(const std::string& text) { std::fprintf(stderr, "%s: %s\n", PROGRAM.c_str(), escaped_bytes(text).c_str()); }
 
 // A wrong command line: one line and where to look, as GNU tools answer it.
 int usage_error(const std::string& text)
 {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", PROGRAM.c_str(), text.c_str(), PROGRAM.c_str());
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", PROGRAM.c_str(), escaped_bytes(text).c_str(),
+                 PROGRAM.c_str());
     return 2;
 }
 
@@ -451,7 +455,7 @@ void remove_own_link(const std::string& link_path, const std::string& path)
 
 int main(int argc, char** argv)
 {
-    if (argc > 0 && argv[0][0]) PROGRAM = fs_base_name(argv[0]);
+    if (argc > 0 && argv[0][0]) PROGRAM = escaped_bytes(fs_base_name(argv[0]));
     Options o;
     if (int r = parse(argc, argv, o); r >= 0) return r;
     if (o.new_radio) return make_new_radio(o);

@@ -272,6 +272,11 @@ def reports_other_settings(conn, done):
             sent = True
 
 
+def busy_with_hostile_words(conn, done):
+    """A server that has a client already and says so with control sequences in its words."""
+    conn.sendall(b"Port\x1b]0;PWN\x07 in use\\\x1b[2J\r\n")
+
+
 def misbehaving_servers_cost_no_more_than_the_limits(binary):
     tmp = tempfile.mkdtemp(prefix="kt58-netbad-")
     try:
@@ -290,6 +295,14 @@ def misbehaving_servers_cost_no_more_than_the_limits(binary):
                 assert err == ("kt58: %s (COM1): %s\ntry: kt58 --check-link\n" % (url, reason)).encode(), \
                     (behave.__name__, err)
                 assert not os.path.exists(out)
+        # A server's words reach the terminal escaped, in the command's line and in the report.
+        with FakeServer(busy_with_hostile_words) as server:
+            url = "socket://127.0.0.1:%d" % server.port
+            words = r'busy: the server says "Port\x1B]0;PWN\x07 in use\x5C\x1B[2J"'
+            status, stdout, err = kt58(binary, "--read-radio", out, env={"KT58_COM1": url})
+            assert err == ("kt58: %s (COM1): the port cannot be opened: %s\ntry: kt58 --check-link\n" % (url, words)).encode(), err
+            status, stdout, err = kt58(binary, "--check-link", env={"KT58_COM1": url})
+            assert status == 1 and "open:     " + words + "\n" in report(stdout), (stdout, err)
         for behave, line in ((refuses_the_option, "telnet:   the server refused the COM port option: it keeps its own "
                                                   "line settings, which kt58 cannot see\n"),
                              (reports_other_settings, "settings: the server reports 19200 baud, 7 data bits, even parity, "

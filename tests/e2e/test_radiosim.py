@@ -59,7 +59,11 @@ def help_version_and_wrong_command_lines(binary):
                             (["--new-radio", "SN1"], "--new-radio needs --save FILE, the data file to write"),
                             (["--new-radio", "12345678901", "--save", "x.ch"],
                              "a serial number is 1 to 10 characters: '12345678901'"),
-                            (["--new-radio", "SN1", "--band", "hf", "--save", "x.ch"], "invalid value 'hf' for '--band'")]:
+                            (["--new-radio", "SN1", "--band", "hf", "--save", "x.ch"], "invalid value 'hf' for '--band'"),
+                            # What the user typed reaches the terminal escaped.
+                            (["--x\x1b[2J"], "unrecognized option '--x\\x1B[2J'"),
+                            (["--new-radio", "S\x1b[2J", "--save", "x.ch"],
+                             "a serial number is printable characters: 'S\\x1B[2J'")]:
             r = t.run(*args)
             assert (r.returncode, r.stdout, r.stderr) == (2, "", "kt58-radiosim: %s\n%s" % (first, hint)), (args, r)
         assert os.listdir(t.dir) == ["kt58-radiosim"], os.listdir(t.dir)
@@ -71,6 +75,7 @@ def failures_give_the_systems_reason(binary):
             f.write(b"\0" * 10)
         os.mkdir(t.file("dir"))
         for args, line in [(["--image", "missing.ch"], "missing.ch: no such file"),
+                           (["--image", "x\x1b]0;T\a.ch"], "x\\x1B]0;T\\x07.ch: no such file"),
                            (["--image", "short.ch"], "short.ch: not a data file: a data file is exactly 402 bytes, "
                                                      "this one has 10"),
                            (["--image", "dir"], "dir: a directory, not a data file"),

@@ -12,6 +12,7 @@
 #include "files/filesel.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "radio/escape.h"
 #include "radio/trans.h"
 #include "../standins.h"
 
@@ -91,6 +92,22 @@ TEST_F(Rescue, AStartUpDirectoryThatRefusesSendsTheFileHome)
     fail_next(Fault::open, EACCES);
     EXPECT_EQ(rescue_unsaved(SIGTERM), "kt58: unsaved changes written to " + (home_dir / expected_name("")));
     EXPECT_EQ(dir.listing(), "");
+}
+
+// The line goes to the terminal the editor leaves, so a directory named with control sequences
+// is told escaped, while the file lands under the real name, where F3 finds it.
+TEST_F(Rescue, AHostileDirectoryNameIsToldEscapedAndTheFileWrittenUnderTheRealOne)
+{
+    CHDATA[0].wide = !CHDATA[0].wide;
+    const std::string hostile = dir / "site\x1B]0;PWN\a\n\x1B[2J\\";
+    std::filesystem::create_directory(hostile);
+    proc_set_start_dir(hostile);
+    const std::string line = rescue_unsaved(SIGTERM);
+    const std::string written = hostile + "/" + expected_name("");
+    EXPECT_EQ(line, "kt58: unsaved changes written to " + escaped_bytes(written));
+    EXPECT_NE(line.find("site\\x1B]0;PWN\\x07\\x0A\\x1B[2J\\x5C/rescue-"), std::string::npos) << line;
+    EXPECT_EQ(std::filesystem::file_size(written), 402u);
+    EXPECT_EQ(home_dir.listing(), "");
 }
 
 TEST_F(Rescue, NowhereToWriteSaysSoInItsOneLine)

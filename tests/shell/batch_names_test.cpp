@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "channel/csv.h"
+#include "radio/escape.h"
 #include "tests/link/fake_radio.h"
 #include "tests/shell/batch_fixture.h"
 #include "platform/environment.h"

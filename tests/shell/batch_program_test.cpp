@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "channel/csv.h"
 #include "platform/environment.h"
 #include "platform/fs.h"
+#include "radio/escape.h"
 #include "radio/model.h"
 #include "radio/trans.h"
 #include "tests/link/fake_radio.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "channel/csv.h"
 #include "link/clone.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "radio/escape.h"
 #include "radio/model.h"
 #include "radio/trans.h"
 #include "tests/link/fake_radio.h"
