@@ -13,7 +13,6 @@
 
 #include "channel/cedit.h"
 #include "channel/cframe.h"
-#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
@@ -88,7 +87,6 @@ int moves(const char* keys)
 {
     con_reset();
     reset_model();
-    clock_use_fake(true);
     kbd_script_begin();
     cedit_box();
     init_chdata();
@@ -112,7 +110,6 @@ int moves(const char* keys)
     kbd_script_keys({KEY_F8, kbd_char_code('y')});
     cedit();
     kbd_script_end();
-    clock_use_fake(false);
     return 0;
 }
 

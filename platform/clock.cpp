@@ -1,22 +1,19 @@
-// Timer ticks, pauses and calendar seconds from CLOCK_MONOTONIC and CLOCK_REALTIME, or from the
-// fake clock.
+// Timer ticks and calendar seconds from CLOCK_MONOTONIC and CLOCK_REALTIME, or from the clock of
+// a test's stand-in.
 #include "platform/clock.h"
 
 #include <cerrno>
 #include <ctime>
 
-#include "platform/console.h"
-#include "platform/wait.h"
+#include "platform/standin.h"
 
 namespace {
 
-bool FAKE = false;
-std::int64_t FAKE_MS = 0;
-constexpr std::int64_t FAKE_EPOCH = 1'800'000'000;   // calendar seconds at fake time 0
+constexpr std::int64_t STANDIN_EPOCH = 1'800'000'000;   // calendar seconds at a stand-in clock's 0
 
 std::int64_t now_ms()
 {
-    if (FAKE) return FAKE_MS;
+    if (standin_keeps_time()) return standin_now_ms();
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return std::int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
@@ -48,36 +45,17 @@ int clock_ms_to_next_tick()
     return at > ms ? static_cast<int>(at - ms) : 1;
 }
 
-void clock_pause_ms(int ms)
-{
-    // Keys typed meanwhile go into the keyboard's buffer; a resize is drawn.
-    wait_input(0, ms);
-}
-
 std::int64_t clock_seconds()
 {
-    if (FAKE) return FAKE_EPOCH + FAKE_MS / 1000;
+    if (standin_keeps_time()) return STANDIN_EPOCH + standin_now_ms() / 1000;
     return calendar_now().tv_sec;
 }
 
 int clock_ms_to_next_second()
 {
-    if (FAKE) return static_cast<int>(1000 - FAKE_MS % 1000);
+    if (standin_keeps_time()) return static_cast<int>(1000 - standin_now_ms() % 1000);
     int ms = 1000 - static_cast<int>(calendar_now().tv_nsec / 1'000'000);
     return ms > 0 ? ms : 1;
 }
-
-void clock_use_fake(bool on)
-{
-    FAKE = on;
-    FAKE_MS = 0;
-}
-
-void clock_fake_advance_ms(std::int64_t ms)
-{
-    if (ms > 0) FAKE_MS += ms;
-}
-
-bool clock_is_fake() { return FAKE; }
 
 std::int64_t clock_now_ms() { return now_ms(); }

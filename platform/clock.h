@@ -1,5 +1,6 @@
-// Time as the PC had it: the BIOS timer tick at 1193182/65536 ticks per second, millisecond
-// pauses and the calendar time in whole seconds. Tests use a fake clock that only moves when told.
+// Time as the PC had it: the BIOS timer tick at 1193182/65536 ticks per second and the calendar
+// time in whole seconds (the millisecond pauses are waits: platform/wait). Under a test's
+// stand-in (platform/standin) the clock only moves when told.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,6 @@ std::uint32_t clock_ticks();
 // Milliseconds until the next tick boundary (at least 1).
 int clock_ms_to_next_tick();
 
-// Presents the screen, then sleeps; the fake clock advances at once.
-void clock_pause_ms(int ms);
-
 // Calendar time in whole seconds.
 std::int64_t clock_seconds();
 
@@ -22,7 +20,3 @@ int clock_ms_to_next_second();
 
 // Milliseconds since an arbitrary origin, on the same clock as the ticks.
 std::int64_t clock_now_ms();
-
-void clock_use_fake(bool on);
-void clock_fake_advance_ms(std::int64_t ms);
-bool clock_is_fake();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -43,7 +44,12 @@ void line_feed()
 
 }  // namespace
 
-void con_use_terminal() { USE_TERMINAL = true; }
+void con_use_terminal()
+{
+    USE_TERMINAL = true;
+    // An end by a signal gives the terminal back as the normal end does.
+    proc_set_terminal_restore([] { con_set_video_mode(CON_MODE_STARTUP); }, con_emergency_restore);
+}
 void con_use_headless() { USE_TERMINAL = false; }
 bool con_is_terminal() { return USE_TERMINAL && term_active(); }
 

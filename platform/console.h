@@ -6,25 +6,12 @@
 #include <cstdint>
 #include <string>
 
-constexpr int CON_COLS = 80;
-constexpr int CON_ROWS = 25;
+#include "platform/cells.h"
 
 // Video modes as the DOS program saw them: the mode found at start and the 80x25 grey-scale text
 // mode the editor runs in. Entering CON_MODE_BW80 takes over the terminal; going back releases it.
 constexpr int CON_MODE_STARTUP = 0;
 constexpr int CON_MODE_BW80 = 2;
-
-struct ConCell {
-    std::uint8_t ch;     // the code page 437 glyph; for a character of a name, the stand-in below
-    std::uint8_t attr;
-    // A character of a file name shown as itself in a UTF-8 terminal (platform/charset): `text[0]`
-    // with up to two combining marks, instead of `ch`. A wide one takes this cell (CON_WIDE_LEFT)
-    // and the next (CON_WIDE_RIGHT, no text); a half whose other half was drawn over shows `ch`.
-    std::uint8_t wide = 0;
-    char32_t text[3] = {};
-    bool operator==(const ConCell&) const = default;
-};
-constexpr std::uint8_t CON_WIDE_LEFT = 1, CON_WIDE_RIGHT = 2;
 
 // Presenter choice, made once before the video mode is set. Headless is the default until
 // con_use_terminal() is called, so tests never touch the real terminal.

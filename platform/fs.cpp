@@ -16,29 +16,9 @@
 #include <optional>
 
 #include "platform/process.h"
+#include "platform/standin.h"
 
 namespace {
-
-struct Fault {
-    bool armed = false;
-    int err = 0;
-    int skip = 0;
-};
-Fault FAULTS[5];
-
-// True (with errno set) when the test asked this call to fail.
-bool injected(FsOp op)
-{
-    Fault& f = FAULTS[static_cast<int>(op)];
-    if (!f.armed) return false;
-    if (f.skip > 0) {
-        --f.skip;
-        return false;
-    }
-    f.armed = false;
-    errno = f.err;
-    return true;
-}
 
 // Tests that let random keys loose on the file selector keep every change under one directory.
 std::string CONFINED_TO;
@@ -73,7 +53,7 @@ int open_uninjected(const char* path, int flags, mode_t mode = 0)
 
 int open_file(const char* path, int flags, mode_t mode = 0)
 {
-    if (injected(FsOp::open)) return -1;
+    if (standin_fails(Fault::open)) return -1;
     return open_uninjected(path, flags, mode);
 }
 
@@ -147,7 +127,7 @@ std::string join(const std::string& dir, const std::string& name)
 bool write_all(int fd, const std::uint8_t* data, std::size_t size)
 {
     while (size > 0) {
-        if (injected(FsOp::write)) return false;
+        if (standin_fails(Fault::write)) return false;
         const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -165,7 +145,7 @@ bool write_all(int fd, const std::uint8_t* data, std::size_t size)
 
 bool sync_file(int fd)
 {
-    if (injected(FsOp::fsync)) return false;
+    if (standin_fails(Fault::fsync)) return false;
     return ::fsync(fd) == 0;
 }
 
@@ -356,7 +336,7 @@ FsError fs_delete(const std::string& path)
     struct stat st{};
     if (::lstat(path.c_str(), &st) != 0) return last_error();
     if (!S_ISLNK(st.st_mode) &&
-        (injected(FsOp::open) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0))
+        (standin_fails(Fault::open) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0))
         return last_error();
     return ::unlink(path.c_str()) == 0 ? FsError::ok : last_error();
 }
@@ -371,7 +351,7 @@ FsReadFile::FsReadFile(const std::string& path)
 {
     LAST_READ_ERRNO = 0;   // a file that ends early is no failure of the system
     struct stat st{};
-    if (injected(FsOp::open) || ::stat(path.c_str(), &st) != 0) {
+    if (standin_fails(Fault::open) || ::stat(path.c_str(), &st) != 0) {
         LAST_READ_ERRNO = errno;
         error_ = last_error();
         return;
@@ -410,7 +390,7 @@ long FsReadFile::read(void* buffer, std::size_t size)
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t got = 0;
     while (got < size) {
-        if (injected(FsOp::read)) {
+        if (standin_fails(Fault::read)) {
             LAST_READ_ERRNO = errno;
             return -1;
         }
@@ -473,7 +453,7 @@ public:
 
     int commit()
     {
-        if (injected(FsOp::rename) || !put_in_place(temp_, target_, keep_existing_)) return failure();
+        if (standin_fails(Fault::rename) || !put_in_place(temp_, target_, keep_existing_)) return failure();
         committed_ = true;
         // The new name must survive a power cut as well. The file itself is on the disk by now, so
         // a directory that cannot be flushed (some file systems refuse) does not make it fail.
@@ -510,7 +490,7 @@ private:
         if (S_ISDIR(st.st_mode)) return EISDIR;
         // A device or pipe named as the file is never replaced by a plain file.
         if (!S_ISREG(st.st_mode)) return EINVAL;
-        if (injected(FsOp::open) || ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return failure();
+        if (standin_fails(Fault::open) || ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return failure();
         mode = st.st_mode & 07777;
         return 0;
     }
@@ -567,7 +547,7 @@ int append_line(const std::string& path, const std::string& line)
     if (fd < 0) return errno;
     const std::string text = line + "\n";
     ssize_t n = -1;
-    if (!injected(FsOp::write)) {
+    if (!standin_fails(Fault::write)) {
         do n = ::write(fd, text.data(), text.size());
         while (n < 0 && errno == EINTR);
     }
@@ -659,18 +639,11 @@ std::string fs_search_path(const std::string& dir, const std::string& name)
     return "";
 }
 
-// ---- Fault hook ---------------------------------------------------------------------------------
-
-void fs_fail_next(FsOp op, int err, int skip) { FAULTS[static_cast<int>(op)] = {true, err, skip}; }
+// ---- Confinement --------------------------------------------------------------------------------
 
 void fs_confine(const std::string& root)
 {
     CONFINED_TO = root.empty() ? "" : fs_real_path(root);
-}
-
-void fs_clear_faults()
-{
-    for (Fault& f : FAULTS) f = {};
 }
 
 // ---- Ports and logs -----------------------------------------------------------------------------
@@ -689,7 +662,7 @@ FsError fs_append_ready(const std::string& path)
     int err = fd < 0 ? errno : 0;
     if (fd >= 0) {
         // Nothing is written; a write fault asked for by a test is taken here, as a line's would be.
-        if (injected(FsOp::write)) err = errno;
+        if (standin_fails(Fault::write)) err = errno;
         if (::close(fd) != 0 && !err && errno != EINTR) err = errno;
     }
     if (err) LAST_WRITE_ERRNO = err;

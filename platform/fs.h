@@ -2,8 +2,8 @@
 // attribute bits, paths split and merged on "/" (no drive letters, case kept), wildcard matching,
 // reading files and the atomic save that never loses the old file. The editor's data files,
 // backups, rescue files and help file are read and written through here (the printer, the serial
-// port and the terminal open their devices in their own files of platform/); a fault hook lets
-// tests make the next call of a kind fail.
+// port and the terminal open their devices in their own files of platform/); a test's stand-in
+// (platform/standin) can make a call of a kind fail.
 #pragma once
 
 #include <cstddef>
@@ -174,14 +174,7 @@ bool fs_regular_readable(const std::string& path);
 // directory; "" when none.
 std::string fs_search_path(const std::string& dir, const std::string& name);
 
-// ---- Fault hook for tests -------------------------------------------------------------------
-
-enum class FsOp : std::uint8_t { open, read, write, fsync, rename };
-
-// The next call of kind `op` after `skip` successful ones fails with `err`. Opening covers files,
-// directories and the test whether an existing file may be written. One fault per kind.
-void fs_fail_next(FsOp op, int err, int skip = 0);
-void fs_clear_faults();
+// ---- Confinement for tests ------------------------------------------------------------------
 
 // For tests that let random keys loose: every change to the file system (write, delete, make or
 // remove a directory) outside root, or through a link out of it, fails as access denied. Reading

@@ -4,10 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/terminal.h"
-#include "platform/wait.h"
 
 namespace {
 
@@ -50,8 +47,6 @@ std::uint16_t kbd_read()
     }
     return !SCRIPTED && term_active() ? term_read_key() : 0;
 }
-
-bool kbd_wait(int timeout_ms) { return (wait_input(WAIT_KEYS, timeout_ms) & WAIT_KEYS) != 0; }
 
 bool kbd_waiting() { return !WAITING.empty(); }
 

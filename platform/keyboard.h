@@ -12,9 +12,7 @@
 // Next waiting key, or 0 at once when none is waiting. Never waits.
 std::uint16_t kbd_read();
 
-// Presents the screen, then blocks until a key is waiting or `timeout_ms` has passed (negative:
-// no limit). True when a key is waiting. Never spins.
-bool kbd_wait(int timeout_ms);
+// Waiting for a key is a wait of platform/wait: kbd_wait.
 
 // For the platform's one wait (platform/wait): a key is waiting in the buffer; the keyboard is
 // scripted; the script's next key step made waiting (false when the script is empty); the
@@ -31,7 +29,7 @@ void kbd_take_terminal_keys();
 // waits for a key: a key step makes one key waiting, a type-ahead step makes several waiting at
 // once, a check step runs its callback (where the test looks at the screen) and goes on. An
 // untimed wait on an empty script throws KeyScriptDry, so a test never hangs; a timed wait on
-// an empty script lets the fake clock run to its deadline and reports no key.
+// an empty script lets a stand-in's clock run to its deadline and reports no key.
 struct KeyScriptDry : std::runtime_error {
     KeyScriptDry() : std::runtime_error("the program asked for a key after the key script ran dry") {}
 };

@@ -22,6 +22,7 @@
 #include "platform/environment.h"
 #include "platform/fs.h"
 #include "platform/process.h"
+#include "platform/standin.h"
 
 extern char** environ;
 
@@ -38,7 +39,6 @@ struct PrnStream {
 
 namespace {
 
-PrnFault FAULT;
 
 // How long a command may take to accept the listing, and to end once it has all of it.
 constexpr int COMMAND_LIMIT_MS = 30000;
@@ -81,10 +81,7 @@ bool command_found(const std::string& name)
 // a printer that is off line, so its status can be asked; writes block again afterwards.
 int open_device_or_file(const std::string& path)
 {
-    if (FAULT.open_errno) {
-        errno = FAULT.open_errno;
-        return -1;
-    }
+    if (standin_fails(Fault::printer_open)) return -1;
     int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
     // A missing printer device must not turn into a file in /dev (root may create one there).
     if (path.rfind("/dev/", 0) != 0) flags |= O_CREAT;
@@ -97,7 +94,7 @@ int open_device_or_file(const std::string& path)
 // The raw status register, or -1 for anything that is not a printer port.
 int lp_status_of(int fd)
 {
-    if (FAULT.lp_status >= 0) return FAULT.lp_status & 0xFF;
+    if (const int standin = standin_printer_status(); standin >= 0) return standin & 0xFF;
     int status = 0;
     if (ioctl(fd, LPGETSTATUS, &status) != 0) return -1;
     return status & 0xFF;
@@ -138,8 +135,9 @@ void end_child(PrnStream* prn)
 
 PrnStream* spawn_command(std::vector<std::string> words)
 {
-    if (FAULT.open_errno || words.empty()) {
-        errno = FAULT.open_errno ? FAULT.open_errno : ENOENT;
+    if (standin_fails(Fault::printer_open)) return nullptr;
+    if (words.empty()) {
+        errno = ENOENT;
         return nullptr;
     }
     int fds[2];
@@ -245,10 +243,11 @@ std::uint8_t prn_status(const std::string& target)
 {
     constexpr std::uint8_t NOT_READY = PRN_IO_ERROR;
     if (is_command(target)) {
-        if (FAULT.open_errno) return NOT_READY;
+        if (standin_fails(Fault::printer_open)) return NOT_READY;
         const std::vector<std::string> words = prn_command_words(target);
         if (words.empty() || !command_found(words[0])) return NOT_READY;
-        return FAULT.lp_status >= 0 ? prn_status_from_lp(FAULT.lp_status) : PRN_SELECTED;
+        const int standin = standin_printer_status();
+        return standin >= 0 ? prn_status_from_lp(standin) : PRN_SELECTED;
     }
     int fd = open_device_or_file(target);
     if (fd < 0) return NOT_READY;
@@ -284,11 +283,13 @@ bool prn_write(PrnStream* prn, const void* data, std::size_t size)
         if (bytes[i] == '\n') out += '\r';
         out += bytes[i];
     }
-    if (FAULT.write_limit >= 0 && prn->written + static_cast<long>(out.size()) > FAULT.write_limit) {
-        out.resize(static_cast<std::size_t>(FAULT.write_limit > prn->written ? FAULT.write_limit - prn->written : 0));
+    if (const long through = standin_passes(Fault::printer_write, static_cast<long>(out.size()));
+        through < static_cast<long>(out.size())) {
+        const int err = errno;
+        out.resize(static_cast<std::size_t>(through));
         write_all(prn, out.data(), out.size());
         prn->written += static_cast<long>(out.size());
-        errno = EIO;
+        errno = err;
         prn->failed = true;
         return false;
     }
@@ -339,4 +340,3 @@ int prn_close(PrnStream* prn)
     return ok ? 0 : -1;
 }
 
-void prn_set_fault(const PrnFault& fault) { FAULT = fault; }

@@ -55,10 +55,3 @@ bool prn_failed(const PrnStream* prn);
 // command read all of it and exited with status 0; else -1.
 int prn_close(PrnStream* prn);
 
-// Fault hook for tests: makes every target behave as a printer in trouble would.
-struct PrnFault {
-    int open_errno = 0;      // opening (and the status probe) fails with this errno
-    int lp_status = -1;      // every opened target answers the status request with this byte
-    long write_limit = -1;   // bytes accepted before writes fail with EIO
-};
-void prn_set_fault(const PrnFault& fault);

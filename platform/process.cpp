@@ -13,10 +13,13 @@
 #include <cstring>
 #include <new>
 
-#include "platform/console.h"
 #include "platform/fs.h"
 
 namespace {
+
+// Set by the console that took the terminal (proc_set_terminal_restore).
+void (*RESTORE_ORDERLY)() = nullptr;
+void (*RESTORE_IN_HANDLER)() = nullptr;
 
 // MemAvailable counts the page cache the kernel would give up; sysinfo's free RAM is the floor
 // where /proc is not mounted.
@@ -62,7 +65,7 @@ void set_handler(int sig, void (*handler)(int))
 // have done without us.
 void restore_and_reraise(int sig)
 {
-    con_emergency_restore();
+    if (RESTORE_IN_HANDLER) RESTORE_IN_HANDLER();
     fs_emergency_cleanup();
     set_handler(sig, SIG_DFL);
     raise(sig);   // pending while the handler holds it off; the unblock delivers it
@@ -134,6 +137,12 @@ void proc_install_handlers()
     proc_release_ending_signals();
 }
 
+void proc_set_terminal_restore(void (*orderly)(), void (*in_handler)())
+{
+    RESTORE_ORDERLY = orderly;
+    RESTORE_IN_HANDLER = in_handler;
+}
+
 void proc_set_end_hook(ProcEndHook hook)
 {
     END_HOOK = hook;
@@ -153,7 +162,7 @@ void proc_check_end()
     const int sig = END_SIGNAL;
     const std::string line = END_HOOK ? END_HOOK(sig) : std::string();
     // Given back as at a normal end; a second signal meanwhile restores and ends at once.
-    con_set_video_mode(CON_MODE_STARTUP);
+    if (RESTORE_ORDERLY) RESTORE_ORDERLY();
     if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
     set_handler(sig, SIG_DFL);

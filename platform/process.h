@@ -23,6 +23,10 @@ void proc_install_handlers();
 // fatal signals do.
 using ProcEndHook = std::string (*)(int sig);
 void proc_set_end_hook(ProcEndHook hook);
+// What gives the terminal back at an end, set by the console that took it: `orderly` before the
+// hook's line is written, `in_handler` (only what is safe in a signal handler) when a signal ends
+// the process at once. Without them an end leaves the terminal alone.
+void proc_set_terminal_restore(void (*orderly)(), void (*in_handler)());
 // What the handler does, for a wait that sees the hang-up itself (the terminal reports it gone).
 void proc_request_end(int sig);
 // Readable once an end was asked for: the waits poll it beside their own descriptors. -1 before

@@ -26,6 +26,7 @@
 #include "platform/netport.h"
 #include "platform/portname.h"
 #include "platform/serial_facts.h"
+#include "platform/standin.h"
 #include "platform/wait.h"
 
 namespace {
@@ -348,10 +349,10 @@ std::unique_ptr<SerialDevice> open_named(const std::string& text, int& error, Se
 
 // ---- The ports ----------------------------------------------------------------------------
 
-// The port's own clock for the times of bytes, in microseconds: the fake clock in tests.
+// The port's own clock for the times of bytes, in microseconds: a stand-in's clock in tests.
 std::int64_t now_us()
 {
-    if (clock_is_fake()) return clock_now_ms() * 1000;
+    if (standin_keeps_time()) return clock_now_ms() * 1000;
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return std::int64_t(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
@@ -583,7 +584,7 @@ std::uint16_t serial_send(int port, std::uint8_t byte)
         if (elapsed_beyond(t0, SERVICE_TICKS)) return SER_TIMEOUT;
         // The output queue is full: wait for room, at most until the next tick.
         int fd = p->dev->poll_fd();
-        if (fd >= 0 && !clock_is_fake()) {
+        if (fd >= 0 && !standin_keeps_time()) {
             pollfd pfd{fd, POLLOUT, 0};
             poll(&pfd, 1, clock_ms_to_next_tick());
         } else {
@@ -662,6 +663,14 @@ bool serial_has_waiting(int port)
     Port* p = port_at(port);
     return p && !p->ahead.empty();
 }
+
+namespace {
+
+// The wait watches the ports through these, from the moment this file is part of the program.
+constexpr WaitLines LINES = {serial_wait_fd, serial_hung_up, serial_ms_to_next_event, serial_has_waiting};
+[[maybe_unused]] const bool WATCHED = (wait_watch_lines(&LINES), true);
+
+}  // namespace
 
 std::string serial_refused_settings(int port)
 {

@@ -85,7 +85,7 @@ bool serial_lineless(int port);
 int serial_hold_ms(int port);
 // As long as the slowest USB adapter's latency timer (16 ms) and more.
 constexpr int SERIAL_UNKNOWN_HOLD_MS = 40;
-// Microseconds on a monotonic clock (the fake clock in tests): when the last byte was handed to
+// Microseconds on a monotonic clock (a stand-in's clock in tests): when the last byte was handed to
 // the device, and when the last byte taken had come in from it.
 std::int64_t serial_sent_us(int port);
 std::int64_t serial_taken_arrival_us(int port);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
+#include "platform/cells.h"
 
 // Takes over the terminal (raw mode, keypad, no echo, escape delay) and forgets what it showed,
 // so the next push sends every cell. False when standard input or output is not a terminal.

@@ -1,5 +1,5 @@
-// The one wait: poll() on the terminal and the serial devices with a deadline, or the fake clock
-// moved on.
+// The one wait: poll() on the terminal and the serial devices with a deadline, or a stand-in's
+// clock moved on.
 #include "platform/wait.h"
 
 #include <poll.h>
@@ -11,12 +11,14 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
-#include "platform/serial.h"
+#include "platform/standin.h"
 #include "platform/terminal.h"
 
 namespace {
 
-bool serial_waiting() { return serial_has_waiting(0) || serial_has_waiting(1); }
+const WaitLines* LINES = nullptr;   // none until platform/serial hands its ports over
+
+bool serial_waiting() { return LINES && (LINES->has_waiting(0) || LINES->has_waiting(1)); }
 
 // What is there already, before any waiting.
 unsigned ready_now(unsigned sources)
@@ -38,9 +40,9 @@ bool take_terminal_keys(unsigned sources)
 }
 
 // Milliseconds until a stand-in serial device delivers, when the wait watches the line.
-long stand_in_event(unsigned sources) { return sources & WAIT_SERIAL ? serial_ms_to_next_event() : -1; }
+long stand_in_event(unsigned sources) { return LINES && (sources & WAIT_SERIAL) ? LINES->ms_to_next_event() : -1; }
 
-unsigned wait_fake(unsigned sources, int timeout_ms)
+unsigned wait_standin(unsigned sources, int timeout_ms)
 {
     long step = timeout_ms;
     const long next = stand_in_event(sources);
@@ -50,7 +52,7 @@ unsigned wait_fake(unsigned sources, int timeout_ms)
         if (sources & WAIT_KEYS) throw KeyScriptDry();
         return 0;   // nothing can ever come; the callers' loops count the time themselves
     }
-    clock_fake_advance_ms(step);
+    standin_advance_ms(step);
     return event ? unsigned{WAIT_SERIAL} : 0u;
 }
 
@@ -67,9 +69,9 @@ PollSet poll_set(unsigned sources, bool terminal)
     PollSet set;
     set.fds[set.count++] = {proc_end_fd(), POLLIN, 0};
     if (terminal) set.fds[set.count++] = {term_input_fd(), POLLIN, 0};
-    if (sources & WAIT_SERIAL)
+    if (LINES && (sources & WAIT_SERIAL))
         for (int port = 0; port < 2; ++port)
-            if (int fd = serial_wait_fd(port); fd >= 0) set.ports[set.count] = port, set.fds[set.count++] = {fd, POLLIN, 0};
+            if (int fd = LINES->fd(port); fd >= 0) set.ports[set.count] = port, set.fds[set.count++] = {fd, POLLIN, 0};
     return set;
 }
 
@@ -86,7 +88,7 @@ unsigned ready_after_poll(const PollSet& set, unsigned sources)
             if (take_terminal_keys(sources)) ready |= WAIT_KEYS;
             con_present();   // after a resize, whatever was drawn meanwhile
         } else {
-            if (revents & (POLLHUP | POLLERR | POLLNVAL)) serial_hung_up(set.ports[i]);
+            if (revents & (POLLHUP | POLLERR | POLLNVAL)) LINES->hung_up(set.ports[i]);
             ready |= WAIT_SERIAL;
         }
     }
@@ -103,12 +105,14 @@ int ms_left(std::chrono::steady_clock::time_point start, int timeout_ms)
 
 }  // namespace
 
+void wait_watch_lines(const WaitLines* lines) { LINES = lines; }
+
 unsigned wait_input(unsigned sources, int timeout_ms)
 {
     con_present();
-    if (clock_is_fake()) {
+    if (standin_keeps_time()) {
         if (unsigned ready = ready_now(sources)) return ready;
-        return wait_fake(sources, timeout_ms);
+        return wait_standin(sources, timeout_ms);
     }
     // An ending signal (SIGTERM, SIGHUP) ends the program here, in every wait: never returns.
     proc_check_end();
@@ -146,3 +150,7 @@ unsigned wait_input(unsigned sources, int timeout_ms)
         if (unsigned ready = ready_after_poll(set, sources)) return ready;
     }
 }
+
+void clock_pause_ms(int ms) { wait_input(0, ms); }
+
+bool kbd_wait(int timeout_ms) { return (wait_input(WAIT_KEYS, timeout_ms) & WAIT_KEYS) != 0; }

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/wait.h"
 #include "screen/frames.h"
 
 namespace {

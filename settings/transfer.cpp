@@ -13,6 +13,7 @@
 #include "screen/help.h"
 #include "screen/keys.h"
 #include "screen/saved.h"
+#include "platform/wait.h"
 
 void (*RADIO_IMAGE_RECEIVED)(const std::uint8_t* image) = nullptr;
 

@@ -28,6 +28,7 @@
 #include "radio/trans.h"
 #include "shell/batch_call.h"
 #include "shell/datadiff.h"
+#include "platform/wait.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "screen/saved.h"
 #include "shell/batch_call.h"
 #include "shell/datadiff.h"
+#include "platform/wait.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/serial.h"
+#include "platform/wait.h"
 #include "radio/change.h"
 #include "radio/escape.h"
 #include "radio/model.h"

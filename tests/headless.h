@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "radio/model.h"
 #include "screen/help.h"
+#include "standins.h"
 
 class HeadlessTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "platform/environment.h"
 #include "radio/model_snapshot.h"
 #include "radio/trans.h"
+#include "../standins.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(Backup, OffOrUnwritableMeansNoBackupAndNothingElse)
         EXPECT_EQ(keep_radio_backup(radio.data()), "");
     }
     EnvGuard backup(ENVIRONMENT.backup_dir, dir.str());
-    fs_fail_next(FsOp::open, EACCES);
+    fail_next(Fault::open, EACCES);
     EXPECT_EQ(keep_radio_backup(radio.data()), "");
     EXPECT_EQ(dir.listing(), "");
 }

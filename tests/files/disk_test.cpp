@@ -12,6 +12,7 @@
 #include "channel/cframe.h"
 #include "radio/model_snapshot.h"
 #include "file_fixture.h"
+#include "../standins.h"
 
 namespace {
 
@@ -120,11 +121,11 @@ TEST_F(DiskLoad, BadFilesGiveTheirMessageAndChangeNothing)
         {"a device", [](FileFlowTest&) {}, "/dev/null", CORRUPT, false},
         {"no read permission", [good](FileFlowTest& t) {
              t.write("bad", good);
-             fs_fail_next(FsOp::open, EACCES);
+             fail_next(Fault::open, EACCES);
          }, "bad", NOT_FOUND, false},
         {"read fails", [good](FileFlowTest& t) {
              t.write("bad", good);
-             fs_fail_next(FsOp::read, EIO);
+             fail_next(Fault::read, EIO);
          }, "bad", CORRUPT, false},
         {"checksum 1", patched([](Image& i) { ++i[IMG_SUM1]; }), "bad", CORRUPT, true},
         {"checksum 2", patched([](Image& i) { ++i[IMG_SUM2]; }), "bad", CORRUPT, true},
@@ -152,7 +153,7 @@ TEST_F(DiskLoad, BadFilesGiveTheirMessageAndChangeNothing)
         EXPECT_EQ(kbd_script_left(), 0);
         EXPECT_EQ(changed_since(before), "");
         EXPECT_EQ(dir.read("bad"), file_before);
-        fs_clear_faults();
+        faults_clear();
         init_chdata();
     }
 }
@@ -231,20 +232,20 @@ TEST_F(DiskSave, FailuresGiveTheirMessageAndKeepEverything)
         std::function<void(FileFlowTest&)> make;
         const char* message;
     };
-    auto fault = [](FsOp op, int err, int skip = 0) {
-        return [=](FileFlowTest&) { fs_fail_next(op, err, skip); };
+    auto fault = [](Fault op, int err, int skip = 0) {
+        return [=](FileFlowTest&) { fail_next(op, err, skip); };
     };
     const Case cases[] = {
-        {"read-only target", "keep.ch", fault(FsOp::open, EACCES), PROTECTED},
-        {"read-only directory", "new.ch", fault(FsOp::open, EACCES), PROTECTED},
-        {"write-protected disk", "keep.ch", fault(FsOp::open, EROFS), PROTECTED},
+        {"read-only target", "keep.ch", fault(Fault::open, EACCES), PROTECTED},
+        {"read-only directory", "new.ch", fault(Fault::open, EACCES), PROTECTED},
+        {"write-protected disk", "keep.ch", fault(Fault::open, EROFS), PROTECTED},
         {"a name that cannot be created", "no/such/dir/new.ch", [](FileFlowTest&) {}, CANNOT_CREATE},
         {"a directory as the name", "sub", [](FileFlowTest&) {}, CANNOT_CREATE},
-        {"the disk fills up", "keep.ch", fault(FsOp::write, ENOSPC), WRITE_ERROR},
-        {"fsync fails", "new.ch", fault(FsOp::fsync, EIO), WRITE_ERROR},
-        {"rename fails", "keep.ch", fault(FsOp::rename, EIO), WRITE_ERROR},
+        {"the disk fills up", "keep.ch", fault(Fault::write, ENOSPC), WRITE_ERROR},
+        {"fsync fails", "new.ch", fault(Fault::fsync, EIO), WRITE_ERROR},
+        {"rename fails", "keep.ch", fault(Fault::rename, EIO), WRITE_ERROR},
         // A sticky directory (/tmp) lets only the owner replace a file, however writable it is.
-        {"existing file may not be replaced", "keep.ch", fault(FsOp::rename, EPERM), PROTECTED},
+        {"existing file may not be replaced", "keep.ch", fault(Fault::rename, EPERM), PROTECTED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,7 +272,7 @@ TEST_F(DiskSave, FailuresGiveTheirMessageAndKeepEverything)
         EXPECT_EQ(changed_since(before), "");
         EXPECT_EQ(fresh.read("keep.ch"), "old contents");
         EXPECT_EQ(fresh.listing(), listing);
-        fs_clear_faults();
+        faults_clear();
         init_chdata();
     }
 }

@@ -19,6 +19,7 @@
 #include "radio/model.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
+#include "../standins.h"
 
 class FileFlowTest : public HeadlessTest {
 public:
@@ -31,7 +32,7 @@ public:
     }
     void TearDown() override
     {
-        fs_clear_faults();
+        faults_clear();
         HeadlessTest::TearDown();
     }
 

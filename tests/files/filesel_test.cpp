@@ -11,6 +11,7 @@
 #include "files/disk.h"
 #include "file_fixture.h"
 #include "radio/trans.h"
+#include "../standins.h"
 
 namespace {
 
@@ -380,7 +381,7 @@ TEST_F(FileSelect, UnreadableDirectoryShowsFileNotFound)
     kbd_script_keys({KEY_DOWN, KEY_END, KEY_HOME});   // nothing to move over
     kbd_script_check([] { EXPECT_EQ(con_text(11, 9, 29), "--- Oops, File not Found! ---"); });
     type_path("x");   // a letter starts a new path
-    fs_fail_next(FsOp::open, EACCES);
+    fail_next(Fault::open, EACCES);
     EXPECT_EQ(select(), "x");
 }
 
@@ -445,7 +446,7 @@ TEST_F(FileSelect, ReadOnlyFileIsNotDeleted)
     dir.write("master.ch", "keep");
     // Entries: <..> master.ch
     kbd_script_keys({KEY_RIGHT, KEY_F4});
-    kbd_script_check([] { fs_fail_next(FsOp::open, EACCES); });
+    kbd_script_check([] { fail_next(Fault::open, EACCES); });
     expect_box("master.ch     Aer you sure you want to Delete?", kbd_char_code('y'));
     expect_box("File or disk is write-protected");
     kbd_script_check([] { EXPECT_EQ(slot(1), "master.ch   "); });

@@ -14,6 +14,7 @@
 #include "platform/environment.h"
 #include "radio/escape.h"
 #include "radio/trans.h"
+#include "../standins.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_F(Rescue, ANameTakenByADirectoryOrADanglingLinkIsPassedOver)
 TEST_F(Rescue, AStartUpDirectoryThatRefusesSendsTheFileHome)
 {
     CHDATA[0].wide = !CHDATA[0].wide;
-    fs_fail_next(FsOp::open, EACCES);
+    fail_next(Fault::open, EACCES);
     EXPECT_EQ(rescue_unsaved(SIGTERM), "kt58: unsaved changes written to " + (home_dir / expected_name("")));
     EXPECT_EQ(dir.listing(), "");
 }
@@ -113,7 +114,7 @@ TEST_F(Rescue, NowhereToWriteSaysSoInItsOneLine)
 {
     CHDATA[0].wide = !CHDATA[0].wide;
     ENVIRONMENT.home = (home_dir / "gone");
-    fs_fail_next(FsOp::open, EROFS);
+    fail_next(Fault::open, EROFS);
     EXPECT_EQ(rescue_unsaved(SIGTERM), "kt58: unsaved changes could not be written (no such directory)");
     EXPECT_EQ(dir.listing(), "");
 }

@@ -19,6 +19,7 @@
 #include "platform/serial.h"
 #include "radio/model.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/standins.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct Line {
 };
 Line LINE;
 
-class StandIn final : public SerialDevice {
+class FuzzedLine final : public SerialDevice {
 public:
     int configure(long, int, char, int) override { return 0; }
     long read(std::uint8_t* buffer, std::size_t size) override
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ENVIRONMENT.com[0] = "/nonexistent";
         ENVIRONMENT.com[1] = "/nonexistent";
         clock_use_fake(true);
-        serial_use_opener([](const std::string&, int&) -> std::unique_ptr<SerialDevice> { return std::make_unique<StandIn>(); });
+        serial_use_opener([](const std::string&, int&) -> std::unique_ptr<SerialDevice> { return std::make_unique<FuzzedLine>(); });
         return true;
     }();
     (void)ready;

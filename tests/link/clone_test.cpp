@@ -28,6 +28,7 @@
 #include "screen/frames.h"
 #include "screen/keys.h"
 #include "settings/transfer.h"
+#include "../standins.h"
 
 namespace {
 

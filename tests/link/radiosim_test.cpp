@@ -33,6 +33,7 @@
 #include "settings/transfer.h"
 #include "tools/simradio.h"
 #include "radiosim_process.h"
+#include "../standins.h"
 
 namespace {
 

@@ -14,12 +14,13 @@
 #include <map>
 
 #include "../temp_dir.h"
+#include "../standins.h"
 
 namespace {
 
 class FsTest : public ::testing::Test {
 protected:
-    void TearDown() override { fs_clear_faults(); }
+    void TearDown() override { faults_clear(); }
     CwdGuard cwd;
 };
 
@@ -143,7 +144,7 @@ TEST_F(FsTest, ListingAttributes)
     EXPECT_EQ(listed("/").count(".."), 0u);   // the root has no parent to go to
     listed(dir / "missing", &error);
     EXPECT_EQ(error, FsError::not_found);
-    fs_fail_next(FsOp::open, EACCES);
+    fail_next(Fault::open, EACCES);
     EXPECT_TRUE(listed(dir.str(), &error).empty());
     EXPECT_EQ(error, FsError::denied);
 }
@@ -168,10 +169,10 @@ TEST_F(FsTest, ReadFile)
     EXPECT_EQ(pipe.error(), FsError::ok);
     EXPECT_EQ(pipe.length(), -1);
 
-    fs_fail_next(FsOp::open, EACCES);
+    fail_next(Fault::open, EACCES);
     EXPECT_EQ(FsReadFile(dir / "five").error(), FsError::denied);
     FsReadFile again(dir / "five");
-    fs_fail_next(FsOp::read, EIO);
+    fail_next(Fault::read, EIO);
     EXPECT_EQ(again.read(buf, 8), -1);
 }
 
@@ -211,34 +212,34 @@ TEST_F(FsTest, AtomicWriteFailureLeavesTheOldFileAndNoTemporary)
     struct Case {
         const char* name;
         const char* target;   // "old.ch" exists
-        FsOp op;
+        Fault op;
         int err;
         int skip;
         FsError error;
         FsStage stage;
     };
     const Case cases[] = {
-        {"read-only target", "old.ch", FsOp::open, EACCES, 0, FsError::denied, FsStage::create},
-        {"read-only directory", "new.ch", FsOp::open, EACCES, 0, FsError::denied, FsStage::create},
-        {"read-only disk", "old.ch", FsOp::open, EROFS, 0, FsError::denied, FsStage::create},
-        {"temporary not created", "old.ch", FsOp::open, ENOSPC, 1, FsError::other, FsStage::create},
-        {"disk full on the first write", "old.ch", FsOp::write, ENOSPC, 0, FsError::other, FsStage::write},
-        {"i/o error writing a new file", "new.ch", FsOp::write, EIO, 0, FsError::other, FsStage::write},
-        {"fsync fails", "old.ch", FsOp::fsync, EIO, 0, FsError::other, FsStage::write},
-        {"rename fails", "old.ch", FsOp::rename, EPERM, 0, FsError::denied, FsStage::write},
+        {"read-only target", "old.ch", Fault::open, EACCES, 0, FsError::denied, FsStage::create},
+        {"read-only directory", "new.ch", Fault::open, EACCES, 0, FsError::denied, FsStage::create},
+        {"read-only disk", "old.ch", Fault::open, EROFS, 0, FsError::denied, FsStage::create},
+        {"temporary not created", "old.ch", Fault::open, ENOSPC, 1, FsError::other, FsStage::create},
+        {"disk full on the first write", "old.ch", Fault::write, ENOSPC, 0, FsError::other, FsStage::write},
+        {"i/o error writing a new file", "new.ch", Fault::write, EIO, 0, FsError::other, FsStage::write},
+        {"fsync fails", "old.ch", Fault::fsync, EIO, 0, FsError::other, FsStage::write},
+        {"rename fails", "old.ch", Fault::rename, EPERM, 0, FsError::denied, FsStage::write},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir("fs_fail");
         dir.write("old.ch", "previous contents");
-        fs_fail_next(c.op, c.err, c.skip);
+        fail_next(c.op, c.err, c.skip);
         FsStage stage = FsStage::create;
         const std::string image(402, 'n');
         EXPECT_EQ(fs_write_atomic(dir / c.target, image.data(), image.size(), &stage), c.error);
         EXPECT_EQ(stage, c.stage);
         EXPECT_EQ(dir.read("old.ch"), "previous contents");
         EXPECT_EQ(dir.listing(), "old.ch");
-        fs_clear_faults();
+        faults_clear();
     }
 }
 
@@ -246,18 +247,18 @@ TEST_F(FsTest, AtomicWriteFailureLeavesTheOldFileAndNoTemporary)
 TEST_F(FsTest, AppendFailureKeepsTheSystemsReason)
 {
     const struct {
-        FsOp op;
+        Fault op;
         int err;
         FsError error;
     } cases[] = {
-        {FsOp::open, EACCES, FsError::denied},
-        {FsOp::write, ENOSPC, FsError::other},
-        {FsOp::fsync, EIO, FsError::other},
+        {Fault::open, EACCES, FsError::denied},
+        {Fault::write, ENOSPC, FsError::other},
+        {Fault::fsync, EIO, FsError::other},
     };
     TempDir dir("fs_append");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);
-        fs_fail_next(c.op, c.err);
+        fail_next(c.op, c.err);
         EXPECT_EQ(fs_append_line(dir / "log", "line"), c.error);
         EXPECT_EQ(fs_last_write_errno(), c.err);
     }

@@ -5,6 +5,8 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/wait.h"
+#include "../standins.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/wait.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -24,6 +24,7 @@
 #include "radio/trans.h"
 #include "tests/printout.h"
 #include "tests/shell/batch_fixture.h"
+#include "../standins.h"
 
 namespace {
 
@@ -101,12 +102,12 @@ TEST_F(BatchData, ReadFailuresGiveTheSystemsReason)
     const Case cases[] = {
         {{"--export-csv", "-"}, true, nullptr, "kt58: standard input: cannot be read: Is a directory\n"},
         {{"--import-csv", path("folder"), file}, false, nullptr, "kt58: " + path("folder") + ": cannot be read: Is a directory\n"},
-        {{"--export-csv", file}, false, [] { fs_fail_next(FsOp::open, EACCES); },
+        {{"--export-csv", file}, false, [] { fail_next(Fault::open, EACCES); },
          "kt58: " + file + ": cannot be read: Permission denied\n"},
-        {{"--hexdump", file}, false, [] { fs_fail_next(FsOp::read, EIO); },
+        {{"--hexdump", file}, false, [] { fail_next(Fault::read, EIO); },
          "kt58: " + file + ": cannot be read: Input/output error\n"},
         // The data file is read first, then the table.
-        {{"--import-csv", csv, file}, false, [] { fs_fail_next(FsOp::read, EIO, 1); },
+        {{"--import-csv", csv, file}, false, [] { fail_next(Fault::read, EIO, 1); },
          "kt58: " + csv + ": cannot be read: Input/output error\n"},
     };
     for (const auto& c : cases) {
@@ -116,7 +117,7 @@ TEST_F(BatchData, ReadFailuresGiveTheSystemsReason)
         std::FILE* o = std::tmpfile();
         if (c.fault) c.fault();
         EXPECT_EQ(run_on(c.args, in, o), 1);
-        fs_clear_faults();
+        faults_clear();
         EXPECT_EQ(std::ftell(o), 0L) << "nothing on standard output";
         std::fclose(o);
         std::fclose(in);
@@ -232,16 +233,16 @@ TEST_F(BatchData, AFailedImportLeavesTheFileAsItWas)
         {{"--import-csv", path("good.csv"), path("short.ch")},
          "kt58: " + path("short.ch") + ": not a data file: a data file is exactly 402 bytes, this one has 10\n", nullptr},
         {{"--import-csv", path("good.csv"), file}, "kt58: " + file + ": cannot be written: Input/output error\n",
-         [] { fs_fail_next(FsOp::fsync, EIO); }},
+         [] { fail_next(Fault::fsync, EIO); }},
         {{"--import-csv", path("good.csv"), file},
          "kt58: " + file + ": permission denied: the file or the directory is write-protected\n",
-         [] { fs_fail_next(FsOp::open, EACCES, 3); }},
+         [] { fail_next(Fault::open, EACCES, 3); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
         if (c.fault) c.fault();
         EXPECT_EQ(run(c.args), 1);
-        fs_clear_faults();
+        faults_clear();
         EXPECT_EQ(out, "");
         EXPECT_EQ(err, c.error);
         EXPECT_EQ(slurp(file), before);
@@ -460,17 +461,17 @@ TEST_F(BatchData, AFailedSaveSaysWhyInTheSystemsWords)
     std::string file = data_file("site.ch");
     const std::string before = slurp(file);
     spit(path("new.csv"), "chno,rxf\r\n01,451\r\n");
-    struct Case { FsOp op; int error; const char* words; };
+    struct Case { Fault op; int error; const char* words; };
     const Case cases[] = {
-        {FsOp::write, ENOSPC, "No space left on device"},
-        {FsOp::write, EDQUOT, "Disk quota exceeded"},
-        {FsOp::fsync, EIO, "Input/output error"},
+        {Fault::write, ENOSPC, "No space left on device"},
+        {Fault::write, EDQUOT, "Disk quota exceeded"},
+        {Fault::fsync, EIO, "Input/output error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);
-        fs_fail_next(c.op, c.error);
+        fail_next(c.op, c.error);
         EXPECT_EQ(run({"--import-csv", path("new.csv"), file}), 1);
-        fs_clear_faults();
+        faults_clear();
         EXPECT_EQ(err, "kt58: " + file + ": cannot be written: " + c.words + "\n");
         EXPECT_EQ(slurp(file), before);
     }

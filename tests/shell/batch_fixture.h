@@ -18,6 +18,7 @@
 #include "radio/model.h"
 #include "shell/batch.h"
 #include "tests/headless.h"
+#include "../standins.h"
 
 class BatchTest : public HeadlessTest {
 protected:
@@ -74,7 +75,7 @@ protected:
 
     void TearDown() override
     {
-        fs_clear_faults();
+        faults_clear();
         EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
         BatchTest::TearDown();
     }

@@ -21,6 +21,7 @@
 #include "radio/trans.h"
 #include "tests/link/fake_radio.h"
 #include "tests/shell/batch_fixture.h"
+#include "../standins.h"
 
 namespace {
 
@@ -271,13 +272,13 @@ TEST_F(BatchProgram, ALogThatCannotBeWrittenStopsEverythingFirst)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ENVIRONMENT.program_log = c.log;
-        if (c.write_fault) fs_fail_next(FsOp::write, c.write_fault);
+        if (c.write_fault) fail_next(Fault::write, c.write_fault);
         EXPECT_EQ(run({"--program-radio", plan, "--port", "/dev/fake-a", "--port", "/dev/fake-b"}), 1);
         EXPECT_EQ(err, "kt58: " + c.log + ": the programming log cannot be written: " + c.reason + "\n");
         EXPECT_EQ(out, "");
         EXPECT_EQ(backups(), 0u) << "no radio was read";
         EXPECT_EQ(slurp(log), "");
-        fs_clear_faults();
+        faults_clear();
     }
 }
 

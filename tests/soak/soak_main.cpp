@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "tests/soak/soak.h"
+#include "tests/standins.h"
 
 int main(int argc, char** argv)
 {

@@ -1,0 +1,50 @@
+// The one seam through which the tests put stand-ins under platform/. The program installs none,
+// and platform/ then runs on the machine alone; a test installs its own, and platform/ asks it at
+// the few points below. Nothing in platform/ knows what a test does behind it. Each question has
+// the answer of the machine alone as its default, so a stand-in overrides only what it replaces.
+#pragma once
+
+#include <cstdint>
+
+// Work a stand-in can make fail: the file calls of platform/fs and the printer's.
+enum class Fault : std::uint8_t {
+    open,            // opening a file or a directory, and the test whether a file may be written
+    read,
+    write,
+    fsync,
+    rename,
+    printer_open,    // opening a printer target (device, file or command) and its status probe
+    printer_write,   // a printer's bytes, counted one by one
+};
+
+class StandIn {
+public:
+    virtual ~StandIn() = default;
+    // Of `units` units of `kind` about to be done (one call; a printer write's bytes), how many go
+    // through. When fewer, the rest fails with the errno put in `err`.
+    virtual long passes(Fault /*kind*/, long units, int& /*err*/) { return units; }
+    // The status byte every printer answers with, -1 to let the device answer.
+    virtual int printer_status() { return -1; }
+
+    // True when the stand-in keeps the time: a clock that moves only when told, in milliseconds.
+    // A wait under it blocks on nothing; the time moves on to the wait's end at once.
+    virtual bool keeps_time() { return false; }
+    virtual std::int64_t now_ms() { return 0; }
+    virtual void advance_ms(std::int64_t /*ms*/) {}
+};
+
+// nullptr takes the stand-in away again.
+void standin_install(StandIn* standin);
+
+// ---- For platform/ ------------------------------------------------------------------------------
+
+// True, with errno set, when the stand-in makes this call of `kind` fail.
+bool standin_fails(Fault kind);
+// How many of `units` go through; errno is set when fewer do.
+long standin_passes(Fault kind, long units);
+// As StandIn::printer_status, -1 without a stand-in.
+int standin_printer_status();
+// As StandIn::keeps_time, now_ms and advance_ms; false (and nothing) without a stand-in.
+bool standin_keeps_time();
+std::int64_t standin_now_ms();
+void standin_advance_ms(std::int64_t ms);

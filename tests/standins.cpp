@@ -1,0 +1,82 @@
+#include "standins.h"
+
+#include <cerrno>
+
+namespace {
+
+struct Plan {
+    int err = 0;   // 0: nothing planned
+    long skip = 0;
+    bool lasting = false;
+};
+
+constexpr int KINDS = static_cast<int>(Fault::printer_write) + 1;
+
+class Machine final : public StandIn {
+public:
+    Plan plans[KINDS];
+    int lp_status = -1;
+
+    long passes(Fault kind, long units, int& err) override
+    {
+        Plan& plan = plans[static_cast<int>(kind)];
+        if (plan.err == 0) return units;
+        if (plan.skip >= units) {
+            plan.skip -= units;
+            return units;
+        }
+        const long through = plan.skip;
+        plan.skip = 0;
+        err = plan.err;
+        if (!plan.lasting) plan = {};
+        return through;
+    }
+
+    int printer_status() override { return lp_status; }
+
+    bool fake_clock = false;
+    std::int64_t fake_ms = 0;
+
+    bool keeps_time() override { return fake_clock; }
+    std::int64_t now_ms() override { return fake_ms; }
+    void advance_ms(std::int64_t ms) override
+    {
+        if (ms > 0) fake_ms += ms;
+    }
+};
+
+Machine MACHINE;
+[[maybe_unused]] const bool INSTALLED = (standin_install(&MACHINE), true);
+
+}  // namespace
+
+void fail_next(Fault kind, int err, long skip) { MACHINE.plans[static_cast<int>(kind)] = {err, skip, false}; }
+
+void fail_from(Fault kind, int err, long after) { MACHINE.plans[static_cast<int>(kind)] = {err, after, true}; }
+
+void printer_answers(int lp_status) { MACHINE.lp_status = lp_status; }
+
+void faults_clear()
+{
+    for (Plan& plan : MACHINE.plans) plan = {};
+    MACHINE.lp_status = -1;
+}
+
+void prn_set_fault(const PrnFault& fault)
+{
+    MACHINE.plans[static_cast<int>(Fault::printer_open)] = {};
+    MACHINE.plans[static_cast<int>(Fault::printer_write)] = {};
+    if (fault.open_errno) fail_from(Fault::printer_open, fault.open_errno);
+    if (fault.write_limit >= 0) fail_from(Fault::printer_write, EIO, fault.write_limit);
+    printer_answers(fault.lp_status);
+}
+
+void clock_use_fake(bool on)
+{
+    MACHINE.fake_clock = on;
+    MACHINE.fake_ms = 0;
+}
+
+void clock_fake_advance_ms(std::int64_t ms) { MACHINE.advance_ms(ms); }
+
+bool clock_is_fake() { return MACHINE.fake_clock; }

@@ -1,0 +1,33 @@
+// The tests' stand-in under platform/ (platform/standin): one table of planned faults for the file
+// calls and the printer, the status a printer answers with, and a clock that only moves when told. Installed before any test runs;
+// with nothing planned, platform/ runs on the machine as the program does.
+#pragma once
+
+#include "platform/standin.h"
+
+#include <cstdint>
+
+// The next call of `kind` after `skip` units went through (calls; bytes for printer writes) fails
+// with `err`; the calls after it go through again. One plan per kind.
+void fail_next(Fault kind, int err, long skip = 0);
+// Every call of `kind` fails with `err` once `after` units went through.
+void fail_from(Fault kind, int err, long after = 0);
+// Every printer answers the status request with this byte (-1: the device answers).
+void printer_answers(int lp_status);
+// No fault planned, and the printers answer for themselves.
+void faults_clear();
+
+// A printer in trouble, as a table of cases states it: the printer's plans of the table above.
+struct PrnFault {
+    int open_errno = 0;      // opening (and the status probe) fails with this errno
+    int lp_status = -1;      // every opened target answers the status request with this byte
+    long write_limit = -1;   // bytes accepted before writes fail with EIO
+};
+// Replaces the printer's plans (not the files') with these.
+void prn_set_fault(const PrnFault& fault);
+
+// The clock that only moves when told, from 0 each time it is taken up; false gives the time back
+// to the machine.
+void clock_use_fake(bool on);
+void clock_fake_advance_ms(std::int64_t ms);
+bool clock_is_fake();
