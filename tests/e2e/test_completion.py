@@ -17,8 +17,8 @@ COMPLETIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..
 # bash does on a Tab: COMP_WORDS split at COMP_WORDBREAKS, then the function `complete -p` names.
 SCRIPT = r'''
 source "$1/$2"
-spec=$(complete -p "$2") || exit 3
-function=$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$spec")
+registered=$(complete -p "$2") || exit 3
+function=$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$registered")
 line="$2 $3"
 COMP_LINE=$line COMP_POINT=${#line}
 read -ra COMP_WORDS <<<"$(sed 's/=/ = /g' <<<"$line")"
