@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "channel/chrow.h"
+#include "radio/chrules.h"
 #include "radio/model.h"
 #include "radio/tables.h"
+#include "tests/radio/random_channel.h"
 
 namespace {
 
@@ -46,45 +48,23 @@ protected:
 
     std::mt19937 rng{58};
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
-    std::uint8_t pick8(int lo, int hi) { return static_cast<std::uint8_t>(pick(lo, hi)); }
 
     // Channels as the editors and a decoded image can leave them, both squelch kinds on at once
     // and ZEPO beside MORVA included.
     void random_channels(bool reachable)
     {
-        BAND = pick8(0, 1);
+        BAND = random_band(rng);
         for (int i = 0; i < NUM_CHANNELS; ++i) {
             ChannelRecord& ch = CHDATA[i];
-            ch.erased = i == 0 ? 0 : pick8(0, 1);
-            ch.rxf = (FQMIN[BAND] / 12500 + pick(0, (FQMAX[BAND] - FQMIN[BAND]) / 12500)) * 12500;
-            ch.txf = (FQMIN[BAND] / 10000 + pick(0, (FQMAX[BAND] - FQMIN[BAND]) / 10000)) * 10000;
-            for (auto f : {&ChannelRecord::cdec, &ChannelRecord::ddec, &ChannelRecord::cenc, &ChannelRecord::denc,
-                           &ChannelRecord::zepoint, &ChannelRecord::dcstype, &ChannelRecord::ddectype,
-                           &ChannelRecord::encrypt, &ChannelRecord::wide, &ChannelRecord::mod, &ChannelRecord::mblmon,
-                           &ChannelRecord::trunk, &ChannelRecord::cblip, &ChannelRecord::mblmic, &ChannelRecord::mtone})
-                ch.*f = pick8(0, 1);
-            ch.cdec_tone = pick8(0, CTC_COUNT - 1);
-            ch.cenc_tone = pick8(0, CTC_COUNT - 1);
-            ch.ddec_code = pick8(0, DCS_COUNT - 1);
-            ch.denc_code = pick8(0, DCS_COUNT - 1);
-            ch.msdcs = pick8(0, DCS_COUNT - 1);
-            ch.zepomode = pick8(0, 3);
-            ch.mstslv = pick8(0, 2);
-            ch.sqlofst = pick8(0, 255);
-            ch.txpwrlv = pick8(0, 3);
-            ch.micctrl = pick8(1, 3);
-            ch.extctrl = pick8(0, 2);
-            ch.pritmr = pick8(0, 12);
+            ch = random_channel(rng, i, BAND);
             if (!reachable) continue;
             // what the editors and a data file make of such a channel when its modes and tones are
-            // set one by one: the editor drops MORVA under ZEPO, the image LkTn
+            // set one by one: a code set last drops the side's tone, the ZEPO mode keys its sides
+            // with DCS and drops MORVA, the image drops LkTn under ZEPO
             if (ch.cdec && ch.ddec) ch.cdec = 0;
             if (ch.cenc && ch.denc) ch.cenc = 0;
-            if (ch.zepomode) {
-                ch.mstslv = 0;
-                if (ch.zepomode & 1) ch.cdec = 0, ch.ddec = 1;
-                if (ch.zepomode & 2) ch.cenc = 0, ch.denc = 1;
-            }
+            set_zepomode(ch, ch.zepomode);
+            if (ch.zepomode != ZEPO_OFF) ch.mstslv = MSTSLV_OFF;
         }
     }
 };

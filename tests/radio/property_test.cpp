@@ -8,6 +8,7 @@
 #include "radio/tables.h"
 #include "radio/trans.h"
 #include "tests/radio/image_helpers.h"
+#include "tests/radio/random_channel.h"
 
 namespace {
 
@@ -20,17 +21,10 @@ protected:
     std::uint8_t pick8(int lo, int hi) { return static_cast<std::uint8_t>(pick(lo, hi)); }
     std::int16_t pick16(int lo, int hi) { return static_cast<std::int16_t>(pick(lo, hi)); }
 
-    std::int32_t raster_point(int band)
-    {
-        const std::int32_t step = FQSTEP[pick(0, 1)];
-        const int lo = (FQMIN[band] + step - 1) / step, hi = FQMAX[band] / step;
-        return pick(lo, hi) * step;
-    }
-
     // Every field of the model at a value its editor or the decoder could leave there.
     void random_model()
     {
-        BAND = pick8(0, 1);
+        BAND = random_band(rng);
         for (std::uint8_t* flag : {&PTT1, &PTT2, &PREEMP, &DEEMP, &EXTMCLV, &EXTMDLV}) *flag = pick8(0, 1);
         for (std::int32_t* timer : {&ETXTIME, &PTT2DT, &CWAIT, &PTTWAIT, &TRYCNT}) *timer = pick(1, 65535);
         MSTINT = pick16(120, 300);
@@ -50,30 +44,7 @@ protected:
         VERINFO = pick16(0, 9999);
         DEALER = pick16(0, 1);
         FACTORY = pick16(0, 1);
-        for (int i = 0; i < NUM_CHANNELS; ++i) {
-            ChannelRecord& ch = CHDATA[i];
-            ch.erased = i == 0 ? 0 : pick8(0, 1);
-            ch.chno = static_cast<std::uint8_t>(i + 1);
-            for (std::uint8_t* bit : {&ch.trunk, &ch.cblip, &ch.mblmon, &ch.mblmic, &ch.dcstype, &ch.ddectype,
-                                      &ch.zepoint, &ch.mtone, &ch.cdec, &ch.ddec, &ch.cenc, &ch.denc, &ch.wide,
-                                      &ch.encrypt, &ch.mod, &ch.rxmark})
-                *bit = pick8(0, 1);
-            ch.micctrl = pick8(1, 3);
-            ch.mstslv = pick8(0, 2);
-            ch.extctrl = pick8(0, 2);
-            ch.pritmr = pick8(0, 12);
-            ch.zepomode = pick8(0, 3);
-            ch.txpwrlv = pick8(0, 3);
-            ch.cdec_tone = pick8(0, CTC_COUNT - 1);
-            ch.cenc_tone = pick8(0, CTC_COUNT - 1);
-            ch.ddec_code = pick8(0, DCS_COUNT - 1);
-            ch.denc_code = pick8(0, DCS_COUNT - 1);
-            ch.msdcs = pick8(0, DCS_COUNT - 1);
-            ch.rxf = raster_point(BAND);
-            ch.txf = raster_point(BAND);
-            ch.sqlofst = pick8(0, 255);
-            ch.reserved = 0;
-        }
+        for (int i = 0; i < NUM_CHANNELS; ++i) CHDATA[i] = random_channel(rng, i, BAND);
     }
 
     std::mt19937 rng{58};

@@ -23,6 +23,7 @@
 #include "radio/tables.h"
 #include "radio/trans.h"
 #include "tests/printout.h"
+#include "tests/radio/random_channel.h"
 #include "tests/shell/batch_fixture.h"
 #include "../standins.h"
 
@@ -178,14 +179,14 @@ TEST_F(BatchData, ImportOfTheExportIsTheIdentityOnFilesThisProgramWrites)
             ChannelRecord& ch = CHDATA[i];
             ch.erased = i && pick(0, 2) == 0;
             ch.rxf = ch.txf = FQMIN[BAND] + pick(0, 400) * 12500;
-            ch.zepomode = static_cast<std::uint8_t>(pick(0, 3));
-            ch.mstslv = static_cast<std::uint8_t>(pick(0, 2));
+            ch.zepomode = random_value(rng, &ChannelRecord::zepomode);
+            ch.mstslv = random_value(rng, &ChannelRecord::mstslv);
             ch.cdec = static_cast<std::uint8_t>(pick(0, 1));
-            ch.cdec_tone = static_cast<std::uint8_t>(pick(0, 46));
+            ch.cdec_tone = random_value(rng, &ChannelRecord::cdec_tone);
             ch.denc = static_cast<std::uint8_t>(pick(0, 1));
-            ch.denc_code = static_cast<std::uint8_t>(pick(0, 103));
-            ch.sqlofst = static_cast<std::uint8_t>(pick(0, 255));
-            ch.pritmr = static_cast<std::uint8_t>(pick(0, 12));
+            ch.denc_code = random_value(rng, &ChannelRecord::denc_code);
+            ch.sqlofst = random_value(rng, &ChannelRecord::sqlofst);
+            ch.pritmr = random_value(rng, &ChannelRecord::pritmr);
         }
         std::string file = data_file("round.ch");
         std::string bytes = slurp(file);
