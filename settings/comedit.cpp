@@ -1,5 +1,6 @@
 // The common data form: PTT states, emphasis, external audio levels, the band, the PC's COM port
 // and the trunking timers. Edits in dealer and factory mode; otherwise only the port switches.
+#include <algorithm>
 #include <cstdint>
 
 #include "link/pc98sys.h"
@@ -25,7 +26,7 @@ void edit_com_port(std::uint16_t key)
 
 void edit_mstint(std::uint16_t key)
 {
-    if (const std::int32_t v = input_value(key, 3)) MSTINT = static_cast<std::int16_t>(v < 120 ? 120 : v > 300 ? 300 : v);
+    if (const std::int32_t v = input_value(key, 3)) MSTINT = static_cast<std::int16_t>(std::clamp(v, MSTINT_LOWEST, MSTINT_HIGHEST));
 }
 
 }  // namespace

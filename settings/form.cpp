@@ -1,6 +1,7 @@
 // The settings forms' one routine, the cursor walk and the entries.
 #include "settings/form.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/console.h"
@@ -274,7 +275,7 @@ std::int32_t input_value(std::uint16_t key, int digits)
     if (line_entry(digits == 3 ? ENTRY_VALUE3 : ENTRY_VALUE5, "edit_common", entry_column(), entry_row(), key, text))
         return 0;
     const std::int32_t n = number_of(text);
-    return n < 1 ? 1 : n > 65535 ? 65535 : n;
+    return std::clamp(n, TYPED_VALUE_LOWEST, TYPED_VALUE_HIGHEST);
 }
 
 // The squelch and TX power frequencies are typed and kept in 0.1 MHz.
@@ -315,5 +316,5 @@ std::int16_t input_watt(std::uint16_t key)
     char text[8];
     if (line_entry(ENTRY_WATT, "edit_enviro", entry_column(), entry_row(), key, text)) return -1;
     const std::int32_t n = number_of(text);
-    return static_cast<std::int16_t>(n < 2 ? 2 : n > 50 ? 50 : n);
+    return static_cast<std::int16_t>(std::clamp(n, WATT_LOWEST, WATT_HIGHEST));
 }

@@ -91,10 +91,17 @@ void form_label(std::int16_t index);                 // cursor to (x, y), the la
 void form_redraw(void (*disp)(std::int16_t index));  // the fields `disp` shows, at rest
 void form_draw_all();                                // every entry, at rest
 
+// The ranges a typed value is held to (one outside becomes the nearest end): TYPED_VALUE_ for
+// a timer or a count, a word of the image; MSTINT_ for the master interval, in seconds; WATT_
+// for a power level's watts, in 0.1 W.
+constexpr std::int32_t TYPED_VALUE_LOWEST = 1, TYPED_VALUE_HIGHEST = 65535;
+constexpr std::int32_t MSTINT_LOWEST = 120, MSTINT_HIGHEST = 300;
+constexpr std::int32_t WATT_LOWEST = 2, WATT_HIGHEST = 50;
+
 // The entries, run on the current field right after its label. Each returns its "no change"
 // result without opening when the key does not open it.
-std::int32_t input_value(std::uint16_t key, int digits);        // 0 cancelled, else 1-65535
+std::int32_t input_value(std::uint16_t key, int digits);        // 0 cancelled, else in TYPED_VALUE_
 std::int16_t input_freq(std::uint16_t key);                     // 0 cancelled or refused, else 0.1 MHz
 std::int16_t edit_level(std::uint8_t& value, std::uint16_t key);   // 1 when the byte was written
 void input_serial(std::uint16_t key);                           // SERIAL and SENDREQ on Enter
-std::int16_t input_watt(std::uint16_t key);                     // -1 cancelled, else 2-50 (0.1 W)
+std::int16_t input_watt(std::uint16_t key);                     // -1 cancelled, else in WATT_

@@ -12,6 +12,7 @@
 #include "radio/chrules.h"
 #include "radio/model.h"
 #include "radio/tables.h"
+#include "settings/form.h"
 #include "tests/printout.h"
 
 namespace {
@@ -61,7 +62,7 @@ protected:
     void editor_made_channels()
     {
         BAND = static_cast<std::uint8_t>(pick(0, 1));
-        for (std::uint8_t& p : TXPWR) p = static_cast<std::uint8_t>(pick(2, 50));
+        for (std::uint8_t& p : TXPWR) p = static_cast<std::uint8_t>(pick(WATT_LOWEST, WATT_HIGHEST));
         for (int i = 0; i < NUM_CHANNELS; ++i) {
             ChannelRecord& ch = CHDATA[i];
             ch.rxf = ch.txf = FQDEF[BAND];

@@ -7,6 +7,7 @@
 #include "radio/model_snapshot.h"
 #include "radio/tables.h"
 #include "radio/trans.h"
+#include "settings/form.h"
 #include "tests/radio/image_helpers.h"
 #include "tests/radio/random_channel.h"
 
@@ -26,8 +27,9 @@ protected:
     {
         BAND = random_band(rng);
         for (std::uint8_t* flag : {&PTT1, &PTT2, &PREEMP, &DEEMP, &EXTMCLV, &EXTMDLV}) *flag = pick8(0, 1);
-        for (std::int32_t* timer : {&ETXTIME, &PTT2DT, &CWAIT, &PTTWAIT, &TRYCNT}) *timer = pick(1, 65535);
-        MSTINT = pick16(120, 300);
+        for (std::int32_t* timer : {&ETXTIME, &PTT2DT, &CWAIT, &PTTWAIT, &TRYCNT})
+            *timer = pick(TYPED_VALUE_LOWEST, TYPED_VALUE_HIGHEST);
+        MSTINT = pick16(MSTINT_LOWEST, MSTINT_HIGHEST);
         for (int b = 0; b < 2; ++b) {
             const int lo = FQMIN[b] / 100000, hi = FQMAX[b] / 100000;
             SQFLW[b] = pick16(lo, hi);
@@ -36,7 +38,7 @@ protected:
             TXPFHI[b] = pick16(TXPFLW[b], hi);
             for (std::uint8_t* t : {SQTHI, SQTMD, SQTLW, SQADJL, SQHSTL}) t[b] = pick8(0, 255);
         }
-        for (std::uint8_t& p : TXPWR) p = pick8(2, 50);
+        for (std::uint8_t& p : TXPWR) p = pick8(WATT_LOWEST, WATT_HIGHEST);
         for (std::uint8_t* t : {TPLHI, TPLMD, TPLLW})
             for (int i = 0; i < 8; ++i) t[i] = pick8(0, 255);
         const int length = pick(0, SERIAL_LENGTH);
