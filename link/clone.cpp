@@ -46,6 +46,13 @@ void settle_line()
     std::int64_t quiet_since = start;
     const int hold_ms = serial_hold_ms(COM_PORT);
     int quiet_ms = LINK_QUIET_MS + hold_ms;
+    // Old bytes that came a moment ago and went with the port's settings (a server's, which
+    // may pass them on in bursts) count as bytes taken here.
+    const int quiet_already = serial_quiet_for_ms(COM_PORT);
+    if (quiet_already >= 0 && quiet_already < LINK_QUIET_AFTER_TRAFFIC_MS) {
+        quiet_since = start - quiet_already;
+        quiet_ms = std::max(LINK_QUIET_AFTER_TRAFFIC_MS, LINK_QUIET_MS + hold_ms);
+    }
     for (;;) {
         std::uint16_t ready = 0;
         rs232c_len(ready);

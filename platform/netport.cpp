@@ -12,9 +12,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -44,6 +46,9 @@ constexpr std::size_t REPLY_LIMIT = 4096;
 constexpr int CLOSE_AT_ONCE_MS = 50;
 // The most of a server's closing words kept for the message.
 constexpr std::size_t WORDS_LIMIT = 80;
+// What a server that passes received bytes on at once (ser2net with chardelay off, in front of a
+// UART or of a USB adapter at a 1 ms latency timer) may still hold of them, with its wake-ups.
+constexpr int NET_SERVER_HOLD_MS = 5;
 
 std::int64_t now_ms()
 {
@@ -164,7 +169,9 @@ public:
         command(CPC_PURGE, PURGE_RECEIVED);
         flush();
         const std::int64_t start = now_ms();
+        const double exact_start = now_exact_ms();
         pump_until(start + NET_ANSWER_MS, [&] { return all_answered(); });
+        if (all_answered()) round_trip_ms_ = now_exact_ms() - exact_start;
         // DTR and RTS went before the settings, so their answers would have come by now; one
         // more round trip is given to a server that answers them later.
         if (!control_decided_) {
@@ -179,6 +186,20 @@ public:
         pending_error_ = 0;
         return 0;
     }
+
+    // A byte the radio sent is on its way for one trip from the server and what the server holds
+    // it back: two round trips of the connection, for the network's jitter, and the server's own
+    // hold; never longer than for a device of a kind not known. The connection's round trip is
+    // the longer of its making and of the last answer to the settings.
+    int hold_ms() const override
+    {
+        const double round_trip_ms = std::max(facts_.connect_ms, round_trip_ms_);
+        const int hold = NET_SERVER_HOLD_MS + static_cast<int>(std::ceil(2 * std::max(round_trip_ms, 0.0)));
+        return std::min(hold, SERIAL_UNKNOWN_HOLD_MS);
+    }
+
+    // Every data byte passes through here, those that a configure drops as well.
+    double quiet_for_ms() const override { return data_heard_ms_ < 0 ? -1 : now_exact_ms() - data_heard_ms_; }
 
     long read(std::uint8_t* buffer, std::size_t size) override
     {
@@ -405,6 +426,7 @@ private:
 
     void take_data(std::uint8_t byte)
     {
+        data_heard_ms_ = now_exact_ms();
         if (said_.size() < WORDS_LIMIT * 2) said_ += static_cast<char>(byte);
         if (pending_error_) {
             // As PARMRK marks a byte in error (a break: 0xFF 0x00 0x00).
@@ -516,6 +538,8 @@ private:
 
     int fd_;
     SerialNetFacts facts_;
+    double round_trip_ms_ = -1;        // the last answer to the settings, -1 before one came
+    double data_heard_ms_ = -1;        // when the last data byte came, -1 before one did
     std::string out_;                  // bytes for the server not yet taken by the socket
     std::deque<std::uint8_t> data_;    // received data bytes, marked as PARMRK marks them
     std::string said_;                 // the first data bytes, for a server's closing words

@@ -115,6 +115,44 @@ def f6_and_f5_in_the_editor_through_rfc2217(binary):
         assert ed.exit_status() == 0
 
 
+def an_old_answer_is_never_taken(binary):
+    """A read killed in the middle of the radio's answer, and at once a read of a new process: the
+    answer's tail still comes through the server, and the new read must drop it, not take it. A
+    server that gathers bytes (ser2net's default chardelay) passes the tail on with pauses of up to
+    70 ms, longer than any quiet worth waiting for: --check-link names it."""
+    tmp = tempfile.mkdtemp(prefix="kt58-nettail-")
+    try:
+        with RadioSim(binary, "--line-rate") as a, RadioSim(binary, "--line-rate") as b, \
+                Ser2net([("rfc2217", a.tty), ("raw", b.tty)]) as server:
+            direct = os.path.join(tmp, "direct.ch")
+            assert kt58(binary, "--read-radio", direct, env={"KT58_COM1": a.tty})[0] == 0
+            with open(direct, "rb") as f:
+                radio = f.read()
+            for k, sim in enumerate((a, b)):
+                env = {**os.environ, "KT58_COM1": server.url(k), "KT58_BACKUP_DIR": ""}
+                asked = len(sim.received(0, timeout=0.1))
+                reader = subprocess.Popen([os.path.abspath(binary), "--read-radio", os.path.join(tmp, "killed.ch")],
+                                          env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL)
+                deadline = time.time() + 5
+                while len(sim.received(0, timeout=0.01)) == asked and time.time() < deadline:
+                    time.sleep(0.005)
+                time.sleep(0.15)   # about a third of the answer is on its way
+                reader.kill()
+                reader.wait()
+                out = os.path.join(tmp, "read%d.ch" % k)
+                status, _, err = kt58(binary, "--read-radio", out, env={"KT58_COM1": server.url(k)})
+                assert (status, err) == (0, b""), (server.url(k), status, err)
+                with open(out, "rb") as f:
+                    assert f.read() == radio, server.url(k)
+        with RadioSim(binary, "--line-rate") as sim, Ser2net([("raw", sim.tty, {"chardelay": "true"})]) as server:
+            status, out, err = kt58(binary, "--check-link", env={"KT58_COM1": server.url()})
+            text = report(out)
+            assert (status, err) == (0, b"") and 'for ser2net put "chardelay: false" in' in text, text
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
 def program_radio_with_four_network_ports_beside_two_local_ones(binary):
     with Fleet(binary, radios(6)) as fleet:
         network = [("rfc2217" if k % 2 else "raw", sim.tty) for k, sim in enumerate(fleet.sims[:4])]
@@ -327,6 +365,6 @@ def malformed_urls_are_refused_at_start(binary):
 
 
 if __name__ == "__main__":
-    run_tests([read_and_write_verify_through_rfc2217_and_raw_tcp, f6_and_f5_in_the_editor_through_rfc2217,
+    run_tests([read_and_write_verify_through_rfc2217_and_raw_tcp, f6_and_f5_in_the_editor_through_rfc2217, an_old_answer_is_never_taken,
                program_radio_with_four_network_ports_beside_two_local_ones, faults_are_one_line_and_change_nothing,
                misbehaving_servers_cost_no_more_than_the_limits, malformed_urls_are_refused_at_start])

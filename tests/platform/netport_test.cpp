@@ -70,11 +70,11 @@ public:
         return n;
     }
 
-    // Accepts and sends `greeting` at once; with `answer`, also sends that once the client has
-    // asked for the baud rate (and keeps what it read on the way).
-    void serve(const Bytes& greeting, const Bytes& answer = {})
+    // Accepts and sends `greeting` at once; with `answer`, also sends that `delay_ms` after the
+    // client has asked for the baud rate (and keeps what it read on the way).
+    void serve(const Bytes& greeting, const Bytes& answer = {}, int delay_ms = 0)
     {
-        thread_ = std::thread([this, greeting, answer] {
+        thread_ = std::thread([this, greeting, answer, delay_ms] {
             client_ = accept(listener_, nullptr, nullptr);
             send_bytes(greeting);
             if (answer.empty()) return;
@@ -85,6 +85,7 @@ public:
                 if (n <= 0) return;
                 early_.insert(early_.end(), buf, buf + n);
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
             send_bytes(answer);
         });
     }
@@ -133,13 +134,15 @@ Bytes read_for(SerialDevice& dev, std::size_t want)
 
 }  // namespace
 
+// The option taken, each setting answered, DTR and RTS answered, the modem state 0xFF (DSR on)
+// sent as IAC IAC inside the subnegotiation.
+const Bytes ANSWERS = sb(101, {0, 0, 0x25, 0x80}) + sb(102, {8}) + sb(103, {1}) + sb(104, {2}) + sb(105, {8}) +
+                      sb(105, {11}) + sb(107, {IAC, IAC});
+
 TEST(NetPort, TheServersAnswersAndModemStateAreTaken)
 {
     Server server;
-    // The option taken, each setting answered, DTR and RTS answered, the modem state 0xFF (DSR
-    // on) sent as IAC IAC inside the subnegotiation.
-    const Bytes answers = sb(101, {0, 0, 0x25, 0x80}) + sb(102, {8}) + sb(103, {1}) + sb(104, {2}) + sb(105, {8}) +
-                          sb(105, {11}) + sb(107, {IAC, IAC});
+    const Bytes& answers = ANSWERS;
     server.serve({IAC, DO, COM}, answers);
     int error = 0;
     SerialNetFacts facts;
@@ -166,6 +169,28 @@ TEST(NetPort, TheServersAnswersAndModemStateAreTaken)
     EXPECT_TRUE(contains(sent, {IAC, WILL, COM}));
     EXPECT_TRUE(contains(sent, sb(1, {0, 0, 0x25, 0x80}) + sb(2, {8}) + sb(3, {1}) + sb(4, {2})));
     EXPECT_TRUE(contains(sent, sb(5, {8}) + sb(5, {11})));
+}
+
+// Before an exchange the line must stay quiet for as long as an old byte can be on its way: from
+// a server that answers at once, a few milliseconds; the longer the server's answers take, the
+// longer, up to what a device of a kind not known gets.
+TEST(NetPort, TheTimeAByteIsOnItsWayFollowsTheRoundTrip)
+{
+    for (const int delay_ms : {0, 15, 100}) {
+        Server server;
+        server.serve({IAC, DO, COM}, ANSWERS, delay_ms);
+        int error = 0;
+        SerialNetFacts facts;
+        auto dev = net_open(server.name(), error, facts);
+        ASSERT_TRUE(dev) << facts.failure;
+        EXPECT_EQ(dev->configure(9600, 8, 'N', 2), 0);
+        const int hold = dev->hold_ms();
+        // Two round trips and the server's 5 ms, with a little more for a loaded machine.
+        const int least = std::min(SERIAL_UNKNOWN_HOLD_MS, 5 + 2 * delay_ms);
+        EXPECT_GE(hold, least) << delay_ms;
+        EXPECT_LE(hold, std::min(SERIAL_UNKNOWN_HOLD_MS, least + 10)) << delay_ms;
+        server.wait_joined();
+    }
 }
 
 TEST(NetPort, DataCrossesMarkedAsATtyMarksItAndRequestsAreAnsweredOnce)
