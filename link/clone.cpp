@@ -46,11 +46,11 @@ void settle_line()
     std::int64_t quiet_since = start;
     const int hold_ms = serial_hold_ms(COM_PORT);
     int quiet_ms = LINK_QUIET_MS + hold_ms;
-    // Old bytes that came a moment ago and went with the port's settings (a server's, which
-    // may pass them on in bursts) count as bytes taken here.
-    const int quiet_already = serial_quiet_for_ms(COM_PORT);
-    if (quiet_already >= 0 && quiet_already < LINK_QUIET_AFTER_TRAFFIC_MS) {
-        quiet_since = start - quiet_already;
+    // Old bytes that came a moment ago and went when the port was set up (a server passed them
+    // on as the connection was made) count as old bytes dropped here.
+    const int dropped_ago = serial_dropped_ago_ms(COM_PORT);
+    if (dropped_ago >= 0 && dropped_ago < LINK_QUIET_AFTER_TRAFFIC_MS) {
+        quiet_since = start - dropped_ago;
         quiet_ms = std::max(LINK_QUIET_AFTER_TRAFFIC_MS, LINK_QUIET_MS + hold_ms);
     }
     for (;;) {

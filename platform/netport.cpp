@@ -148,8 +148,7 @@ public:
     int configure(long baud, int data_bits, char parity, int stop_bits) override
     {
         if (eof_ || error_) return eof_ ? EIO : error_;
-        data_.clear();
-        pending_error_ = 0;
+        drop_received();
         if (!facts_.telnet || facts_.option != ComPortOption::agreed) return 0;
         const int parity_code = parity == 'O' ? 2 : parity == 'E' ? 3 : 1;
         const Wanted want{baud, data_bits, parity_code, stop_bits};
@@ -182,8 +181,7 @@ public:
         }
         if (eof_ || error_) return eof_ ? EIO : error_;
         report_settings();
-        data_.clear();
-        pending_error_ = 0;
+        drop_received();
         return 0;
     }
 
@@ -198,8 +196,15 @@ public:
         return std::min(hold, SERIAL_UNKNOWN_HOLD_MS);
     }
 
-    // Every data byte passes through here, those that a configure drops as well.
-    double quiet_for_ms() const override { return data_heard_ms_ < 0 ? -1 : now_exact_ms() - data_heard_ms_; }
+    // What was received before is old: dropped, as a tty's flush drops it, but its time kept.
+    void drop_received()
+    {
+        if (!data_.empty()) dropped_heard_ms_ = data_heard_ms_;
+        data_.clear();
+        pending_error_ = 0;
+    }
+
+    double dropped_ago_ms() const override { return dropped_heard_ms_ < 0 ? -1 : now_exact_ms() - dropped_heard_ms_; }
 
     long read(std::uint8_t* buffer, std::size_t size) override
     {
@@ -540,6 +545,7 @@ private:
     SerialNetFacts facts_;
     double round_trip_ms_ = -1;        // the last answer to the settings, -1 before one came
     double data_heard_ms_ = -1;        // when the last data byte came, -1 before one did
+    double dropped_heard_ms_ = -1;     // when the last byte that a configure dropped came
     std::string out_;                  // bytes for the server not yet taken by the socket
     std::deque<std::uint8_t> data_;    // received data bytes, marked as PARMRK marks them
     std::string said_;                 // the first data bytes, for a server's closing words

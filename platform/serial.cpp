@@ -718,9 +718,9 @@ int serial_hold_ms(int port)
     return p && p->dev ? p->dev->hold_ms() : SERIAL_UNKNOWN_HOLD_MS;
 }
 
-int serial_quiet_for_ms(int port)
+int serial_dropped_ago_ms(int port)
 {
     const Port* p = port_at(port);
-    const double quiet = p && p->dev ? p->dev->quiet_for_ms() : -1;
-    return quiet < 0 ? -1 : static_cast<int>(quiet);
+    const double ago = p && p->dev ? p->dev->dropped_ago_ms() : -1;
+    return ago < 0 ? -1 : static_cast<int>(ago);
 }

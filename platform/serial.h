@@ -85,9 +85,9 @@ bool serial_lineless(int port);
 int serial_hold_ms(int port);
 // As long as the slowest USB adapter's latency timer (16 ms) and more.
 constexpr int SERIAL_UNKNOWN_HOLD_MS = 40;
-// How long the port's device has passed no byte on, those dropped when it was set up included:
-// -1 where that cannot be told (a tty, or a port not open).
-int serial_quiet_for_ms(int port);
+// How long ago the last of the old bytes had come that the port's device dropped when it was set
+// up, in milliseconds: -1 when none were, or where that cannot be told (a tty, a port not open).
+int serial_dropped_ago_ms(int port);
 // Microseconds on a monotonic clock (a stand-in's clock in tests): when the last byte was handed to
 // the device, and when the last byte taken had come in from it.
 std::int64_t serial_sent_us(int port);
@@ -150,9 +150,9 @@ public:
     // The longest a received byte may wait in the device (a UART's FIFO, a USB adapter) before a
     // read can take it, in milliseconds.
     virtual int hold_ms() const { return SERIAL_UNKNOWN_HOLD_MS; }
-    // How long the device has passed no byte on, the bytes a configure dropped included, in
-    // milliseconds; -1 where it cannot tell (a tty drops its queue unseen).
-    virtual double quiet_for_ms() const { return -1; }
+    // How long ago the last of the old bytes that a configure dropped had come, in milliseconds;
+    // -1 when none were dropped or where it cannot tell (a tty drops its queue unseen).
+    virtual double dropped_ago_ms() const { return -1; }
 };
 
 // Opens the device at path; on failure returns nullptr with error set to the errno value.
