@@ -193,6 +193,28 @@ TEST(NetPort, TheTimeAByteIsOnItsWayFollowsTheRoundTrip)
     }
 }
 
+// Bytes the server passed on before the port was set up are old (the tail of an answer to a
+// client gone) and dropped; when they came is kept, so that the exchange waits for the line to
+// stay quiet as after old bytes it took itself.
+TEST(NetPort, OldBytesDroppedAtTheSetUpAreRemembered)
+{
+    for (const bool old_bytes : {false, true}) {
+        Server server;
+        server.serve(old_bytes ? Bytes{IAC, DO, COM, 0x41, 0x42} : Bytes{IAC, DO, COM}, ANSWERS);
+        int error = 0;
+        SerialNetFacts facts;
+        auto dev = net_open(server.name(), error, facts);
+        ASSERT_TRUE(dev) << facts.failure;
+        EXPECT_EQ(dev->configure(9600, 8, 'N', 2), 0);
+        std::uint8_t buf[8];
+        EXPECT_EQ(dev->read(buf, sizeof buf), 0);
+        const double ago = dev->dropped_ago_ms();
+        if (old_bytes) EXPECT_TRUE(ago >= 0 && ago < 2000) << ago;
+        else EXPECT_EQ(ago, -1);
+        server.wait_joined();
+    }
+}
+
 TEST(NetPort, DataCrossesMarkedAsATtyMarksItAndRequestsAreAnsweredOnce)
 {
     Server server;
