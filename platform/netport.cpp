@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -707,4 +708,31 @@ std::unique_ptr<SerialDevice> net_open(const PortName& name, int& error, SerialN
     facts = *device->network();
     if (error != 0) return nullptr;
     return device;
+}
+
+// The names are not looked up: --program-radio asks this before it starts a process for each
+// port, and a lookup's helper thread would be in the parent when it forks. Addresses are compared
+// as addresses, so that two spellings of one ("::1" and "0:0:0:0:0:0:0:1") are one.
+bool net_same_endpoint(const PortName& a, const PortName& b)
+{
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    if (a.service != b.service) return false;
+    if (lower(a.host) == lower(b.host)) return true;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo* found_a = nullptr;
+    addrinfo* found_b = nullptr;
+    bool same = false;
+    if (getaddrinfo(a.host.c_str(), a.service.c_str(), &hints, &found_a) == 0 &&
+        getaddrinfo(b.host.c_str(), b.service.c_str(), &hints, &found_b) == 0)
+        same = found_a->ai_addrlen == found_b->ai_addrlen &&
+               std::memcmp(found_a->ai_addr, found_b->ai_addr, found_a->ai_addrlen) == 0;
+    if (found_a) freeaddrinfo(found_a);
+    if (found_b) freeaddrinfo(found_b);
+    return same;
 }

@@ -23,6 +23,7 @@
 
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/fs.h"
 #include "platform/netport.h"
 #include "platform/portname.h"
 #include "platform/serial_facts.h"
@@ -515,6 +516,15 @@ std::string serial_setting_refusal(int port)
     if (!named) return "";
     if (!named->empty()) return port_name_refusal(serial_device_variable(port), *named);
     return std::string(serial_device_variable(port)) + " is empty: name a device, or unset it for " + default_device(port);
+}
+
+bool serial_same_port(const std::string& a, const std::string& b)
+{
+    PortName name_a, name_b;
+    if (!port_name_parse(a, name_a).empty() || !port_name_parse(b, name_b).empty()) return a == b;
+    const bool network_a = name_a.kind != PortKind::device, network_b = name_b.kind != PortKind::device;
+    if (network_a != network_b) return false;
+    return network_a ? net_same_endpoint(name_a, name_b) : fs_same_port(a, b);
 }
 
 std::string serial_port_refusal(const std::string& path)

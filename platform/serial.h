@@ -45,6 +45,11 @@ std::string serial_setting_refusal(int port);
 // terminal", for the caller to give after the name. An open of such a name fails with
 // SER_OWN_TERMINAL as its error.
 std::string serial_port_refusal(const std::string& path);
+
+// True when two names of ports lead to one: for devices the same device (platform/fs's
+// fs_same_port), for network ports the same port of one host (net_same_endpoint), which
+// rfc2217:// and socket:// may both name.
+bool serial_same_port(const std::string& a, const std::string& b);
 constexpr int SER_OWN_TERMINAL = -1;
 
 // Initialises the port with the PC parameter byte (bits 7-5 baud 110..9600, 4-3 parity, 2 two

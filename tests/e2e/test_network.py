@@ -168,6 +168,14 @@ def program_radio_with_four_network_ports_beside_two_local_ones(binary):
                 assert saved(sim) == expected_in_radio(plan, sim.image, 0x69), name
                 assert log[name][2] == sim.image[SERIAL].rstrip(b"\0").decode(), log[name]
                 assert log[name][5] == "programmed", log[name]
+            # One server's port under two names gets one process: the second is refused.
+            twice = [server.url(1), server.url(1).replace("rfc2217://127.0.0.1", "socket://127.0.0.01")]
+            p = subprocess.run([fleet.binary, "--program-radio", fleet.plan, "/P", "--port", twice[0], "--port", twice[1]],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               env=fleet.env(), text=True, timeout=60)
+            refused = "%s: failed: the port is given twice, first as %s\n" % (twice[1], twice[0])
+            assert p.returncode == 1 and p.stdout.endswith(refused) and "%s: programmed\n" % twice[0] in p.stdout, \
+                (p.returncode, p.stdout, p.stderr)
 
 
 def faults_are_one_line_and_change_nothing(binary):

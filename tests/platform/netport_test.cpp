@@ -239,3 +239,25 @@ TEST(NetPort, DataCrossesMarkedAsATtyMarksItAndRequestsAreAnsweredOnce)
         if (sent[i] == IAC && sent[i + 1] == DONT && sent[i + 2] == 1) ++refusals;
     EXPECT_EQ(refusals, 1);
 }
+
+// Two names of one server's port would have two programmers on one radio: a host in capitals,
+// another spelling of an address, rfc2217:// and socket:// all reach the same port.
+TEST(NetPort, OneServersPortUnderTwoNamesIsOnePort)
+{
+    const struct {
+        const char *a, *b;
+        bool same;
+    } cases[] = {
+        {"rfc2217://LocalHost:4001", "socket://localhost:4001", true},
+        {"rfc2217://[::1]:4001", "rfc2217://[0:0:0:0:0:0:0:1]:4001", true},
+        {"socket://127.0.0.1:4001", "socket://127.0.0.1:4002", false},
+        {"socket://127.0.0.2:4001", "socket://127.0.0.1:4001", false},
+        {"rfc2217://127.0.0.1:4001", "/dev/null", false},
+        {"/dev/null", "/dev/../dev/null", true},
+        {"rfc2217://no-such-host.invalid:4001", "rfc2217://NO-SUCH-HOST.invalid:4001", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b);
+        EXPECT_EQ(serial_same_port(c.a, c.b), c.same);
+    }
+}
