@@ -18,7 +18,7 @@
 #include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/fs.h"
-#include "platform/keyboard.h"
+#include "standins/keyscript.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
 

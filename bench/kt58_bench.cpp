@@ -15,7 +15,7 @@
 #include "channel/cframe.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/keyboard.h"
+#include "standins/keyscript.h"
 #include "radio/change.h"
 #include "radio/model.h"
 #include "radio/trans.h"

@@ -35,7 +35,7 @@
 #include "link/pc98sys.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
-#include "platform/keyboard.h"
+#include "standins/keyscript.h"
 #include "platform/portname.h"
 #include "platform/serial.h"
 #include "radio/model.h"

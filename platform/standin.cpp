@@ -32,3 +32,14 @@ void standin_advance_ms(std::int64_t ms)
 {
     if (INSTALLED) INSTALLED->advance_ms(ms);
 }
+
+bool standin_supplies_keys() { return INSTALLED && INSTALLED->supplies_keys(); }
+
+std::uint16_t standin_take_key() { return INSTALLED ? INSTALLED->take_key() : 0; }
+
+bool standin_key_ready() { return INSTALLED && INSTALLED->key_ready(); }
+
+void standin_keys_ran_dry()
+{
+    if (INSTALLED) INSTALLED->keys_ran_dry();
+}

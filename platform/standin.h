@@ -1,5 +1,5 @@
 // The one seam through which the tests put stand-ins under platform/. The program installs none,
-// and platform/ then runs on the machine alone; a test installs its own, and platform/ asks it at
+// and platform/ then runs on the machine alone; a test installs its own (standins/), and platform/ asks it at
 // the few points below. Nothing in platform/ knows what a test does behind it. Each question has
 // the answer of the machine alone as its default, so a stand-in overrides only what it replaces.
 #pragma once
@@ -31,6 +31,17 @@ public:
     virtual bool keeps_time() { return false; }
     virtual std::int64_t now_ms() { return 0; }
     virtual void advance_ms(std::int64_t /*ms*/) {}
+
+    // True when the stand-in supplies the keys: the terminal's are not read meanwhile.
+    virtual bool supplies_keys() { return false; }
+    // Its next waiting key, 0 for none; never waits.
+    virtual std::uint16_t take_key() { return 0; }
+    // The program waits for a key: true when one is waiting, or the stand-in makes one waiting now.
+    virtual bool key_ready() { return false; }
+    // An untimed wait for keys found none waiting and none that can come: the stand-in ends it
+    // (a test's throws, so that the test fails instead of hanging). If it returns, the wait
+    // reports no key.
+    virtual void keys_ran_dry() {}
 };
 
 // nullptr takes the stand-in away again.
@@ -48,3 +59,9 @@ int standin_printer_status();
 bool standin_keeps_time();
 std::int64_t standin_now_ms();
 void standin_advance_ms(std::int64_t ms);
+// As StandIn::supplies_keys, take_key, key_ready and keys_ran_dry; false, 0 (and nothing)
+// without a stand-in.
+bool standin_supplies_keys();
+std::uint16_t standin_take_key();
+bool standin_key_ready();
+void standin_keys_ran_dry();

@@ -12,7 +12,7 @@
 #include "screen/saved.h"
 #include "settings/common.h"
 #include "platform/environment.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 namespace fs = std::filesystem;
 

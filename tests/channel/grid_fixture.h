@@ -13,7 +13,7 @@
 #include "channel/cframe.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "standins/keyscript.h"
 #include "radio/model.h"
 #include "screen/frames.h"
 #include "screen/help.h"

@@ -12,7 +12,7 @@
 #include "channel/cframe.h"
 #include "radio/model_snapshot.h"
 #include "file_fixture.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "files/disk.h"
 #include "file_fixture.h"
 #include "radio/trans.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/environment.h"
 #include "radio/escape.h"
 #include "radio/trans.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 namespace {
 

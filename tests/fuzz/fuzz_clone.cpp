@@ -19,7 +19,7 @@
 #include "platform/serial.h"
 #include "radio/model.h"
 #include "tests/fuzz/fuzz_target.h"
-#include "tests/standins.h"
+#include "standins/standins.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "standins/keyscript.h"
 #include "platform/process.h"
 #include "radio/model.h"
 #include "screen/help.h"

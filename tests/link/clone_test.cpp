@@ -22,13 +22,13 @@
 #include "link/pc98sys.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "standins/keyscript.h"
 #include "radio/change.h"
 #include "radio/model.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
 #include "settings/transfer.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "link/pc98sys.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "standins/keyscript.h"
 #include "platform/serial.h"
 #include "radio/change.h"
 #include "radio/model.h"
@@ -33,7 +33,7 @@
 #include "settings/transfer.h"
 #include "tools/simradio.h"
 #include "radiosim_process.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 namespace {
 

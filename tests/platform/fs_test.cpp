@@ -14,7 +14,7 @@
 #include <map>
 
 #include "../temp_dir.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "../headless.h"
 #include "../link/fake_radio.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "standins/keyscript.h"
 #include "platform/serial.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "channel/cframe.h"
 #include "channel/columns.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "standins/keyscript.h"
 #include "radio/model.h"
 #include "screen/frames.h"
 #include "screen/keys.h"

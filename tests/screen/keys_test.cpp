@@ -8,7 +8,7 @@
 
 #include "../headless.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "standins/keyscript.h"
 #include "radio/model.h"
 #include "screen/frames.h"
 

@@ -9,7 +9,7 @@
 
 #include "../headless.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "standins/keyscript.h"
 #include "screen/frames.h"
 
 namespace {

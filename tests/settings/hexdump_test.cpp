@@ -8,7 +8,7 @@
 #include "../headless.h"
 #include "channel/cframe.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "standins/keyscript.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
 

@@ -13,7 +13,7 @@
 #include "../link/fake_radio.h"
 #include "channel/cframe.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "standins/keyscript.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
 #include "settings/editors.h"

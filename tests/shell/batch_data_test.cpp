@@ -24,7 +24,7 @@
 #include "radio/trans.h"
 #include "tests/printout.h"
 #include "tests/shell/batch_fixture.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "radio/model.h"
 #include "shell/batch.h"
 #include "tests/headless.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 class BatchTest : public HeadlessTest {
 protected:

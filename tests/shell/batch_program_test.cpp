@@ -21,7 +21,7 @@
 #include "radio/trans.h"
 #include "tests/link/fake_radio.h"
 #include "tests/shell/batch_fixture.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "tests/link/radiosim_process.h"
 #include "tests/platform/fake_sysfs.h"
 #include "tests/shell/batch_fixture.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "../headless.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "standins/keyscript.h"
 #include "radio/model.h"
 #include "screen/help.h"
 

@@ -27,7 +27,7 @@
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/fs.h"
-#include "platform/keyboard.h"
+#include "standins/keyscript.h"
 #include "platform/process.h"
 #include "platform/serial.h"
 #include "radio/freq.h"

@@ -1,6 +1,8 @@
-// The tests' stand-in under platform/ (platform/standin): one table of planned faults for the file
-// calls and the printer, the status a printer answers with, and a clock that only moves when told. Installed before any test runs;
-// with nothing planned, platform/ runs on the machine as the program does.
+// The stand-in under platform/ (platform/standin) of the tests and the benchmarks: one table of
+// planned faults for the file calls, the printer and the serial port, the status a printer answers
+// with, a clock that only moves when told, and the scripted keyboard (standins/keyscript.h).
+// Installed before any test runs; with nothing planned, platform/ runs on the machine as the
+// program does.
 #pragma once
 
 #include "platform/standin.h"
