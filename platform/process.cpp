@@ -14,6 +14,7 @@
 #include <new>
 
 #include "platform/fs.h"
+#include "platform/standin.h"
 
 namespace {
 
@@ -196,16 +197,18 @@ std::string& start_dir()
 
 }  // namespace
 
-const std::string& proc_start_dir() { return start_dir(); }
+const std::string& proc_start_dir()
+{
+    const std::string* instead = standin_start_dir();
+    return instead ? *instead : start_dir();
+}
 
 std::string proc_from_start(const std::string& path)
 {
-    const std::string& start = start_dir();
+    const std::string& start = proc_start_dir();
     if (path.empty() || path[0] == '/' || start.empty()) return path;
     return start + (start.back() == '/' ? "" : "/") + path;
 }
-
-void proc_set_start_dir(const std::string& dir) { start_dir() = dir; }
 
 std::string proc_exe_dir()
 {

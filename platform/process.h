@@ -49,8 +49,6 @@ const std::string& proc_start_dir();
 // A relative path read against the start-up directory; an absolute or empty path, or any path
 // when the start-up directory is not known, as it stands.
 std::string proc_from_start(const std::string& path);
-// For tests: the start-up directory the program should take as its own.
-void proc_set_start_dir(const std::string& dir);
 
 // Directory of the running executable, or "" when it cannot be told.
 std::string proc_exe_dir();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/standin.h"
@@ -32,15 +34,19 @@ struct KeyScript {
 
 class Machine final : public StandIn {
 public:
-    static constexpr int KINDS = static_cast<int>(Fault::printer_write) + 1;
-    FaultPlan plans[KINDS];
+    FaultPlan plans[FAULT_KINDS];
     int lp_status = -1;
+    unsigned cflag_dropped = 0;
     bool fake_clock = false;
     std::int64_t fake_ms = 0;
     KeyScript keys;
 
     long passes(Fault kind, long units, int& err) override;
     int printer_status() override { return lp_status; }
+    unsigned serial_cflag_dropped() override { return cflag_dropped; }
+
+    std::optional<std::string> start;   // the start-up directory, when one is set
+    const std::string* start_dir() override { return start ? &*start : nullptr; }
 
     bool keeps_time() override { return fake_clock; }
     std::int64_t now_ms() override { return fake_ms; }

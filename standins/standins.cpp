@@ -40,10 +40,13 @@ void fail_from(Fault kind, int err, long after) { MACHINE.plans[static_cast<int>
 
 void printer_answers(int lp_status) { MACHINE.lp_status = lp_status; }
 
+void serial_drops_cflag(unsigned bits) { MACHINE.cflag_dropped = bits; }
+
 void faults_clear()
 {
     for (FaultPlan& plan : MACHINE.plans) plan = {};
     MACHINE.lp_status = -1;
+    MACHINE.cflag_dropped = 0;
 }
 
 void prn_set_fault(const PrnFault& fault)
@@ -54,6 +57,8 @@ void prn_set_fault(const PrnFault& fault)
     if (fault.write_limit >= 0) fail_from(Fault::printer_write, EIO, fault.write_limit);
     printer_answers(fault.lp_status);
 }
+
+void proc_set_start_dir(const std::string& dir) { MACHINE.start = dir; }
 
 void clock_use_fake(bool on)
 {

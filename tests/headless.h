@@ -7,9 +7,9 @@
 #include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "standins/keyscript.h"
 #include "radio/model.h"
 #include "screen/help.h"
+#include "standins/keyscript.h"
 #include "standins/standins.h"
 
 class HeadlessTest : public ::testing::Test {

@@ -9,9 +9,9 @@
 
 #include "../printout.h"
 #include "grid_fixture.h"
+#include "platform/environment.h"
 #include "screen/saved.h"
 #include "settings/common.h"
-#include "platform/environment.h"
 #include "standins/standins.h"
 
 namespace fs = std::filesystem;

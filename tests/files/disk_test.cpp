@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "channel/cframe.h"
-#include "radio/model_snapshot.h"
 #include "file_fixture.h"
+#include "radio/model_snapshot.h"
 #include "standins/standins.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "../printout.h"
 #include "channel/cframe.h"
 #include "channel/cprint.h"
-#include "files/disk.h"
 #include "file_fixture.h"
+#include "files/disk.h"
 #include "radio/trans.h"
 #include "standins/standins.h"
 

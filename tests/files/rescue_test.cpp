@@ -8,8 +8,8 @@
 #include <ctime>
 
 #include "file_fixture.h"
-#include "files/image_file.h"
 #include "files/filesel.h"
+#include "files/image_file.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "radio/escape.h"

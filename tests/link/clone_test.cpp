@@ -11,23 +11,23 @@
 #include <vector>
 
 #include "../headless.h"
-#include "../temp_dir.h"
 #include "../radio/image_helpers.h"
-#include "channel/cframe.h"
-#include "platform/environment.h"
-#include "radio/model_snapshot.h"
+#include "../temp_dir.h"
 #include "channel/cdisp.h"
 #include "channel/cedit.h"
+#include "channel/cframe.h"
 #include "fake_radio.h"
 #include "link/pc98sys.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "standins/keyscript.h"
+#include "platform/environment.h"
 #include "radio/change.h"
 #include "radio/model.h"
+#include "radio/model_snapshot.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
 #include "settings/transfer.h"
+#include "standins/keyscript.h"
 #include "standins/standins.h"
 
 namespace {

@@ -19,21 +19,21 @@
 
 #include "../headless.h"
 #include "../radio/image_helpers.h"
-#include "platform/environment.h"
-#include "radio/model_snapshot.h"
 #include "link/clone.h"
 #include "link/pc98sys.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "standins/keyscript.h"
+#include "platform/environment.h"
 #include "platform/serial.h"
 #include "radio/change.h"
 #include "radio/model.h"
+#include "radio/model_snapshot.h"
+#include "radiosim_process.h"
 #include "screen/keys.h"
 #include "settings/transfer.h"
-#include "tools/simradio.h"
-#include "radiosim_process.h"
+#include "standins/keyscript.h"
 #include "standins/standins.h"
+#include "tools/simradio.h"
 
 namespace {
 

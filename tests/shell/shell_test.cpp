@@ -9,9 +9,9 @@
 #include "../headless.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "standins/keyscript.h"
 #include "radio/model.h"
 #include "screen/help.h"
+#include "standins/keyscript.h"
 
 namespace {
 

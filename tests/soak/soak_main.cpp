@@ -5,8 +5,8 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "standins/keyscript.h"
-#include "tests/soak/soak.h"
 #include "standins/standins.h"
+#include "tests/soak/soak.h"
 
 int main(int argc, char** argv)
 {
