@@ -1,4 +1,5 @@
-// The process around the editor: free memory, signals and where the program lives.
+// The process around the editor: free memory, signals, where the program lives and where it
+// looks for its data file and for commands.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,17 @@ std::string proc_exe_dir();
 
 // The installed data directory (where the help file goes on install).
 std::string proc_data_dir();
+
+// The first `name` along PATH (as the environment had it at start-up) that `fits`, looked for as
+// the exec functions look for a command: each element in turn, an empty one standing for ".", PATH
+// unset for "/bin:/usr/bin". A relative element is taken from the start-up directory, where a
+// printer command runs. "" when none fits.
+std::string proc_find_on_path(const std::string& name, bool (*fits)(const std::string& path));
+
+// Full path of the first readable regular file `name` in `dir`, then along PATH, then beside the
+// executable, then in ../share/kt58 from the executable's directory, then in the installed data
+// directory; "" when none.
+std::string proc_search_path(const std::string& dir, const std::string& name);
 
 // True when standard error is a terminal (a person watches it, not a log).
 bool proc_stderr_is_terminal();
