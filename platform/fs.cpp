@@ -19,19 +19,17 @@
 
 namespace {
 
-// Tests that let random keys loose on the file selector keep every change under one directory.
-std::string CONFINED_TO;
-
-// Whether path (existing or about to be made) lies outside the confinement: its parent
-// directory, resolved, is not the root or below it.
+// Whether path (existing or about to be made) lies outside the directory a stand-in keeps the
+// changes under: its parent directory, resolved, is not that directory or below it.
 bool outside_confinement(const std::string& path)
 {
-    if (CONFINED_TO.empty()) return false;
+    const std::string* root = standin_changes_confined_to();
+    if (!root) return false;
     std::string trimmed = path;
     while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
     const std::string resolved = fs_real_path(fs_directory_of(trimmed));
     if (resolved.empty()) return true;
-    return resolved != CONFINED_TO && resolved.rfind(CONFINED_TO + "/", 0) != 0;
+    return resolved != *root && resolved.rfind(*root + "/", 0) != 0;
 }
 
 // EACCES for a change outside the confinement.
@@ -600,13 +598,6 @@ bool fs_stream_file_id(std::FILE* stream, FsFileId& id)
 void fs_emergency_cleanup()
 {
     if (PENDING_SET) ::unlink(PENDING_TEMP);
-}
-
-// ---- Confinement --------------------------------------------------------------------------------
-
-void fs_confine(const std::string& root)
-{
-    CONFINED_TO = root.empty() ? "" : fs_real_path(root);
 }
 
 // ---- Ports and logs -----------------------------------------------------------------------------

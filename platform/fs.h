@@ -3,7 +3,7 @@
 // reading files and the atomic save that never loses the old file. The editor's data files,
 // backups, rescue files and help file are read and written through here (the printer, the serial
 // port and the terminal open their devices in their own files of platform/); a test's stand-in
-// (platform/standin) can make a call of a kind fail.
+// (platform/standin) can make a call of a kind fail, or keep every change under one directory.
 #pragma once
 
 #include <cstddef>
@@ -162,13 +162,6 @@ bool fs_stream_file_id(std::FILE* stream, FsFileId& id);
 // From a signal handler that ends the program: removes the temporary file of a save that is
 // under way, so that nothing of it is left behind.
 void fs_emergency_cleanup();
-
-// ---- Confinement for tests ------------------------------------------------------------------
-
-// For tests that let random keys loose: every change to the file system (write, delete, make or
-// remove a directory) outside root, or through a link out of it, fails as access denied. Reading
-// and changing directory stay free. An empty root lifts it.
-void fs_confine(const std::string& root);
 
 // ---- Ports and logs -----------------------------------------------------------------------------
 

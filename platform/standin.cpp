@@ -35,6 +35,8 @@ void standin_advance_ms(std::int64_t ms)
     if (INSTALLED) INSTALLED->advance_ms(ms);
 }
 
+const std::string* standin_changes_confined_to() { return INSTALLED ? INSTALLED->changes_confined_to() : nullptr; }
+
 const std::string* standin_start_dir() { return INSTALLED ? INSTALLED->start_dir() : nullptr; }
 
 bool standin_supplies_keys() { return INSTALLED && INSTALLED->supplies_keys(); }

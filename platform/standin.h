@@ -1,7 +1,8 @@
 // The one seam through which the tests put stand-ins under platform/. The program installs none,
-// and platform/ then runs on the machine alone; a test installs its own (standins/), and platform/ asks it at
-// the few points below. Nothing in platform/ knows what a test does behind it. Each question has
-// the answer of the machine alone as its default, so a stand-in overrides only what it replaces.
+// and platform/ then runs on the machine alone; a test installs its own (standins/), and platform/
+// asks it at the few points below. Nothing in platform/ knows what a test does behind it. Each
+// question has the answer of the machine alone as its default, so a stand-in overrides only what
+// it replaces.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,11 @@ public:
     virtual std::int64_t now_ms() { return 0; }
     virtual void advance_ms(std::int64_t /*ms*/) {}
 
+    // The directory, resolved, under which every change to the file system (a write, a delete, a
+    // directory made or removed) is to stay, for a test that lets random keys loose; nullptr for
+    // none. A change outside it fails as access denied.
+    virtual const std::string* changes_confined_to() { return nullptr; }
+
     // The start-up directory the program is to take as its own instead of the one it started in
     // (a test's temporary directory), nullptr for that one.
     virtual const std::string* start_dir() { return nullptr; }
@@ -73,6 +79,8 @@ unsigned standin_serial_cflag_dropped();
 bool standin_keeps_time();
 std::int64_t standin_now_ms();
 void standin_advance_ms(std::int64_t ms);
+// As StandIn::changes_confined_to, nullptr without a stand-in.
+const std::string* standin_changes_confined_to();
 // As StandIn::start_dir, nullptr without a stand-in.
 const std::string* standin_start_dir();
 // As StandIn::supplies_keys, take_key, key_ready and keys_ran_dry; false, 0 (and nothing)

@@ -45,6 +45,8 @@ public:
     int printer_status() override { return lp_status; }
     unsigned serial_cflag_dropped() override { return cflag_dropped; }
 
+    std::string confined;   // resolved; "" for no confinement
+    const std::string* changes_confined_to() override { return confined.empty() ? nullptr : &confined; }
     std::optional<std::string> start;   // the start-up directory, when one is set
     const std::string* start_dir() override { return start ? &*start : nullptr; }
 

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "platform/fs.h"
 #include "standins/machine.h"
 
 namespace {
@@ -57,6 +58,8 @@ void prn_set_fault(const PrnFault& fault)
     if (fault.write_limit >= 0) fail_from(Fault::printer_write, EIO, fault.write_limit);
     printer_answers(fault.lp_status);
 }
+
+void fs_confine(const std::string& root) { MACHINE.confined = root.empty() ? "" : fs_real_path(root); }
 
 void proc_set_start_dir(const std::string& dir) { MACHINE.start = dir; }
 

@@ -1,8 +1,8 @@
 // The stand-in under platform/ (platform/standin) of the tests and the benchmarks: one table of
 // planned faults for the file calls, the printer and the serial port, the status a printer answers
-// with, a clock that only moves when told, and the scripted keyboard (standins/keyscript.h).
-// Installed before any test runs; with nothing planned, platform/ runs on the machine as the
-// program does.
+// with, a directory that keeps every change to the files, the start-up directory, a clock that
+// only moves when told, and the scripted keyboard (standins/keyscript.h). Installed before any
+// test runs; with nothing planned, platform/ runs on the machine as the program does.
 #pragma once
 
 #include "platform/standin.h"
@@ -30,6 +30,11 @@ struct PrnFault {
 };
 // Replaces the printer's plans (not the files') with these.
 void prn_set_fault(const PrnFault& fault);
+
+// For tests that let random keys loose: every change to the file system (write, delete, make or
+// remove a directory) outside root, or through a link out of it, fails as access denied. Reading
+// and changing directory stay free. An empty root lifts it.
+void fs_confine(const std::string& root);
 
 // The start-up directory the program takes as its own (platform/process: proc_start_dir), instead
 // of the one it started in, until it is set again.
