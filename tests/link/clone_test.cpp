@@ -1,80 +1,56 @@
-// Clone write and read against a radio on the fake serial device: the dialog, the bytes on the
-// wire, every time limit on both sides of its boundary, and the faults of cable, box and radio.
+// The clone exchanges against a radio on the fake serial device, through their functions and the
+// progress callback alone: the bytes on the wire, the staging buffer they fill, every time limit
+// on both sides of its boundary, the faults of cable, box and radio, and a screen left untouched.
+// The transfer box around them is tests/settings/transfer_test.cpp.
 #include "link/clone.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../headless.h"
-#include "../radio/image_helpers.h"
-#include "../temp_dir.h"
-#include "channel/cdisp.h"
-#include "channel/cedit.h"
-#include "channel/cframe.h"
+#include "clone_fixture.h"
 #include "fake_radio.h"
 #include "link/pc98sys.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
-#include "radio/change.h"
 #include "radio/model.h"
-#include "radio/model_snapshot.h"
-#include "screen/frames.h"
-#include "screen/keys.h"
-#include "settings/transfer.h"
-#include "standins/keyscript.h"
+#include "radio/trans.h"
 #include "standins/standins.h"
 
 namespace {
 
-const char* const LINK_MESSAGE = "Problem detected with connection to";
-const char* const DATA_MESSAGE = "Sorry. there's an error in the received";
+// Every exchange on a port just opened first waits LINK_QUIET_AFTER_TRAFFIC_MS for a quiet line,
+// so its first byte goes out then, in the first tick: tick 1 begins at 54.9 ms, tick 19 at
+// 1043.6 ms, tick 37 at 2032.2 ms.
+constexpr std::int64_t Q = LINK_QUIET_AFTER_TRAFFIC_MS;
 
-bool screen_shows(const std::string& text)
+void use_timing(const char* timing)
 {
-    for (int y = 1; y <= CON_ROWS; ++y)
-        if (con_text(1, y, CON_COLS).find(text) != std::string::npos) return true;
-    return false;
+    if (timing) ENVIRONMENT.link_timing = timing; else ENVIRONMENT.link_timing.reset();
 }
 
-// What changed in the model apart from the staging buffer, which every read fills.
-std::string model_changes(const ModelSnapshot& before)
-{
-    std::string names = model_differences(before, capture_model());
-    auto at = names.find("CLONEBUFF ");
-    if (at != std::string::npos) names.erase(at, 10);
-    return names;
-}
+// What the progress callback heard: each count, with the bytes the radio had received by then
+// and the time.
+struct Heard {
+    int bytes;
+    long received;
+    std::int64_t ms;
+};
+std::vector<Heard> HEARD;
+const FakeRadio* LISTENING = nullptr;
+void hear(int bytes) { HEARD.push_back({bytes, static_cast<long>(LISTENING->sim.received.size()), clock_now_ms()}); }
 
-// The screen without the key-help pane and the function-key bar, which the exchanges replace
-// and their callers draw again.
-std::vector<ConCell> whole_screen()
+std::string screen_text()
 {
-    std::vector<ConCell> cells(CON_COLS * CON_ROWS);
-    con_gettext(1, 1, CON_COLS, CON_ROWS, cells.data());
-    for (int y = 2; y <= 4; ++y)
-        for (int x = 42; x <= 79; ++x) cells[(y - 1) * CON_COLS + x - 1] = {};
-    for (int x = 1; x <= CON_COLS; ++x) cells[24 * CON_COLS + x - 1] = {};
-    return cells;
-}
-
-// A radio programmed unlike the defaults: channel 2 in use on 465.5 MHz, a serial number.
-Image programmed_radio_form()
-{
-    const ModelSnapshot before = capture_model();
-    CHDATA[1].erased = 0;
-    CHDATA[1].rxf = CHDATA[1].txf = 465'500'000;
-    CHDATA[1].cdec = 1, CHDATA[1].cdec_tone = 12;
-    std::snprintf(SERIAL, sizeof SERIAL, "%s", "RS00000042");
-    Image img = encode_image(1);
-    img.resize(CLONE_RADIO_SIZE);
-    restore_model(before);
-    return img;
+    std::string s;
+    for (int y = 1; y <= CON_ROWS; ++y) s += con_text(1, y, CON_COLS) + "\n";
+    return s;
 }
 
 class CloneTest : public HeadlessTest {
@@ -85,44 +61,29 @@ protected:
     {
         HeadlessTest::SetUp();
         ENVIRONMENT.link_timing.reset();
-        cedit_box();
-        set_chg_buff();
+        HEARD.clear();
+        LISTENING = &radio;
     }
 
     void TearDown() override
     {
+        LISTENING = nullptr;
         ENVIRONMENT.link_timing.reset();
-        RADIO_IMAGE_RECEIVED = nullptr;
         HeadlessTest::TearDown();
     }
 
-    // Answers the message box that a failure shows; `seen` tells which one it was.
-    void answer_message(std::string& seen)
+    // The model's radio form written: true when every byte went through.
+    static bool write_model()
     {
-        kbd_script_check([&seen] {
-            seen = screen_shows(LINK_MESSAGE) ? "link" : screen_shows(DATA_MESSAGE) ? "data" : "other";
-        });
-        kbd_script_key(KEY_SPACE);
+        encode_clone(CLONEBUFF, 1);
+        return clone_write_exchange();
     }
 
-    // A quiet write: "ok", or the message box it ended in.
-    std::string quiet_write()
+    // CLONEBUFF holds exactly what the radio sent.
+    bool holds_the_answer() const
     {
-        std::string seen = "ok";
-        answer_message(seen);
-        send_clone(1);
-        if (kbd_script_left() > 0) kbd_script_begin();
-        return seen;
-    }
-
-    // An immediate read: "ok", or the message box it ended in.
-    std::string immediate_read()
-    {
-        std::string seen = "ok";
-        answer_message(seen);
-        read_clone(1);
-        if (kbd_script_left() > 0) kbd_script_begin();
-        return seen;
+        const SimRadio::Image answer = radio.sim.answer_image();
+        return std::equal(answer.begin(), answer.end(), CLONEBUFF);
     }
 };
 
@@ -130,41 +91,36 @@ protected:
 
 // ---- Write --------------------------------------------------------------------------------
 
-TEST_F(CloneTest, WriteSendsTheRadioFormExactlyAndRestoresTheScreen)
+TEST_F(CloneTest, WriteSendsTheRadioFormExactlyAndDrawsNothing)
 {
     CHDATA[3].erased = 0;
     const Image expected = slice(encode_image(1), 0, CLONE_RADIO_SIZE);
-    const auto before = whole_screen();
-    kbd_script_check([] {
-        EXPECT_EQ(con_text(11, 9, 26), " Send Data to Transceiver ");
-        EXPECT_EQ(con_text(9, 11, 50), " Connection cables to radio , and press any key.  ");
-        EXPECT_EQ(con_text(42, 3, 17), "[SPACE] Proceed  ");
-        EXPECT_EQ(con_text(1, 25, 10), "1Help     ");
-        EXPECT_EQ(con_text(71, 25, 9), "8Ch Edit ");
-    });
-    kbd_script_key(KEY_SPACE);
-    radio.on_receive = [](long n) {
-        if (n == 1) {
-            EXPECT_EQ(con_text(9, 13, 13), " Sending ... ");
-        }
-    };
-    send_clone(0);
+    con_puts("the editor's screen");
+    const std::string before = screen_text();
+    encode_clone(CLONEBUFF, 1);
+    EXPECT_TRUE(clone_write_exchange(hear));
 
     EXPECT_EQ(radio.sim.received, expected);
     EXPECT_EQ(radio.written(), expected);
     EXPECT_EQ(expected.front(), 0x5A);
     EXPECT_EQ(expected.back(), image_sum(expected, 0, IMG_SUM1 - 1));
     EXPECT_EQ(radio.sim.writes_taken, 1);
-    EXPECT_GE(clock_now_ms(), 2000) << "the DONE! pause";
-    EXPECT_EQ(whole_screen(), before);
-    EXPECT_EQ(kbd_script_left(), 0);
+    EXPECT_EQ(screen_text(), before);
+    // 0 once the line is settled, before the first byte; then each byte as its echo came.
+    ASSERT_EQ(HEARD.size(), std::size_t(CLONE_RADIO_SIZE + 1));
+    EXPECT_EQ(HEARD[0].ms, Q);
+    for (int i = 0; i <= CLONE_RADIO_SIZE; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(HEARD[i].bytes, i);
+        EXPECT_EQ(HEARD[i].received, i);
+    }
 }
 
 TEST_F(CloneTest, PortIsOpenedWithTheLineSettingsAndLinesRaised)
 {
     ENVIRONMENT.com[0].reset();
     ENVIRONMENT.com[1].reset();
-    EXPECT_EQ(quiet_write(), "ok");
+    EXPECT_TRUE(write_model());
     EXPECT_EQ(radio.path, "/dev/ttyS0");
     EXPECT_EQ(radio.baud, 9600);
     EXPECT_EQ(radio.data_bits, 8);
@@ -172,82 +128,8 @@ TEST_F(CloneTest, PortIsOpenedWithTheLineSettingsAndLinesRaised)
     EXPECT_EQ(radio.stop_bits, 2);
     EXPECT_TRUE(radio.dtr && radio.rts);
     // The port stays open after the exchange; the next one reuses it.
-    EXPECT_EQ(quiet_write(), "ok");
+    EXPECT_TRUE(write_model());
     EXPECT_EQ(radio.opens, 1);
-}
-
-TEST_F(CloneTest, PromptKeysOfBothCommands)
-{
-    const StartDirGuard start_dir;
-    proc_set_start_dir(std::string(KT58_TEST_DIR) + "/../screen");   // the real help file
-    struct Case {
-        const char* name;
-        std::vector<std::uint16_t> keys;
-        bool goes_on;
-    };
-    const Case cases[] = {
-        {"Esc ends", {KEY_ESC}, false},
-        {"F8 ends", {KEY_F8}, false},
-        {"F1 shows help and waits again", {KEY_F1, KEY_ESC, KEY_ESC}, false},
-        {"F1, then space goes on", {KEY_F1, KEY_ESC, KEY_SPACE}, true},
-        {"any other key goes on", {kbd_char_code('q')}, true},
-    };
-    for (bool write : {true, false}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(write ? "write: " : "read: ") + c.name);
-            radio.sim.received.clear();
-            radio.answer_with(encode_image(1).data());
-            const auto before = whole_screen();
-            bool help_seen = false;
-            for (auto key : c.keys) {
-                kbd_script_key(key);
-                if (key == KEY_F1)
-                    kbd_script_check([&help_seen, write] {
-                        help_seen = screen_shows(write ? "WRITE ROM: WRITE THE DATA" : "READ ROM: READ THE DATA");
-                    });
-            }
-            if (write) send_clone(0); else read_clone(0);
-            EXPECT_EQ(kbd_script_left(), 0);
-            EXPECT_EQ(radio.sim.received.empty(), !c.goes_on);
-            EXPECT_EQ(help_seen, c.keys.front() == KEY_F1);
-            EXPECT_EQ(whole_screen(), before);
-        }
-    }
-}
-
-TEST_F(CloneTest, QuietWriteShowsNothingButStillPauses)
-{
-    const auto before = whole_screen();
-    bool box_seen = false;
-    radio.on_receive = [&](long) { box_seen = box_seen || whole_screen() != before; };
-    EXPECT_EQ(quiet_write(), "ok");
-    EXPECT_FALSE(box_seen);
-    EXPECT_EQ(radio.sim.received.size(), std::size_t(CLONE_RADIO_SIZE));
-    EXPECT_GE(clock_now_ms(), 2000);
-    EXPECT_EQ(whole_screen(), before);
-}
-
-TEST_F(CloneTest, KeysTypedDuringAnExchangeAreDropped)
-{
-    radio.on_receive = [](long n) {
-        if (n == 100) kbd_push(kbd_char_code('7'));
-    };
-    EXPECT_EQ(quiet_write(), "ok");
-    EXPECT_EQ(scan_key(), 0);
-    radio.answer_with(encode_image(1).data());
-    radio.on_receive = [](long) { kbd_push(KEY_ESC); };
-    EXPECT_EQ(immediate_read(), "ok");
-    EXPECT_EQ(scan_key(), 0);
-}
-
-// Every exchange on a port just opened first waits LINK_QUIET_AFTER_TRAFFIC_MS for a quiet line,
-// so its first byte goes out then, in the first tick: tick 1 begins at 54.9 ms, tick 19 at
-// 1043.6 ms, tick 37 at 2032.2 ms.
-constexpr std::int64_t Q = LINK_QUIET_AFTER_TRAFFIC_MS;
-
-void use_timing(const char* timing)
-{
-    if (timing) ENVIRONMENT.link_timing = timing; else ENVIRONMENT.link_timing.reset();
 }
 
 TEST_F(CloneTest, WriteTimeLimitOfEachTiming)
@@ -268,23 +150,23 @@ TEST_F(CloneTest, WriteTimeLimitOfEachTiming)
         const char* name;
         std::function<void(FakeRadio&)> setup;
         const char* timing;   // nullptr: unset, the default
-        const char* result;
+        bool whole;
         long bytes_sent;      // -1: all 353, -2: fewer
     };
     const Case cases[] = {
-        {"a radio that never echoes", [](FakeRadio& r) { r.sim.faults.echo_limit = 0; }, "exact", "link", 1},
-        {"echoes stop after 100 bytes", [](FakeRadio& r) { r.sim.faults.echo_limit = 100; }, "exact", "link", 101},
-        {"exact: last echo at 1040 ms", last_echo_at(1040), "exact", "ok", -1},
-        {"exact: last echo at 1050 ms", last_echo_at(1050), "exact", "link", -1},
-        {"exact: every echo 3 ms late, 1.06 s in all", every_echo_late, "exact", "link", -2},
-        {"tolerant: the same counts from each echo", every_echo_late, "tolerant", "ok", -1},
-        {"default: the same", every_echo_late, nullptr, "ok", -1},
-        {"tolerant: one echo at 1040 ms", echo_200_at(1040), "tolerant", "ok", -1},
-        {"tolerant: one echo at 1050 ms", echo_200_at(1050), "tolerant", "link", 200},
-        {"default: one echo at 1040 ms", echo_200_at(1040), nullptr, "ok", -1},
-        {"default: one echo at 1050 ms", echo_200_at(1050), nullptr, "link", 200},
-        {"empty is the default", echo_200_at(1040), "", "ok", -1},
-        {"exact: one echo at 1040 ms", echo_200_at(1040), "exact", "ok", -1},
+        {"a radio that never echoes", [](FakeRadio& r) { r.sim.faults.echo_limit = 0; }, "exact", false, 1},
+        {"echoes stop after 100 bytes", [](FakeRadio& r) { r.sim.faults.echo_limit = 100; }, "exact", false, 101},
+        {"exact: last echo at 1040 ms", last_echo_at(1040), "exact", true, -1},
+        {"exact: last echo at 1050 ms", last_echo_at(1050), "exact", false, -1},
+        {"exact: every echo 3 ms late, 1.06 s in all", every_echo_late, "exact", false, -2},
+        {"tolerant: the same counts from each echo", every_echo_late, "tolerant", true, -1},
+        {"default: the same", every_echo_late, nullptr, true, -1},
+        {"tolerant: one echo at 1040 ms", echo_200_at(1040), "tolerant", true, -1},
+        {"tolerant: one echo at 1050 ms", echo_200_at(1050), "tolerant", false, 200},
+        {"default: one echo at 1040 ms", echo_200_at(1040), nullptr, true, -1},
+        {"default: one echo at 1050 ms", echo_200_at(1050), nullptr, false, 200},
+        {"empty is the default", echo_200_at(1040), "", true, -1},
+        {"exact: one echo at 1040 ms", echo_200_at(1040), "exact", true, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,7 +174,7 @@ TEST_F(CloneTest, WriteTimeLimitOfEachTiming)
         radio.reset();
         c.setup(radio);
         use_timing(c.timing);
-        EXPECT_EQ(quiet_write(), c.result);
+        EXPECT_EQ(write_model(), c.whole);
         const long sent = static_cast<long>(radio.sim.received.size());
         if (c.bytes_sent == -2)
             EXPECT_LT(sent, CLONE_RADIO_SIZE);
@@ -304,14 +186,11 @@ TEST_F(CloneTest, WriteTimeLimitOfEachTiming)
 TEST_F(CloneTest, AWriteWithoutEchoFailsAtTheNineteenthTick)
 {
     radio.sim.faults.echo_limit = 0;
-    std::uint32_t failed_at = 0;
-    kbd_script_check([&failed_at] { failed_at = clock_ticks(); });
-    kbd_script_key(KEY_SPACE);
-    send_clone(1);
-    EXPECT_EQ(failed_at, 19u);
+    EXPECT_FALSE(write_model());
+    EXPECT_EQ(clock_ticks(), 19u);
 }
 
-TEST_F(CloneTest, WriteFaultsEndInTheLinkMessage)
+TEST_F(CloneTest, WriteFaultsFailTheExchange)
 {
     struct Case {
         const char* name;
@@ -335,7 +214,7 @@ TEST_F(CloneTest, WriteFaultsEndInTheLinkMessage)
         SCOPED_TRACE(c.name);
         radio.reset();
         c.setup(radio);
-        EXPECT_EQ(quiet_write(), "link");
+        EXPECT_FALSE(write_model());
         EXPECT_LT(radio.sim.received.size(), std::size_t(CLONE_RADIO_SIZE));
         EXPECT_LT(clock_now_ms(), 5000) << "bounded";
     }
@@ -344,65 +223,35 @@ TEST_F(CloneTest, WriteFaultsEndInTheLinkMessage)
 TEST_F(CloneTest, StrayBytesBeforeAnExchangeAreDropped)
 {
     radio.stray({0x11, 0x22, 0x33});
-    EXPECT_EQ(quiet_write(), "ok");
-    const Image image = programmed_radio_form();
-    radio.answer_with(image.data());
+    EXPECT_TRUE(write_model());
+    EXPECT_EQ(radio.sim.writes_taken, 1);
+    radio.answer_with(programmed_radio_form().data());
     radio.stray({0x44, 0x55});
-    EXPECT_EQ(immediate_read(), "ok");
-    EXPECT_EQ(std::string(SERIAL), "RS00000042");
+    EXPECT_TRUE(clone_read_exchange());
+    EXPECT_TRUE(holds_the_answer());
 }
 
 // ---- Read ---------------------------------------------------------------------------------
 
-TEST_F(CloneTest, ReadLoadsTheRadioAndCountsAsSaved)
+TEST_F(CloneTest, ReadSendsTheRequestAndFillsOnlyTheStagingBuffer)
 {
-    const Image image = programmed_radio_form();
-    radio.answer_with(image.data());
+    radio.answer_with(programmed_radio_form().data());
     radio.sim.rom_version = 111;
-    static const std::uint8_t* hooked;
-    hooked = nullptr;
-    RADIO_IMAGE_RECEIVED = [](const std::uint8_t* img) { hooked = img; };
-    const auto before = whole_screen();
-    kbd_script_check([] {
-        EXPECT_EQ(con_text(11, 9, 28), " Read Data from Transceiver ");
-        EXPECT_EQ(con_text(9, 11, 49), " Connection cables to radio , and press any key. ");
-    });
-    kbd_script_key(KEY_SPACE);
-    read_clone(0);
+    con_puts("the editor's screen");
+    const std::string before = screen_text();
+    const ModelSnapshot model = capture_model();
+    EXPECT_TRUE(clone_read_exchange(hear));
 
     EXPECT_EQ(radio.sim.received, Image{0x96});
-    EXPECT_EQ(hooked, CLONEBUFF);
-    EXPECT_EQ(std::string(SERIAL), "RS00000042");
-    EXPECT_EQ(CHDATA[1].erased, 0);
-    EXPECT_EQ(CHDATA[1].rxf, 465'500'000);
-    EXPECT_EQ(VERINFO, 111);
-    EXPECT_EQ(check_chg_buff(), 0) << "a read counts as saved";
-    EXPECT_GE(clock_now_ms(), 2000);
-    EXPECT_EQ(whole_screen(), before);
-}
-
-TEST_F(CloneTest, ReadWithUnsavedChangesAsksFirst)
-{
-    const Image image = programmed_radio_form();
-    for (char answer : {'n', 'y'}) {
-        SCOPED_TRACE(answer);
-        init_chdata();
-        set_chg_buff();
-        CHDATA[5].erased = 0;   // an unsaved change
-        const ModelSnapshot changed = capture_model();
-        radio.answer_with(image.data());
-        bool asked = false;
-        kbd_script_check([&asked] { asked = screen_shows("Current data not yet saved. Load new data"); });
-        kbd_script_key(kbd_char_code(answer));
-        read_clone(1);
-        EXPECT_TRUE(asked);
-        if (answer == 'n') {
-            EXPECT_EQ(model_changes(changed), "");
-            EXPECT_EQ(check_chg_buff(), 1);
-        } else {
-            EXPECT_EQ(std::string(SERIAL), "RS00000042");
-            EXPECT_EQ(check_chg_buff(), 0);
-        }
+    EXPECT_TRUE(holds_the_answer());
+    EXPECT_EQ(model_changes(model), "") << "the exchange decodes nothing";
+    EXPECT_EQ(screen_text(), before);
+    // 0 once the request's echo is in; then each byte as it came.
+    ASSERT_EQ(HEARD.size(), std::size_t(CLONE_RADIO_SIZE + 1));
+    for (int i = 0; i <= CLONE_RADIO_SIZE; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(HEARD[i].bytes, i);
+        EXPECT_EQ(HEARD[i].received, 1);
     }
 }
 
@@ -413,35 +262,34 @@ TEST_F(CloneTest, ReadRequestEchoLimitOfEachTiming)
         std::int64_t request_ms;   // when the request goes out
         std::int64_t echo_ms;      // when its echo arrives
         const char* timing;
-        const char* result;
+        bool whole;
     };
     const Case cases[] = {
-        {"exact: request just after a boundary, echo 54 ms later", 55, 109, "exact", "ok"},
-        {"exact: request just after a boundary, echo 56 ms later", 55, 111, "exact", "link"},
-        {"exact: request just before a boundary, echo 4 ms later", 50, 54, "exact", "ok"},
-        {"exact: request just before a boundary, echo 6 ms later", 50, 56, "exact", "link"},
-        {"tolerant: echo at 1040 ms", 50, 1040, "tolerant", "ok"},
-        {"tolerant: echo at 1050 ms", 50, 1050, "tolerant", "link"},
-        {"default: request just before a boundary, echo 6 ms later", 50, 56, nullptr, "ok"},
-        {"default: echo at 1040 ms", 50, 1040, nullptr, "ok"},
-        {"default: echo at 1050 ms", 50, 1050, nullptr, "link"},
+        {"exact: request just after a boundary, echo 54 ms later", 55, 109, "exact", true},
+        {"exact: request just after a boundary, echo 56 ms later", 55, 111, "exact", false},
+        {"exact: request just before a boundary, echo 4 ms later", 50, 54, "exact", true},
+        {"exact: request just before a boundary, echo 6 ms later", 50, 56, "exact", false},
+        {"tolerant: echo at 1040 ms", 50, 1040, "tolerant", true},
+        {"tolerant: echo at 1050 ms", 50, 1050, "tolerant", false},
+        {"default: request just before a boundary, echo 6 ms later", 50, 56, nullptr, true},
+        {"default: echo at 1040 ms", 50, 1040, nullptr, true},
+        {"default: echo at 1050 ms", 50, 1050, nullptr, false},
     };
     const Image image = programmed_radio_form();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clock_use_fake(true);
         clock_fake_advance_ms(c.request_ms - Q);
-        reset_model();
-        set_chg_buff();
+        std::fill(std::begin(CLONEBUFF), std::end(CLONEBUFF), 0);
         radio.reset();
         radio.answer_with(image.data());
         radio.sim.faults.request_echo_delay_ns = (c.echo_ms - c.request_ms) * 1'000'000;
         std::int64_t sent_at = -1;
         radio.on_receive = [&sent_at](long) { sent_at = clock_now_ms(); };
         use_timing(c.timing);
-        EXPECT_EQ(immediate_read(), c.result);
+        EXPECT_EQ(clone_read_exchange(), c.whole);
         EXPECT_EQ(sent_at, c.request_ms);
-        EXPECT_EQ(std::string(SERIAL) == "RS00000042", std::string(c.result) == "ok");
+        EXPECT_EQ(holds_the_answer(), c.whole);
     }
 }
 
@@ -450,13 +298,13 @@ TEST_F(CloneTest, ReadDataHasTwoSecondsFromTheEchoWithEitherTiming)
     struct Case {
         const char* name;
         std::function<void(SimFaults&)> setup;
-        const char* result;
+        bool whole;
     };
     const Case cases[] = {
-        {"data starts at 2030 ms", [](SimFaults& f) { f.data_delay_ns = (2030 - Q) * 1'000'000; }, "ok"},
-        {"data starts at 2040 ms", [](SimFaults& f) { f.data_delay_ns = (2040 - Q) * 1'000'000; }, "link"},
-        {"data stops half way", [](SimFaults& f) { f.data_limit = 176; }, "link"},
-        {"no data at all", [](SimFaults& f) { f.data_limit = 0; }, "link"},
+        {"data starts at 2030 ms", [](SimFaults& f) { f.data_delay_ns = (2030 - Q) * 1'000'000; }, true},
+        {"data starts at 2040 ms", [](SimFaults& f) { f.data_delay_ns = (2040 - Q) * 1'000'000; }, false},
+        {"data stops half way", [](SimFaults& f) { f.data_limit = 176; }, false},
+        {"no data at all", [](SimFaults& f) { f.data_limit = 0; }, false},
     };
     const Image image = programmed_radio_form();
     for (const char* timing : {"exact", "tolerant"}) {
@@ -464,24 +312,14 @@ TEST_F(CloneTest, ReadDataHasTwoSecondsFromTheEchoWithEitherTiming)
             SCOPED_TRACE(std::string(timing) + ": " + c.name);
             use_timing(timing);
             clock_use_fake(true);
-            reset_model();
-            set_chg_buff();
             const ModelSnapshot before = capture_model();
             radio.reset();
             radio.answer_with(image.data());
             c.setup(radio.sim.faults);
-            std::uint32_t failed_at = 0;
-            std::string seen = "ok";
-            kbd_script_check([&] {
-                failed_at = clock_ticks();
-                seen = screen_shows(LINK_MESSAGE) ? "link" : "other";
-            });
-            kbd_script_key(KEY_SPACE);
-            read_clone(1);
-            if (kbd_script_left() > 0) kbd_script_begin();
-            EXPECT_EQ(seen, c.result);
-            if (seen == "link") {
-                EXPECT_EQ(failed_at, 37u) << "more than 36.4 ticks after the echo";
+            const bool whole = clone_read_exchange();
+            EXPECT_EQ(whole, c.whole);
+            if (!whole) {
+                EXPECT_EQ(clock_ticks(), 37u) << "more than 36.4 ticks after the echo";
                 EXPECT_EQ(model_changes(before), "");
             }
         }
@@ -522,7 +360,7 @@ TEST_F(CloneTest, AnOldAnswerStillArrivingIsDroppedBeforeTheExchange)
             radio.hold_ms = c.hold_ms;
             radio.answer_with(image.data());
             if (c.in_use) {
-                ASSERT_EQ(immediate_read(), "ok");
+                ASSERT_TRUE(clone_read_exchange());
             }
             const std::int64_t start = clock_now_ms();
             // Each byte of a chunk comes when its chunk's last one has come.
@@ -531,11 +369,11 @@ TEST_F(CloneTest, AnOldAnswerStillArrivingIsDroppedBeforeTheExchange)
             std::int64_t first_at = -1;
             const long before = static_cast<long>(radio.sim.received.size());
             radio.on_receive = [&first_at, before](long n) { if (n == before + 1) first_at = clock_now_ms(); };
-            const std::string result = write ? quiet_write() : immediate_read();
+            const bool whole = write ? write_model() : clone_read_exchange();
             EXPECT_EQ(first_at - start, c.first_byte_ms);
             if (c.tail_bytes < 1000) {
-                EXPECT_EQ(result, "ok");
-                EXPECT_TRUE(write || std::string(SERIAL) == "RS00000042");
+                EXPECT_TRUE(whole);
+                EXPECT_TRUE(write ? radio.sim.writes_taken == 1 : holds_the_answer());
             }
         }
     }
@@ -566,26 +404,29 @@ TEST(LinkTiming, UnknownValuesAreRefusedWithOneLine)
     ENVIRONMENT.link_timing.reset();
 }
 
-TEST_F(CloneTest, ReadFaultsLeaveTheModelUnchanged)
+TEST_F(CloneTest, ReadFaultsFailTheExchangeAndAFlawedImageIsHandedOnAsItCame)
 {
+    // The exchange judges the line, not the image: an answer that came whole is the caller's to
+    // check (the transfer box and the batch commands refuse it by its checksum).
     struct Case {
         const char* name;
         std::function<void(FakeRadio&)> setup;
-        const char* message;
+        bool whole;
+        const char* image_fault;
     };
     const Case cases[] = {
-        {"no device", [](FakeRadio& r) { r.open_error = ENOENT; }, "link"},
-        {"permission denied", [](FakeRadio& r) { r.open_error = EACCES; }, "link"},
-        {"held by another program", [](FakeRadio& r) { r.open_error = EBUSY; }, "link"},
-        {"interface box off (DSR)", [](FakeRadio& r) { r.dsr = false; }, "link"},
-        {"no request echo", [](FakeRadio& r) { r.sim.faults.request_echo = false; }, "link"},
-        {"framing error in the data", [](FakeRadio& r) { r.line_errors[40] = SER_FRAMING; }, "link"},
-        {"break in the data", [](FakeRadio& r) { r.line_errors[40] = SER_BREAK; }, "link"},
-        {"overrun", [](FakeRadio& r) { r.line_errors[0] = SER_OVERRUN; }, "link"},
-        {"adapter unplugged", [](FakeRadio& r) { r.vanish_after = 1; }, "link"},
-        {"radio hangs up", [](FakeRadio& r) { r.sim.faults.hangup_after = 1; }, "link"},
-        {"wrong checksum 1", [](FakeRadio& r) { r.sim.faults.bad_checksum = true; }, "data"},
-        {"wrong first byte", [](FakeRadio& r) { r.sim.faults.bad_header = true; }, "data"},
+        {"no device", [](FakeRadio& r) { r.open_error = ENOENT; }, false, nullptr},
+        {"permission denied", [](FakeRadio& r) { r.open_error = EACCES; }, false, nullptr},
+        {"held by another program", [](FakeRadio& r) { r.open_error = EBUSY; }, false, nullptr},
+        {"interface box off (DSR)", [](FakeRadio& r) { r.dsr = false; }, false, nullptr},
+        {"no request echo", [](FakeRadio& r) { r.sim.faults.request_echo = false; }, false, nullptr},
+        {"framing error in the data", [](FakeRadio& r) { r.line_errors[40] = SER_FRAMING; }, false, nullptr},
+        {"break in the data", [](FakeRadio& r) { r.line_errors[40] = SER_BREAK; }, false, nullptr},
+        {"overrun", [](FakeRadio& r) { r.line_errors[0] = SER_OVERRUN; }, false, nullptr},
+        {"adapter unplugged", [](FakeRadio& r) { r.vanish_after = 1; }, false, nullptr},
+        {"radio hangs up", [](FakeRadio& r) { r.sim.faults.hangup_after = 1; }, false, nullptr},
+        {"wrong checksum 1", [](FakeRadio& r) { r.sim.faults.bad_checksum = true; }, true, "checksum 1"},
+        {"wrong first byte", [](FakeRadio& r) { r.sim.faults.bad_header = true; }, true, "first byte"},
     };
     const Image image = programmed_radio_form();
     for (const Case& c : cases) {
@@ -594,8 +435,12 @@ TEST_F(CloneTest, ReadFaultsLeaveTheModelUnchanged)
         radio.answer_with(image.data());
         c.setup(radio);
         const ModelSnapshot before = capture_model();
-        EXPECT_EQ(immediate_read(), c.message);
+        EXPECT_EQ(clone_read_exchange(), c.whole);
         EXPECT_EQ(model_changes(before), "");
+        if (c.whole) {
+            EXPECT_TRUE(holds_the_answer());
+            EXPECT_STREQ(image_fault(CLONEBUFF, 1), c.image_fault);
+        }
     }
 }
 
@@ -607,43 +452,12 @@ TEST_F(CloneTest, BytesFFCrossTheLineIntact)
     image[IMG_SUM1] = image_sum(image, 0, IMG_SUM1 - 1);
     ASSERT_EQ(image[HDR_MODE], 0xFF);
     radio.answer_with(image.data());
-    EXPECT_EQ(immediate_read(), "ok");
+    EXPECT_TRUE(clone_read_exchange());
     EXPECT_TRUE(std::equal(image.begin(), image.end(), CLONEBUFF));
-    EXPECT_EQ(quiet_write(), "ok");
+    // Through the model and back, as the editor writes what it read.
+    ASSERT_EQ(decode_clone(CLONEBUFF, 1), 0);
+    EXPECT_TRUE(write_model());
     EXPECT_EQ(radio.written()[HDR_MODE], 0xFF);
-}
-
-TEST_F(CloneTest, ReadThenQuitAsksOnlyTheSimpleQuestion)
-{
-    // After a read the data count as saved and the inactive squelch sides hold index 0.
-    CHDATA[1].erased = 0, CHDATA[1].cdec = 0, CHDATA[1].cdec_tone = 9;
-    const Image image = slice(encode_image(1), 0, CLONE_RADIO_SIZE);
-    init_chdata();
-    set_chg_buff();
-    radio.answer_with(image.data());
-    EXPECT_EQ(immediate_read(), "ok");
-    EXPECT_EQ(CHDATA[1].cdec_tone, 0);
-    EXPECT_EQ(check_chg_buff(), 0);
-}
-
-// ---- In the channel editor ------------------------------------------------------------------
-
-TEST_F(CloneTest, F5ShowsTheRadiosDataFromChannelOneAndF6WritesTheGrid)
-{
-    const Image image = programmed_radio_form();
-    radio.answer_with(image.data());
-    dsp_chall();
-    for (auto key : {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_F5, KEY_SPACE}) kbd_script_key(key);
-    kbd_script_check([] {
-        EXPECT_EQ(CMDY, 0);
-        EXPECT_EQ(con_text(3, 9, 13), "02  465.50000");
-        EXPECT_EQ(con_cell(3, 8).attr, ATTR_REVERSE) << "the cursor on channel 1";
-        EXPECT_EQ(con_text(14, 4, 10), "RS00000042");
-    });
-    for (auto key : {KEY_F6, KEY_SPACE, KEY_F8, kbd_char_code('y')}) kbd_script_key(key);
-    cedit();
-    EXPECT_EQ(kbd_script_left(), 0);
-    EXPECT_EQ(radio.written(), image);
 }
 
 TEST_F(CloneTest, BytesLeftOnThePortNoLongerInUseDoNotKeepTheWaitsBusy)

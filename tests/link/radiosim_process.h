@@ -71,6 +71,14 @@ public:
     RadioSim& operator=(const RadioSim&) = delete;
 
     std::vector<std::uint8_t> dump() const { return file_bytes(dir + "/dump.bin"); }
+    // The dump once it holds `size` bytes, or as it is after two seconds.
+    std::vector<std::uint8_t> dump_of(std::size_t size) const
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        std::vector<std::uint8_t> got;
+        while ((got = dump()).size() < size && std::chrono::steady_clock::now() < until) usleep(5000);
+        return got;
+    }
     std::vector<std::uint8_t> saved() const { return file_bytes(dir + "/saved.ch"); }
     std::string log() const
     {

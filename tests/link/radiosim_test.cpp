@@ -1,5 +1,5 @@
 // The exchanges through the real tty code on a pseudo-terminal against tools/radiosim, on the
-// real clock: the bytes on the wire, a read into the model, and the faults a pty can show.
+// real clock: the bytes on the wire, what a read hands on, and the faults a pty can show.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,30 +19,19 @@
 
 #include "../headless.h"
 #include "../radio/image_helpers.h"
+#include "clone_fixture.h"
 #include "link/clone.h"
 #include "link/pc98sys.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/serial.h"
-#include "radio/change.h"
 #include "radio/model.h"
-#include "radio/model_snapshot.h"
+#include "radio/trans.h"
 #include "radiosim_process.h"
-#include "screen/keys.h"
-#include "settings/transfer.h"
-#include "standins/keyscript.h"
 #include "standins/standins.h"
 #include "tools/simradio.h"
 
 namespace {
-
-bool screen_shows(const std::string& text)
-{
-    for (int y = 1; y <= CON_ROWS; ++y)
-        if (con_text(1, y, CON_COLS).find(text) != std::string::npos) return true;
-    return false;
-}
 
 class RadioSimLink : public HeadlessTest {
 protected:
@@ -57,30 +46,13 @@ protected:
         HeadlessTest::SetUp();
         clock_use_fake(false);   // the real tty, the real clock
         ENVIRONMENT.link_timing.reset();
-        set_chg_buff();
     }
 
-    // The exchange's outcome: "ok", "link" or "data" (the message box it ended in).
-    static std::string run(void (*exchange)(std::uint16_t))
+    // The model's radio form written: true when every byte went through.
+    static bool write_model()
     {
-        std::string seen = "ok";
-        kbd_script_check([&seen] {
-            seen = screen_shows("Problem detected with connection") ? "link"
-                   : screen_shows("Sorry. there's an error in the received") ? "data" : "other";
-        });
-        kbd_script_key(KEY_SPACE);
-        exchange(1);
-        if (kbd_script_left() > 0) kbd_script_begin();
-        return seen;
-    }
-
-    // Waits until radiosim has written its dump of the bytes received.
-    static std::vector<std::uint8_t> dump_of(const RadioSim& sim, std::size_t size)
-    {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        std::vector<std::uint8_t> got;
-        while ((got = sim.dump()).size() < size && std::chrono::steady_clock::now() < until) usleep(5000);
-        return got;
+        encode_clone(CLONEBUFF, 1);
+        return clone_write_exchange();
     }
 };
 
@@ -92,8 +64,8 @@ TEST_F(RadioSimLink, WriteSendsExactlyTheRadioForm)
     CHDATA[2].erased = 0;
     CHDATA[2].rxf = 470'000'000;
     const Image expected = slice(encode_image(1), 0, CLONE_RADIO_SIZE);
-    ASSERT_EQ(run(send_clone), "ok");
-    EXPECT_EQ(dump_of(sim, CLONE_RADIO_SIZE), expected);
+    ASSERT_TRUE(write_model());
+    EXPECT_EQ(sim.dump_of(CLONE_RADIO_SIZE), expected);
     // radiosim keeps what it received as a data file the editor can load.
     Image saved;
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -102,29 +74,6 @@ TEST_F(RadioSimLink, WriteSendsExactlyTheRadioForm)
     EXPECT_EQ(slice(saved, 0, CLONE_RADIO_SIZE), expected);
     EXPECT_EQ(decode_clone(saved.data(), 0), 0);
     EXPECT_EQ(CHDATA[2].rxf, 470'000'000);
-}
-
-TEST_F(RadioSimLink, ReadAsksAboutUnsavedChangesBothWays)
-{
-    RadioSim sim({"--rom-version", "1.23"});
-    for (char answer : {'n', 'y'}) {
-        SCOPED_TRACE(answer);
-        CHDATA[7].erased = 0;   // unsaved
-        const ModelSnapshot before = capture_model();
-        kbd_script_check([] { EXPECT_TRUE(screen_shows("Current data not yet saved.")); });
-        kbd_script_key(kbd_char_code(answer));
-        read_clone(1);
-        EXPECT_EQ(kbd_script_left(), 0);
-        if (answer == 'n') {
-            EXPECT_EQ(CHDATA[7].erased, 0);
-            EXPECT_EQ(VERINFO, before.VERINFO);
-        } else {
-            EXPECT_EQ(CHDATA[7].erased, 1) << "the radio's defaults";
-            EXPECT_EQ(VERINFO, 123);
-            EXPECT_EQ(check_chg_buff(), 0);
-        }
-    }
-    EXPECT_EQ(dump_of(sim, 2), (std::vector<std::uint8_t>{0x96, 0x96}));
 }
 
 TEST_F(RadioSimLink, WriteFaults)
@@ -142,14 +91,15 @@ TEST_F(RadioSimLink, WriteFaults)
         SCOPED_TRACE(c.options[0]);
         RadioSim sim(c.options);
         const auto t0 = std::chrono::steady_clock::now();
-        EXPECT_EQ(run(send_clone), "link");
+        EXPECT_FALSE(write_model());
         EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
-        EXPECT_EQ(dump_of(sim, c.bytes_sent).size(), c.bytes_sent);
+        EXPECT_EQ(sim.dump_of(c.bytes_sent).size(), c.bytes_sent);
     }
 }
 
 TEST_F(RadioSimLink, ReadFaults)
 {
+    // "link": the exchange failed; else it came whole, and "ok" or the fault of the image.
     struct Case {
         std::vector<std::string> options;
         const char* result;
@@ -162,21 +112,21 @@ TEST_F(RadioSimLink, ReadFaults)
         {{"--late-echo", "60"}, "ok", "tolerant"},
         {{"--data-stop", "176"}, "link", ""},
         {{"--hangup-after", "1"}, "link", ""},
-        {{"--bad-checksum"}, "data", ""},
-        {{"--bad-header"}, "data", ""},
+        {{"--bad-checksum"}, "checksum 1", ""},
+        {{"--bad-header"}, "first byte", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options[0] + " " + c.timing);
         ENVIRONMENT.link_timing = c.timing;
         RadioSim sim(c.options);
-        reset_model();
-        set_chg_buff();
         const ModelSnapshot before = capture_model();
-        EXPECT_EQ(run(read_clone), c.result);
-        if (std::string(c.result) == "ok") continue;
-        ModelSnapshot after = capture_model();
-        std::copy(std::begin(before.CLONEBUFF), std::end(before.CLONEBUFF), after.CLONEBUFF);
-        EXPECT_EQ(model_differences(before, after), "");
+        std::string result = "link";
+        if (clone_read_exchange()) {
+            const char* fault = image_fault(CLONEBUFF, 1);
+            result = fault ? fault : "ok";
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(model_changes(before), "");
     }
 }
 
@@ -189,12 +139,12 @@ TEST_F(RadioSimLink, AnAdaptersRoundTripFailsOnlyTheExactWrite)
     const Image expected = slice(encode_image(1), 0, CLONE_RADIO_SIZE);
     encode_clone(CLONEBUFF, 1);
     ASSERT_TRUE(clone_write_exchange());
-    EXPECT_EQ(dump_of(sim, CLONE_RADIO_SIZE), expected);
+    EXPECT_EQ(sim.dump_of(CLONE_RADIO_SIZE), expected);
     ASSERT_TRUE(sim.log_says("write 1: 353 bytes, checks hold"));
 
     ENVIRONMENT.link_timing = "exact";
-    EXPECT_EQ(run(send_clone), "link");
-    const std::size_t sent = dump_of(sim, 2 * CLONE_RADIO_SIZE).size() - CLONE_RADIO_SIZE;
+    EXPECT_FALSE(write_model());
+    const std::size_t sent = sim.dump_of(2 * CLONE_RADIO_SIZE).size() - CLONE_RADIO_SIZE;
     EXPECT_GT(sent, 1u) << "it fails part way, at the second (sooner on a loaded machine)";
     EXPECT_LT(sent, std::size_t(CLONE_RADIO_SIZE));
 }
@@ -250,8 +200,8 @@ TEST_F(RadioSimLink, APathThatIsNoSerialPortIsNeitherWrittenNorWaitedOn)
         SCOPED_TRACE(path);
         ENVIRONMENT.com[0] = path;
         const auto t0 = std::chrono::steady_clock::now();
-        EXPECT_EQ(run(send_clone), "link");
-        EXPECT_EQ(run(read_clone), "link");
+        EXPECT_FALSE(write_model());
+        EXPECT_FALSE(clone_read_exchange());
         EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
         EXPECT_EQ(serial_open_error(0), ENOTTY);
         serial_close(0);
@@ -270,7 +220,7 @@ TEST_F(RadioSimLink, APortHeldByAnotherProgramIsAFailure)
     int other = open(sim.tty.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(other, 0);
     ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(run(send_clone), "link");
+    EXPECT_FALSE(write_model());
     close(other);
     EXPECT_EQ(sim.dump().size(), 0u);
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-const char* const LINK_MESSAGE = "Problem detected with connection to";
-
 class FactoryLink : public SettingsTest {
 protected:
     void SetUp() override
@@ -21,8 +19,6 @@ protected:
         DEALER = FACTORY = 1;
         set_chg_buff();
     }
-
-    static bool screen_shows(const std::string& text) { return screen_text().find(text) != std::string::npos; }
 
     // The radio's image of a VHF radio with its own squelch threshold and power byte.
     void radio_programmed_for_vhf()

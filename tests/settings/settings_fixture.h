@@ -1,6 +1,6 @@
-// Shared set-up of the settings form tests: the headless main screen with the default model, the
-// write-through flag cleared, a radio on the fake serial device, and key sequences written as text
-// and key codes together.
+// Shared set-up of the settings tests (the forms, the transfer box): the headless main screen with
+// the default model, the write-through flag cleared, a radio on the fake serial device, key
+// sequences written as text and key codes together, and what the screen shows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -41,6 +41,19 @@ inline void script(const std::vector<std::uint16_t>& codes)
     for (auto k : codes) kbd_script_key(k);
 }
 
+// The whole screen as text, to compare before and after a form.
+inline std::string screen_text()
+{
+    std::string s;
+    for (int y = 1; y <= CON_ROWS; ++y) s += con_text(1, y, CON_COLS) + "\n";
+    return s;
+}
+
+inline bool screen_shows(const std::string& text) { return screen_text().find(text) != std::string::npos; }
+
+// The start of the message box that a failed exchange with the radio ends in.
+inline const char* const LINK_MESSAGE = "Problem detected with connection to";
+
 class SettingsTest : public HeadlessTest {
 protected:
     FakeRadio radio;
@@ -56,13 +69,5 @@ protected:
     {
         SENDREQ = 0;
         HeadlessTest::TearDown();
-    }
-
-    // The whole screen as text, to compare before and after a form.
-    static std::string screen_text()
-    {
-        std::string s;
-        for (int y = 1; y <= CON_ROWS; ++y) s += con_text(1, y, CON_COLS) + "\n";
-        return s;
     }
 };
