@@ -177,13 +177,6 @@ public:
 };
 void serial_use_driver_flags(SerialDriverFlags* flags);
 
-// Fault hook: every open fails with this errno until it is set back to 0 (root opens any device
-// node whatever its mode, so refused permission is tested through here).
-void serial_fault_open(int error);
-// Fault hook: the driver seems to refuse these bits of the termios c_cflag (0: none), as some
-// USB adapters ignore two stop bits.
-void serial_fault_refuse_cflag(unsigned bits);
-
 // ---- For the platform's wait --------------------------------------------------------------
 
 // Descriptor of the port's open device to poll, or -1.

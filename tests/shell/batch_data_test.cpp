@@ -22,9 +22,9 @@
 #include "radio/model.h"
 #include "radio/tables.h"
 #include "radio/trans.h"
+#include "standins/standins.h"
 #include "tests/printout.h"
 #include "tests/shell/batch_fixture.h"
-#include "../standins.h"
 
 namespace {
 
