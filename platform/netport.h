@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/portname.h"
-#include "platform/serial.h"
+#include "platform/serialdevice.h"
 
 // How long a connection may take to be made, and how long a server's answer to the telnet
 // negotiation and to the line settings is waited for: a server that never answers (ser2net in

@@ -153,6 +153,58 @@ def an_old_answer_is_never_taken(binary):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
+def half_open_inside(binary):
+    """In a network namespace of its own (see a_half_open_connection_...): the loopback taken down
+    in the middle of an exchange, so that the server's side neither answers nor closes, as when
+    the site's link drops. Returns "" or what went wrong."""
+    # An address besides the loopback's: the name lookups (ser2net's and kt58's) take IPv4 to be
+    # there only when one is.
+    for command in (["link", "add", "kt58a", "type", "veth", "peer", "name", "kt58b"],
+                    ["addr", "add", "192.0.2.1/24", "dev", "kt58a"], ["link", "set", "kt58a", "up"]):
+        subprocess.run(["ip", *command], check=True)
+    tmp = tempfile.mkdtemp(prefix="kt58-halfopen-")
+    try:
+        out = os.path.join(tmp, "out.ch")
+        for kind, args in (("raw", ["--write-radio", DEFAULT]), ("rfc2217", ["--read-radio", out])):
+            with open(out, "wb") as f:
+                f.write(b"kept")
+            subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
+            with RadioSim(binary, "--line-rate") as sim, Ser2net([(kind, sim.tty)]) as server:
+                command = subprocess.Popen([os.path.abspath(binary), *args],
+                                           env={**os.environ, "KT58_COM1": server.url(), "KT58_BACKUP_DIR": ""},
+                                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                while not sim.received(1, timeout=0.01) and command.poll() is None:
+                    time.sleep(0.005)
+                time.sleep(0.1)
+                subprocess.run(["ip", "link", "set", "lo", "down"], check=True)
+                start = time.time()
+                _, err = command.communicate(timeout=20)
+                took = time.time() - start
+                line = ("kt58: %s (COM1): %s\ntry: kt58 --check-link\n" % (server.url(), LINK_FAILURE)).encode()
+                if (command.returncode, err) != (1, line) or took > 3:
+                    return "%s: %s after %.1f s: %r" % (args[0], command.returncode, took, err)
+                with open(out, "rb") as f:
+                    if f.read() != b"kept":
+                        return args[0] + ": the file was changed"
+        return ""
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def a_half_open_connection_ends_in_one_line(binary):
+    """The site's link gone without a word (no reset, no close: the packets are lost) in the
+    middle of a write and of a read: one line within the exchange's limits, nothing changed. Needs
+    a network namespace of its own with a veth pair in it, so root; without them it is not run."""
+    probe = subprocess.run(["unshare", "-n", "ip", "link", "add", "kt58a", "type", "veth", "peer", "name", "kt58b"],
+                           capture_output=True)
+    if probe.returncode != 0:
+        print("skip a_half_open_connection_ends_in_one_line: no network namespace (%s)" % probe.stderr.decode().strip())
+        return
+    p = subprocess.run(["unshare", "-n", sys.executable, os.path.abspath(__file__), "--half-open", binary],
+                       capture_output=True, text=True, timeout=120)
+    assert p.returncode == 0, (p.stdout, p.stderr)
+
+
 def program_radio_with_four_network_ports_beside_two_local_ones(binary):
     with Fleet(binary, radios(6)) as fleet:
         network = [("rfc2217" if k % 2 else "raw", sim.tty) for k, sim in enumerate(fleet.sims[:4])]
@@ -372,7 +424,12 @@ def malformed_urls_are_refused_at_start(binary):
         assert kt58(binary, *args, env=env) == (2, b"", line), (env, args)
 
 
-if __name__ == "__main__":
+if __name__ == "__main__" and sys.argv[1:2] == ["--half-open"]:
+    problem = half_open_inside(sys.argv[2])
+    print(problem)
+    sys.exit(1 if problem else 0)
+elif __name__ == "__main__":
     run_tests([read_and_write_verify_through_rfc2217_and_raw_tcp, f6_and_f5_in_the_editor_through_rfc2217, an_old_answer_is_never_taken,
+               a_half_open_connection_ends_in_one_line,
                program_radio_with_four_network_ports_beside_two_local_ones, faults_are_one_line_and_change_nothing,
                misbehaving_servers_cost_no_more_than_the_limits, malformed_urls_are_refused_at_start])

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/serial.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
