@@ -7,6 +7,7 @@ server, a server killed or frozen in the middle, floods. What only a real UART b
 can show: that DTR and RTS reach a cable and that DSR follows the interface box, since ser2net in
 front of a pseudo-terminal answers neither (it reports DSR off and never answers DTR and RTS)."""
 
+import contextlib
 import os
 import re
 import shutil
@@ -40,13 +41,21 @@ def labels(text):
     return [line.split(":")[0] for line in text.splitlines() if not line.startswith("hint:")]
 
 
+@contextlib.contextmanager
+def behind_both_kinds(binary, tmp):
+    """Two alike radios at the line rate, one behind ser2net's RFC 2217 accepter and one behind its
+    raw TCP one, and the file in tmp that a read of the first straight from its tty makes."""
+    with RadioSim(binary, "--line-rate") as a, RadioSim(binary, "--line-rate") as b, \
+            Ser2net([("rfc2217", a.tty), ("raw", b.tty)]) as server:
+        direct = os.path.join(tmp, "direct.ch")
+        assert kt58(binary, "--read-radio", direct, env={"KT58_COM1": a.tty})[0] == 0
+        yield a, b, server, direct
+
+
 def read_and_write_verify_through_rfc2217_and_raw_tcp(binary):
     tmp = tempfile.mkdtemp(prefix="kt58-net-")
     try:
-        with RadioSim(binary, "--line-rate") as a, RadioSim(binary, "--line-rate") as b, \
-                Ser2net([("rfc2217", a.tty), ("raw", b.tty)]) as server:
-            direct = os.path.join(tmp, "direct.ch")
-            assert kt58(binary, "--read-radio", direct, env={"KT58_COM1": a.tty})[0] == 0
+        with behind_both_kinds(binary, tmp) as (a, b, server, direct):
             for k, sim in enumerate((a, b)):
                 url = server.url(k)
                 out = os.path.join(tmp, "read%d.ch" % k)
@@ -122,10 +131,7 @@ def an_old_answer_is_never_taken(binary):
     70 ms, longer than any quiet worth waiting for: --check-link names it."""
     tmp = tempfile.mkdtemp(prefix="kt58-nettail-")
     try:
-        with RadioSim(binary, "--line-rate") as a, RadioSim(binary, "--line-rate") as b, \
-                Ser2net([("rfc2217", a.tty), ("raw", b.tty)]) as server:
-            direct = os.path.join(tmp, "direct.ch")
-            assert kt58(binary, "--read-radio", direct, env={"KT58_COM1": a.tty})[0] == 0
+        with behind_both_kinds(binary, tmp) as (a, b, server, direct):
             with open(direct, "rb") as f:
                 radio = f.read()
             for k, sim in enumerate((a, b)):
