@@ -18,9 +18,9 @@
 #include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/fs.h"
-#include "platform/keyboard.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
+#include "standins/keyscript.h"
 
 namespace {
 

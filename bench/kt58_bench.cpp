@@ -15,12 +15,12 @@
 #include "channel/cframe.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/keyboard.h"
 #include "radio/change.h"
 #include "radio/model.h"
 #include "radio/trans.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
+#include "standins/keyscript.h"
 
 namespace {
 

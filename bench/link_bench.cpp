@@ -35,11 +35,11 @@
 #include "link/pc98sys.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
-#include "platform/keyboard.h"
 #include "platform/portname.h"
 #include "platform/serial.h"
 #include "radio/model.h"
 #include "radio/trans.h"
+#include "standins/keyscript.h"
 
 extern char** environ;
 

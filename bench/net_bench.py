@@ -62,7 +62,7 @@ def figures(build):
                     read / read_line, verdict.within(read / read_line, 1.05, name + " read"),
                     "  (%d runs failed and were repeated)" % failed if failed else ""))
                 # Where the time goes: the quiet line each exchange waits for first (10 ms and
-                # what the port may hold back: 40 ms where that is not known, as for a server),
+                # what the port may hold back: for a server, two round trips and 5 ms),
                 # and the floor a bare echo client finds on the same port (the pseudo-terminal's
                 # and the server's wake-ups at every byte, which radiosim's line adds to).
                 bare_text = "a bare echo client's write %.3f" % (bare / write_line) if bare > 0 else \

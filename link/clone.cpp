@@ -46,6 +46,13 @@ void settle_line()
     std::int64_t quiet_since = start;
     const int hold_ms = serial_hold_ms(COM_PORT);
     int quiet_ms = LINK_QUIET_MS + hold_ms;
+    // Old bytes that came a moment ago and went when the port was set up (a server passed them
+    // on as the connection was made) count as old bytes dropped here.
+    const int dropped_ago = serial_dropped_ago_ms(COM_PORT);
+    if (dropped_ago >= 0 && dropped_ago < LINK_QUIET_AFTER_TRAFFIC_MS) {
+        quiet_since = start - dropped_ago;
+        quiet_ms = std::max(LINK_QUIET_AFTER_TRAFFIC_MS, LINK_QUIET_MS + hold_ms);
+    }
     for (;;) {
         std::uint16_t ready = 0;
         rs232c_len(ready);

@@ -18,9 +18,10 @@ bool clone_read_exchange(LinkProgress progress = nullptr);    // the radio's rad
 // The quiet that proves no old answer is still on its way: about nine byte times at 9600 baud,
 // plus the time the port's device may hold a byte back (none on a pseudo-terminal or a UART at
 // FIFO level 1, the latency timer of a USB adapter, which kt58 sets to 1 ms, a few characters on
-// a UART at a higher level; 40 ms on a device of a kind not known). Once old bytes came, 50 ms at
-// least: longer than a USB adapter's latency timer holds bytes back and than a radio ever pauses
-// within an answer. The wait ends after LINK_SETTLE_MS in any case, the time of a whole answer
+// a UART at a higher level; on a network port two round trips of its connection and what a
+// server that passes bytes on at once still holds; 40 ms on a device of a kind not known). Once
+// old bytes came, 50 ms at least: longer than a USB adapter's latency timer holds bytes back and
+// than a radio ever pauses within an answer. The wait ends after LINK_SETTLE_MS in any case, the time of a whole answer
 // and that quiet.
 constexpr int LINK_QUIET_MS = 10;
 constexpr int LINK_QUIET_AFTER_TRAFFIC_MS = 50;

@@ -28,6 +28,7 @@ Environment environment_read()
     env.xdg_state_home = variable("XDG_STATE_HOME");
     env.home = variable("HOME");
     env.user = variable("USER");
+    env.path = variable("PATH");
     return env;
 }
 

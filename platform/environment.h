@@ -1,9 +1,10 @@
 // What the editor takes from its environment, read once as the program starts into ENVIRONMENT,
 // which the layers read from then on; nothing else reads these variables. A variable that is not
 // set is std::nullopt: for some, set and empty means something else (KT58_PROGRAM_LOG= keeps no
-// log). Tests set the fields instead of the variables. TERM, TMUX, ESCDELAY and PATH are not
-// here: they belong to the terminal and to running commands, which curses and posix_spawnp read
-// themselves, and only the platform files beside those calls look at them.
+// log). Tests set the fields instead of the variables. TERM, TMUX and ESCDELAY are not here: they
+// belong to the terminal, which curses reads itself, and only the platform files beside those
+// calls look at them. PATH is here for the searches of platform/process (the help file, whether a
+// printer command is there); posix_spawnp, which runs the command, reads the process's own.
 #pragma once
 
 #include <optional>
@@ -18,6 +19,7 @@ struct Environment {
     std::optional<std::string> xdg_state_home;   // XDG_STATE_HOME
     std::optional<std::string> home;             // HOME
     std::optional<std::string> user;             // USER
+    std::optional<std::string> path;             // PATH: where commands and the help file are looked for
 };
 
 // The process's environment as it is now.

@@ -15,24 +15,21 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/process.h"
 #include "platform/standin.h"
 
 namespace {
 
-// Tests that let random keys loose on the file selector keep every change under one directory.
-std::string CONFINED_TO;
-
-// Whether path (existing or about to be made) lies outside the confinement: its parent
-// directory, resolved, is not the root or below it.
+// Whether path (existing or about to be made) lies outside the directory a stand-in keeps the
+// changes under: its parent directory, resolved, is not that directory or below it.
 bool outside_confinement(const std::string& path)
 {
-    if (CONFINED_TO.empty()) return false;
+    const std::string* root = standin_changes_confined_to();
+    if (!root) return false;
     std::string trimmed = path;
     while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
     const std::string resolved = fs_real_path(fs_directory_of(trimmed));
     if (resolved.empty()) return true;
-    return resolved != CONFINED_TO && resolved.rfind(CONFINED_TO + "/", 0) != 0;
+    return resolved != *root && resolved.rfind(*root + "/", 0) != 0;
 }
 
 // EACCES for a change outside the confinement.
@@ -112,16 +109,6 @@ bool put_in_place(const std::string& temp, const std::string& target, bool keep_
     if (::link(temp.c_str(), target.c_str()) != 0) return false;
     ::unlink(temp.c_str());
     return true;
-}
-
-// dir + "/" + name with one trailing separator of dir dropped, so that "/" gives "/name".
-// An empty directory names no place to look.
-std::string join(const std::string& dir, const std::string& name)
-{
-    if (dir.empty()) return "";
-    std::string path = dir;
-    if (path.back() == '/') path.pop_back();
-    return path + "/" + name;
 }
 
 bool write_all(int fd, const std::uint8_t* data, std::size_t size)
@@ -281,6 +268,16 @@ std::string fs_directory_of(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// One trailing separator of dir is dropped, so that "/" gives "/name". An empty directory names
+// no place to look.
+std::string fs_join(const std::string& dir, const std::string& name)
+{
+    if (dir.empty()) return "";
+    std::string path = dir;
+    if (path.back() == '/') path.pop_back();
+    return path + "/" + name;
+}
+
 std::string fs_real_path(const std::string& path)
 {
     char* real = ::realpath(path.c_str(), nullptr);
@@ -327,6 +324,12 @@ bool fs_name_taken(const std::string& path)
 }
 
 bool fs_readable(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }
+
+bool fs_regular_readable(const std::string& path)
+{
+    struct stat st{};
+    return fs_readable(path) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 // A file the user may not write is read-only, as the PC's attribute made it: it is not deleted,
 // just as a save does not replace it (a link itself is deleted whatever it points to).
@@ -431,7 +434,7 @@ public:
         dir_ = fs_directory_of(target_);
         std::string name;
         for (int tries = 0; fd_ < 0 && tries < 100; ++tries) {
-            name = join(dir_, ".kt58-" + std::to_string(::getpid()) + "-" + std::to_string(TEMP_COUNTER++) + ".tmp");
+            name = fs_join(dir_, ".kt58-" + std::to_string(::getpid()) + "-" + std::to_string(TEMP_COUNTER++) + ".tmp");
             fd_ = open_file(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
             if (fd_ < 0 && errno != EEXIST) return failure();
         }
@@ -595,55 +598,6 @@ bool fs_stream_file_id(std::FILE* stream, FsFileId& id)
 void fs_emergency_cleanup()
 {
     if (PENDING_SET) ::unlink(PENDING_TEMP);
-}
-
-// ---- Search -------------------------------------------------------------------------------------
-
-std::string fs_find_on_path(const std::string& name, bool (*fits)(const std::string& path))
-{
-    const char* env = std::getenv("PATH");
-    // What the exec functions search when PATH is not set.
-    const std::string list = env ? env : "/bin:/usr/bin";
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = list.find(':', start);
-        std::string dir = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (dir.empty()) dir = ".";
-        dir = proc_from_start(dir);
-        std::string path = join(dir, name);
-        if (fits(path)) return path;
-        if (end == std::string::npos) return "";
-        start = end + 1;
-    }
-}
-
-bool fs_regular_readable(const std::string& path)
-{
-    struct stat st{};
-    return fs_readable(path) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string fs_search_path(const std::string& dir, const std::string& name)
-{
-    std::string path = join(dir, name);
-    if (fs_regular_readable(path)) return path;
-    path = fs_find_on_path(name, fs_regular_readable);
-    if (!path.empty()) return path;
-    // Beside the program, where an installation puts the data beside the program's directory
-    // (bin/ and share/kt58/ of a staged or moved tree), then where this build installs it.
-    const std::string exe_dir = proc_exe_dir();
-    for (const std::string& last : {exe_dir, exe_dir.empty() ? exe_dir : exe_dir + "/../share/kt58", proc_data_dir()}) {
-        path = join(last, name);
-        if (fs_regular_readable(path)) return path;
-    }
-    return "";
-}
-
-// ---- Confinement --------------------------------------------------------------------------------
-
-void fs_confine(const std::string& root)
-{
-    CONFINED_TO = root.empty() ? "" : fs_real_path(root);
 }
 
 // ---- Ports and logs -----------------------------------------------------------------------------

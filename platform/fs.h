@@ -3,7 +3,7 @@
 // reading files and the atomic save that never loses the old file. The editor's data files,
 // backups, rescue files and help file are read and written through here (the printer, the serial
 // port and the terminal open their devices in their own files of platform/); a test's stand-in
-// (platform/standin) can make a call of a kind fail.
+// (platform/standin) can make a call of a kind fail, or keep every change under one directory.
 #pragma once
 
 #include <cstddef>
@@ -68,6 +68,8 @@ std::string fs_merge(const FsPath& parts);
 std::string fs_base_name(const std::string& path);
 // The directory part of a path: "." for a bare name, "/" for a name in the root.
 std::string fs_directory_of(const std::string& path);
+// `name` in directory `dir`, with one "/" between them; "" when `dir` is empty.
+std::string fs_join(const std::string& dir, const std::string& name);
 // The path with every link and "." or ".." resolved, or "" when it cannot be.
 std::string fs_real_path(const std::string& path);
 
@@ -86,6 +88,9 @@ bool fs_is_directory(const std::string& path);
 // True when anything at all has the name: a file, a directory, a link even if it leads nowhere.
 bool fs_name_taken(const std::string& path);
 bool fs_readable(const std::string& path);
+// True when `path` is a regular file (links followed) that the user may read: a FIFO, a device or
+// a directory of the name is no file to read.
+bool fs_regular_readable(const std::string& path);
 // Deletes a file; one the user may not write is refused as denied (read-only).
 FsError fs_delete(const std::string& path);
 
@@ -157,29 +162,6 @@ bool fs_stream_file_id(std::FILE* stream, FsFileId& id);
 // From a signal handler that ends the program: removes the temporary file of a save that is
 // under way, so that nothing of it is left behind.
 void fs_emergency_cleanup();
-
-// ---- Search -------------------------------------------------------------------------------------
-
-// The first `name` along PATH that `fits`, looked for as the exec functions look for a command:
-// each element in turn, an empty one standing for ".", PATH unset for "/bin:/usr/bin". A relative
-// element is taken from the start-up directory, where a printer command runs. "" when none fits.
-std::string fs_find_on_path(const std::string& name, bool (*fits)(const std::string& path));
-
-// True when `path` is a regular file (links followed) that the user may read: a FIFO, a device or
-// a directory of the name is no file to read.
-bool fs_regular_readable(const std::string& path);
-
-// Full path of the first readable regular file `name` in `dir`, then along PATH, then beside the
-// executable, then in ../share/kt58 from the executable's directory, then in the installed data
-// directory; "" when none.
-std::string fs_search_path(const std::string& dir, const std::string& name);
-
-// ---- Confinement for tests ------------------------------------------------------------------
-
-// For tests that let random keys loose: every change to the file system (write, delete, make or
-// remove a directory) outside root, or through a link out of it, fails as access denied. Reading
-// and changing directory stay free. An empty root lifts it.
-void fs_confine(const std::string& root);
 
 // ---- Ports and logs -----------------------------------------------------------------------------
 

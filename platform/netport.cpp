@@ -12,9 +12,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -44,6 +47,9 @@ constexpr std::size_t REPLY_LIMIT = 4096;
 constexpr int CLOSE_AT_ONCE_MS = 50;
 // The most of a server's closing words kept for the message.
 constexpr std::size_t WORDS_LIMIT = 80;
+// What a server that passes received bytes on at once (ser2net with chardelay off, in front of a
+// UART or of a USB adapter at a 1 ms latency timer) may still hold of them, with its wake-ups.
+constexpr int NET_SERVER_HOLD_MS = 5;
 
 std::int64_t now_ms()
 {
@@ -143,8 +149,7 @@ public:
     int configure(long baud, int data_bits, char parity, int stop_bits) override
     {
         if (eof_ || error_) return eof_ ? EIO : error_;
-        data_.clear();
-        pending_error_ = 0;
+        drop_received();
         if (!facts_.telnet || facts_.option != ComPortOption::agreed) return 0;
         const int parity_code = parity == 'O' ? 2 : parity == 'E' ? 3 : 1;
         const Wanted want{baud, data_bits, parity_code, stop_bits};
@@ -164,7 +169,9 @@ public:
         command(CPC_PURGE, PURGE_RECEIVED);
         flush();
         const std::int64_t start = now_ms();
+        const double exact_start = now_exact_ms();
         pump_until(start + NET_ANSWER_MS, [&] { return all_answered(); });
+        if (all_answered()) round_trip_ms_ = now_exact_ms() - exact_start;
         // DTR and RTS went before the settings, so their answers would have come by now; one
         // more round trip is given to a server that answers them later.
         if (!control_decided_) {
@@ -175,10 +182,30 @@ public:
         }
         if (eof_ || error_) return eof_ ? EIO : error_;
         report_settings();
-        data_.clear();
-        pending_error_ = 0;
+        drop_received();
         return 0;
     }
+
+    // A byte the radio sent is on its way for one trip from the server and what the server holds
+    // it back: two round trips of the connection, for the network's jitter, and the server's own
+    // hold; never longer than for a device of a kind not known. The connection's round trip is
+    // the longer of its making and of the last answer to the settings.
+    int hold_ms() const override
+    {
+        const double round_trip_ms = std::max(facts_.connect_ms, round_trip_ms_);
+        const int hold = NET_SERVER_HOLD_MS + static_cast<int>(std::ceil(2 * std::max(round_trip_ms, 0.0)));
+        return std::min(hold, SERIAL_UNKNOWN_HOLD_MS);
+    }
+
+    // What was received before is old: dropped, as a tty's flush drops it, but its time kept.
+    void drop_received()
+    {
+        if (!data_.empty()) dropped_heard_ms_ = data_heard_ms_;
+        data_.clear();
+        pending_error_ = 0;
+    }
+
+    double dropped_ago_ms() const override { return dropped_heard_ms_ < 0 ? -1 : now_exact_ms() - dropped_heard_ms_; }
 
     long read(std::uint8_t* buffer, std::size_t size) override
     {
@@ -405,6 +432,7 @@ private:
 
     void take_data(std::uint8_t byte)
     {
+        data_heard_ms_ = now_exact_ms();
         if (said_.size() < WORDS_LIMIT * 2) said_ += static_cast<char>(byte);
         if (pending_error_) {
             // As PARMRK marks a byte in error (a break: 0xFF 0x00 0x00).
@@ -516,6 +544,9 @@ private:
 
     int fd_;
     SerialNetFacts facts_;
+    double round_trip_ms_ = -1;        // the last answer to the settings, -1 before one came
+    double data_heard_ms_ = -1;        // when the last data byte came, -1 before one did
+    double dropped_heard_ms_ = -1;     // when the last byte that a configure dropped came
     std::string out_;                  // bytes for the server not yet taken by the socket
     std::deque<std::uint8_t> data_;    // received data bytes, marked as PARMRK marks them
     std::string said_;                 // the first data bytes, for a server's closing words
@@ -677,4 +708,31 @@ std::unique_ptr<SerialDevice> net_open(const PortName& name, int& error, SerialN
     facts = *device->network();
     if (error != 0) return nullptr;
     return device;
+}
+
+// The names are not looked up: --program-radio asks this before it starts a process for each
+// port, and a lookup's helper thread would be in the parent when it forks. Addresses are compared
+// as addresses, so that two spellings of one ("::1" and "0:0:0:0:0:0:0:1") are one.
+bool net_same_endpoint(const PortName& a, const PortName& b)
+{
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    if (a.service != b.service) return false;
+    if (lower(a.host) == lower(b.host)) return true;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo* found_a = nullptr;
+    addrinfo* found_b = nullptr;
+    bool same = false;
+    if (getaddrinfo(a.host.c_str(), a.service.c_str(), &hints, &found_a) == 0 &&
+        getaddrinfo(b.host.c_str(), b.service.c_str(), &hints, &found_b) == 0)
+        same = found_a->ai_addrlen == found_b->ai_addrlen &&
+               std::memcmp(found_a->ai_addr, found_b->ai_addr, found_a->ai_addrlen) == 0;
+    if (found_a) freeaddrinfo(found_a);
+    if (found_b) freeaddrinfo(found_b);
+    return same;
 }

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/portname.h"
-#include "platform/serial.h"
+#include "platform/serialdevice.h"
 
 // How long a connection may take to be made, and how long a server's answer to the telnet
 // negotiation and to the line settings is waited for: a server that never answers (ser2net in
@@ -20,3 +20,8 @@ constexpr int NET_ANSWER_MS = 1000;
 // value (ECONNREFUSED, ETIMEDOUT, EHOSTUNREACH, EBUSY for a server that has a client, ENOENT for
 // a name that does not resolve) and facts.failure the reason in words. facts is filled either way.
 std::unique_ptr<SerialDevice> net_open(const PortName& name, int& error, SerialNetFacts& facts);
+
+// True when two network names reach one server's port: the same port number and the same host,
+// a name without regard to case, an address as an address (rfc2217:// and socket:// alike, since
+// a server's port speaks one of them). A name and its address are not told apart from two hosts.
+bool net_same_endpoint(const PortName& a, const PortName& b);

@@ -74,7 +74,7 @@ bool command_found(const std::string& name)
 {
     if (name.empty()) return false;
     if (name.find('/') != std::string::npos) return executable_file(proc_from_start(name));
-    return !fs_find_on_path(name, executable_file).empty();
+    return !proc_find_on_path(name, executable_file).empty();
 }
 
 // O_NONBLOCK keeps the open from hanging on a FIFO without a reader and lets the lp driver open

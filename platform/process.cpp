@@ -1,4 +1,5 @@
-// The process around the editor: free memory, signals and where the program lives.
+// The process around the editor: free memory, signals, where the program lives and where it
+// looks for its data file and for commands.
 #include "platform/process.h"
 
 #include <fcntl.h>
@@ -13,7 +14,9 @@
 #include <cstring>
 #include <new>
 
+#include "platform/environment.h"
 #include "platform/fs.h"
+#include "platform/standin.h"
 
 namespace {
 
@@ -196,16 +199,18 @@ std::string& start_dir()
 
 }  // namespace
 
-const std::string& proc_start_dir() { return start_dir(); }
+const std::string& proc_start_dir()
+{
+    const std::string* instead = standin_start_dir();
+    return instead ? *instead : start_dir();
+}
 
 std::string proc_from_start(const std::string& path)
 {
-    const std::string& start = start_dir();
+    const std::string& start = proc_start_dir();
     if (path.empty() || path[0] == '/' || start.empty()) return path;
-    return start + (start.back() == '/' ? "" : "/") + path;
+    return fs_join(start, path);
 }
-
-void proc_set_start_dir(const std::string& dir) { start_dir() = dir; }
 
 std::string proc_exe_dir()
 {
@@ -218,6 +223,37 @@ std::string proc_exe_dir()
 }
 
 std::string proc_data_dir() { return KT58_DATADIR; }
+
+std::string proc_find_on_path(const std::string& name, bool (*fits)(const std::string& path))
+{
+    // What the exec functions search when PATH is not set.
+    const std::string list = ENVIRONMENT.path.value_or("/bin:/usr/bin");
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = list.find(':', start);
+        const std::string element = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string path = fs_join(proc_from_start(element.empty() ? std::string(".") : element), name);
+        if (fits(path)) return path;
+        if (end == std::string::npos) return "";
+        start = end + 1;
+    }
+}
+
+std::string proc_search_path(const std::string& dir, const std::string& name)
+{
+    std::string path = fs_join(dir, name);
+    if (fs_regular_readable(path)) return path;
+    path = proc_find_on_path(name, fs_regular_readable);
+    if (!path.empty()) return path;
+    // Beside the program, where an installation puts the data beside the program's directory
+    // (bin/ and share/kt58/ of a staged or moved tree), then where this build installs it.
+    const std::string exe_dir = proc_exe_dir();
+    for (const std::string& last : {exe_dir, exe_dir.empty() ? exe_dir : exe_dir + "/../share/kt58", proc_data_dir()}) {
+        path = fs_join(last, name);
+        if (fs_regular_readable(path)) return path;
+    }
+    return "";
+}
 
 bool proc_stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 

@@ -1,4 +1,5 @@
-// The process around the editor: free memory, signals and where the program lives.
+// The process around the editor: free memory, signals, where the program lives and where it
+// looks for its data file and for commands.
 #pragma once
 
 #include <cstdint>
@@ -49,14 +50,23 @@ const std::string& proc_start_dir();
 // A relative path read against the start-up directory; an absolute or empty path, or any path
 // when the start-up directory is not known, as it stands.
 std::string proc_from_start(const std::string& path);
-// For tests: the start-up directory the program should take as its own.
-void proc_set_start_dir(const std::string& dir);
 
 // Directory of the running executable, or "" when it cannot be told.
 std::string proc_exe_dir();
 
 // The installed data directory (where the help file goes on install).
 std::string proc_data_dir();
+
+// The first `name` along PATH (as the environment had it at start-up) that `fits`, looked for as
+// the exec functions look for a command: each element in turn, an empty one standing for ".", PATH
+// unset for "/bin:/usr/bin". A relative element is taken from the start-up directory, where a
+// printer command runs. "" when none fits.
+std::string proc_find_on_path(const std::string& name, bool (*fits)(const std::string& path));
+
+// Full path of the first readable regular file `name` in `dir`, then along PATH, then beside the
+// executable, then in ../share/kt58 from the executable's directory, then in the installed data
+// directory; "" when none.
+std::string proc_search_path(const std::string& dir, const std::string& name);
 
 // True when standard error is a terminal (a person watches it, not a log).
 bool proc_stderr_is_terminal();

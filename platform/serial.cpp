@@ -23,6 +23,7 @@
 
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/fs.h"
 #include "platform/netport.h"
 #include "platform/portname.h"
 #include "platform/serial_facts.h"
@@ -51,9 +52,6 @@ speed_t speed_of(long baud)
     default: return B9600;
     }
 }
-
-// Bits of c_cflag that the tests make a driver seem to refuse.
-tcflag_t FAULT_REFUSED_CFLAG = 0;
 
 // What configure asked for and the driver kept, setting by setting, in the words of a report.
 std::string refused_settings(const termios& want, const termios& got, long baud)
@@ -175,7 +173,7 @@ public:
         // tcsetattr succeeds when the driver took any one of the settings: read them back.
         termios got{};
         if (tcgetattr(fd_, &got) != 0) return errno;
-        got.c_cflag &= ~FAULT_REFUSED_CFLAG;
+        got.c_cflag &= ~static_cast<tcflag_t>(standin_serial_cflag_dropped());
         refused_ = refused_settings(t, got, baud);
         // The PC's receiver held one byte at most, which every exchange drops before it starts;
         // the kernel's queue can hold thousands, all of them stale.
@@ -379,7 +377,6 @@ struct Port {
 
 Port PORTS[2];
 SerialOpener OPENER;
-int FAULT_OPEN = 0;
 
 Port* port_at(int port) { return port == 0 || port == 1 ? &PORTS[port] : nullptr; }
 
@@ -399,8 +396,10 @@ bool ensure_open(Port& p, int index)
 {
     if (p.dev) return true;
     forget(p);
-    int error = FAULT_OPEN;
-    if (error == 0) {
+    int error = 0;
+    if (standin_fails(Fault::serial_open)) {
+        error = errno;
+    } else {
         const std::string path = serial_device_path(index);
         p.net = SerialNetFacts{};
         p.dev = OPENER ? OPENER(path, error) : open_named(path, error, p.net);
@@ -517,6 +516,15 @@ std::string serial_setting_refusal(int port)
     return std::string(serial_device_variable(port)) + " is empty: name a device, or unset it for " + default_device(port);
 }
 
+bool serial_same_port(const std::string& a, const std::string& b)
+{
+    PortName name_a, name_b;
+    if (!port_name_parse(a, name_a).empty() || !port_name_parse(b, name_b).empty()) return a == b;
+    const bool network_a = name_a.kind != PortKind::device, network_b = name_b.kind != PortKind::device;
+    if (network_a != network_b) return false;
+    return network_a ? net_same_endpoint(name_a, name_b) : fs_same_port(a, b);
+}
+
 std::string serial_port_refusal(const std::string& path)
 {
     struct stat node{};
@@ -628,8 +636,6 @@ void serial_use_opener(SerialOpener opener)
     OPENER = std::move(opener);
 }
 
-void serial_fault_open(int error) { FAULT_OPEN = error; }
-
 void serial_use_driver_flags(SerialDriverFlags* flags) { DRIVER_FLAGS = flags ? flags : &KERNEL_DRIVER_FLAGS; }
 
 int serial_wait_fd(int port)
@@ -710,10 +716,15 @@ std::string serial_open_reason(int port)
     return p && p->open_error ? p->net.failure : std::string();
 }
 
-void serial_fault_refuse_cflag(unsigned bits) { FAULT_REFUSED_CFLAG = static_cast<tcflag_t>(bits); }
-
 int serial_hold_ms(int port)
 {
     Port* p = port_at(port);
     return p && p->dev ? p->dev->hold_ms() : SERIAL_UNKNOWN_HOLD_MS;
+}
+
+int serial_dropped_ago_ms(int port)
+{
+    const Port* p = port_at(port);
+    const double ago = p && p->dev ? p->dev->dropped_ago_ms() : -1;
+    return ago < 0 ? -1 : static_cast<int>(ago);
 }

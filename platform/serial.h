@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/serialdevice.h"
+
 // Status word bits.
 constexpr std::uint16_t SER_TIMEOUT = 0x8000;    // the port is gone or did not answer
 constexpr std::uint16_t SER_TX_EMPTY = 0x4000;   // transmit shift register empty
@@ -45,6 +47,11 @@ std::string serial_setting_refusal(int port);
 // terminal", for the caller to give after the name. An open of such a name fails with
 // SER_OWN_TERMINAL as its error.
 std::string serial_port_refusal(const std::string& path);
+
+// True when two names of ports lead to one: for devices the same device (platform/fs's
+// fs_same_port), for network ports the same port of one host (net_same_endpoint), which
+// rfc2217:// and socket:// may both name.
+bool serial_same_port(const std::string& a, const std::string& b);
 constexpr int SER_OWN_TERMINAL = -1;
 
 // Initialises the port with the PC parameter byte (bits 7-5 baud 110..9600, 4-3 parity, 2 two
@@ -81,33 +88,18 @@ std::string serial_refused_settings(int port);
 // The device has no modem lines (a pseudo-terminal): DSR counts as on. Known after a status.
 bool serial_lineless(int port);
 // The longest the port's device may hold a received byte back before a read can take it, in
-// milliseconds: SERIAL_UNKNOWN_HOLD_MS for a device of a kind not known (or not open).
+// milliseconds: SERIAL_UNKNOWN_HOLD_MS (platform/serialdevice.h) for a device of a kind not known
+// (or not open).
 int serial_hold_ms(int port);
-// As long as the slowest USB adapter's latency timer (16 ms) and more.
-constexpr int SERIAL_UNKNOWN_HOLD_MS = 40;
+// How long ago the last of the old bytes had come that the port's device dropped when it was set
+// up, in milliseconds: -1 when none were, or where that cannot be told (a tty, a port not open).
+int serial_dropped_ago_ms(int port);
 // Microseconds on a monotonic clock (a stand-in's clock in tests): when the last byte was handed to
 // the device, and when the last byte taken had come in from it.
 std::int64_t serial_sent_us(int port);
 std::int64_t serial_taken_arrival_us(int port);
 
 // ---- A port on the network ---------------------------------------------------------------
-
-// What the opening of a network port (rfc2217:// or socket://) found, for --check-link and the
-// messages; kept from the last try to open it, and brought up to date while it is open.
-enum class ComPortOption { none, agreed, refused, unanswered };
-struct SerialNetFacts {
-    bool network = false;        // the port's name is a URL
-    bool telnet = false;         // rfc2217://: telnet and the COM port option
-    std::string address;         // the address connected to, "127.0.0.1 port 4001"; "" before
-    double connect_ms = -1;      // how long the connection took to be made (one round trip)
-    std::string failure;         // why it did not open, in words; "" when it did
-    std::string server_words;    // what a server said when it closed at once ("Port already in use"), raw
-    ComPortOption option = ComPortOption::none;
-    std::string reported;        // the settings the server reports, in words; "" for none
-    bool control_acknowledged = false;   // the server answered the DTR and RTS commands
-    int modem_state = -1;        // the last modem state the server reported, -1 for none
-    int answer_wait_ms = 0;      // how long a server's answers are waited for
-};
 
 // The facts of the port's network connection, or of the last try to make one; network false
 // for a device.
@@ -116,38 +108,7 @@ SerialNetFacts serial_network_facts(int port);
 // "" for none.
 std::string serial_open_reason(int port);
 
-// ---- The device seam ----------------------------------------------------------------------
-
-// One opened device under the port layer: the tty, or a stand-in of the tests. Calls return 0 or
-// an errno value unless said otherwise.
-class SerialDevice {
-public:
-    virtual ~SerialDevice() = default;
-    // 9600 baud, 8N2 and so on; receiver on, modem control ignored (CLOCAL), bytes received in
-    // error marked as PARMRK marks them. Drops what was received before.
-    virtual int configure(long baud, int data_bits, char parity, int stop_bits) = 0;
-    // Bytes received so far, PARMRK-marked (0xFF 0xFF a data byte 0xFF, 0xFF 0x00 x a byte in
-    // error, 0xFF 0x00 0x00 a break): the count, 0 for none, or -1 with errno set.
-    virtual long read(std::uint8_t* buffer, std::size_t size) = 0;
-    // The count written (possibly short), or -1 with errno set (EAGAIN: no room now).
-    virtual long write(const std::uint8_t* data, std::size_t size) = 0;
-    virtual int set_modem_lines(bool dtr, bool rts) = 0;
-    // DSR; ENOTTY or EINVAL for a device without modem lines (counted as DSR on).
-    virtual int get_dsr(bool& dsr) = 0;
-    // Overruns counted by the driver; ENOTTY or EINVAL where it keeps no count.
-    virtual int overruns(std::uint32_t& count) = 0;
-    // Descriptor to block on in poll(), -1 for a device that has none.
-    virtual int poll_fd() const { return -1; }
-    // A stand-in: milliseconds until it next has something to deliver (-1: nothing planned).
-    virtual long ms_to_next_event() const { return -1; }
-    // The settings of the last configure that the driver did not keep, in words ("" for none).
-    virtual std::string refused() const { return {}; }
-    // A network port's facts; null for any other device.
-    virtual const SerialNetFacts* network() const { return nullptr; }
-    // The longest a received byte may wait in the device (a UART's FIFO, a USB adapter) before a
-    // read can take it, in milliseconds.
-    virtual int hold_ms() const { return SERIAL_UNKNOWN_HOLD_MS; }
-};
+// ---- The device seam (platform/serialdevice.h) --------------------------------------------
 
 // Opens the device at path; on failure returns nullptr with error set to the errno value.
 using SerialOpener = std::function<std::unique_ptr<SerialDevice>(const std::string& path, int& error)>;
@@ -165,13 +126,6 @@ public:
     virtual int set(int fd, int flags) = 0;
 };
 void serial_use_driver_flags(SerialDriverFlags* flags);
-
-// Fault hook: every open fails with this errno until it is set back to 0 (root opens any device
-// node whatever its mode, so refused permission is tested through here).
-void serial_fault_open(int error);
-// Fault hook: the driver seems to refuse these bits of the termios c_cflag (0: none), as some
-// USB adapters ignore two stop bits.
-void serial_fault_refuse_cflag(unsigned bits);
 
 // ---- For the platform's wait --------------------------------------------------------------
 

@@ -25,7 +25,7 @@ unsigned ready_now(unsigned sources)
 {
     unsigned ready = 0;
     // A key the terminal library has read in already would never wake poll().
-    if ((sources & WAIT_KEYS) && (kbd_waiting() || kbd_script_next() || kbd_take_terminal_key())) ready |= WAIT_KEYS;
+    if ((sources & WAIT_KEYS) && (kbd_waiting() || kbd_take_terminal_key())) ready |= WAIT_KEYS;
     if ((sources & WAIT_SERIAL) && serial_waiting()) ready |= WAIT_SERIAL;
     return ready;
 }
@@ -49,7 +49,7 @@ unsigned wait_standin(unsigned sources, int timeout_ms)
     const bool event = next >= 0 && (step < 0 || next <= step);
     if (event) step = next;
     if (step < 0) {
-        if (sources & WAIT_KEYS) throw KeyScriptDry();
+        if (sources & WAIT_KEYS) standin_keys_ran_dry();
         return 0;   // nothing can ever come; the callers' loops count the time themselves
     }
     standin_advance_ms(step);
@@ -118,9 +118,13 @@ unsigned wait_input(unsigned sources, int timeout_ms)
     proc_check_end();
     if (unsigned ready = ready_now(sources)) return ready;
 
-    const bool terminal = term_active() && !kbd_scripted();
-    // A dry script and no serial line watched, whose stand-in could still deliver: nothing comes.
-    if ((sources & WAIT_KEYS) && !(sources & WAIT_SERIAL) && kbd_scripted() && timeout_ms < 0) throw KeyScriptDry();
+    const bool terminal = term_active() && !standin_supplies_keys();
+    // A stand-in's keys have run dry and no serial line is watched, whose stand-in could still
+    // deliver: nothing comes.
+    if ((sources & WAIT_KEYS) && !(sources & WAIT_SERIAL) && standin_supplies_keys() && timeout_ms < 0) {
+        standin_keys_ran_dry();
+        return 0;
+    }
 
     const auto start = std::chrono::steady_clock::now();
     for (;;) {

@@ -6,7 +6,7 @@
 // presents the screen, and an ending signal is acted on at the next wait here. Terminal keys that come while the
 // keyboard is not watched go into its buffer (and a resize is drawn), so a wait never spins on
 // them. Under the clock of a test's stand-in (platform/standin) nothing blocks: the clock moves on to the deadline or
-// to the moment a stand-in serial device has something, and the key script supplies the keys.
+// to the moment a stand-in serial device has something, and the stand-in supplies the keys.
 #pragma once
 
 enum WaitSource : unsigned {
@@ -15,8 +15,9 @@ enum WaitSource : unsigned {
 };
 
 // Waits for one of the sources or timeout_ms (negative: no limit). Returns the watched sources
-// that have something, 0 when the deadline came first. An untimed wait for keys alone on a
-// script that has run dry throws KeyScriptDry (platform/keyboard.h), so a test never hangs.
+// that have something, 0 when the deadline came first. An untimed wait for keys alone that a
+// stand-in's keys can no longer end is the stand-in's to end (StandIn::keys_ran_dry: the tests'
+// throws), so a test never hangs.
 unsigned wait_input(unsigned sources, int timeout_ms);
 
 // The serial ports as the wait watches them, handed over by platform/serial, which lies over the

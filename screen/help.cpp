@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "platform/fs.h"
 #include "platform/process.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
@@ -31,7 +30,7 @@ constexpr const char* NO_SECTION_TEXT = "Sorry. no Help Info available for this 
 
 bool is_page_break(const char* line) { return std::strcmp(line, ":page") == 0; }
 
-std::string help_file_path() { return fs_search_path(proc_start_dir(), HELP_FILE_NAME); }
+std::string help_file_path() { return proc_search_path(proc_start_dir(), HELP_FILE_NAME); }
 
 long indexed_position(const char* key)
 {

@@ -539,11 +539,11 @@ int run_program_radio(const BatchCall& call)
     for (const std::string& device : named ? call.ports : std::vector<std::string>{serial_device_path(COM_PORT)}) {
         Port p;
         p.device = device;
-        // One port under two names (a link, "..", another node of the device) would have two
-        // processes talking to one radio at once.
+        // One port under two names (a link, "..", another node of the device; a server's host
+        // in other letters) would have two processes talking to one radio at once.
         // The first name is told where the names differ: the user sees which of them are one.
         for (const auto& earlier : ports) {
-            if (!fs_same_port(earlier.device, device)) continue;
+            if (!serial_same_port(earlier.device, device)) continue;
             p.ended = true;
             p.result = "failed: the port is given twice";
             if (earlier.device != device) p.result += ", first as " + earlier.device;

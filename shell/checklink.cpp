@@ -28,6 +28,9 @@ constexpr double EXACT_WRITE_S = 1.0;
 constexpr double TICK_MS = 65536.0 * 1000.0 / 1193182.0;
 // A network port's round trip beyond this, with the radio's own few milliseconds, is the server's.
 constexpr double NET_HINT_MS = 15.0;
+// An answer that comes through a network port with a pause longer than this between two bytes
+// was gathered by the server: the radio sends it without one.
+constexpr std::int64_t NET_GATHERED_GAP_US = 10'000;
 // One character at 9600 baud 8N2: 11 bits.
 constexpr double LINE_CHAR_US = 11e6 / 9600;
 
@@ -349,11 +352,15 @@ double lone_round_trip_us(const Measured& m)
 // The write's time on this port against exact timing's limit, and the timing in force.
 void report_timing(const Report& r, const Measured& m)
 {
-    const double round_trip_ms = lone_round_trip_us(m) / 1000.0;
-    // ser2net passes received bytes on in bursts, up to 20 ms late, unless told otherwise.
-    if (m.bytes >= 0 && round_trip_ms > NET_HINT_MS && serial_network_facts(COM_PORT).network)
-        r.line("hint", "a server that gathers received bytes before it sends them slows every echo: for ser2net put "
-                       "\"chardelay: false\" in the connection's options");
+    // A server holds no FIFO of the kind above: the request's echo came as any lone byte does.
+    const bool network = serial_network_facts(COM_PORT).network;
+    const double round_trip_ms = static_cast<double>(network ? m.echo_us : lone_round_trip_us(m)) / 1000.0;
+    // ser2net passes received bytes on in bursts, 20 to 70 ms apart, unless told otherwise: every
+    // echo waits, and an old answer's pauses can outlast the quiet kt58 waits for.
+    if (m.bytes >= 0 && network && (round_trip_ms > NET_HINT_MS || m.gap_max_us > NET_GATHERED_GAP_US))
+        r.line("hint", "a server that gathers received bytes before it sends them slows every echo and may pass "
+                       "an old answer on after kt58 took the line for quiet: for ser2net put \"chardelay: false\" "
+                       "in the connection's options");
     if (m.bytes >= 0) {
         const double write_s = CLONE_RADIO_SIZE * round_trip_ms / 1000.0;
         r.line("verdict", "a write takes about " + fixed(write_s, 2) + " s here (" + std::to_string(CLONE_RADIO_SIZE) +

@@ -7,10 +7,10 @@
 #include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "radio/model.h"
 #include "screen/help.h"
-#include "standins.h"
+#include "standins/keyscript.h"
+#include "standins/standins.h"
 
 class HeadlessTest : public ::testing::Test {
 protected:

@@ -28,8 +28,9 @@ struct Folder {
 
 // Top down.
 const std::vector<Folder> ORDER = {
-    {"tests", {"shell", "tools"}, true, true},
-    {"bench", {"shell"}, true, true},
+    {"tests", {"shell", "tools", "standins"}, true, true},
+    {"bench", {"shell", "standins"}, true, true},
+    {"standins", {"platform"}},
     {"tools", {"files"}, true},
     {"shell", {"channel"}},
     {"channel", {"settings"}},
@@ -146,6 +147,9 @@ TEST(Layers, TheOrderReachesDownAndNeverUpOrSideways)
         {"radio", "<vector>", true},               {"radio", "<unistd.h>", false},
         {"platform", "<termios.h>", true},         {"shell", "<sstream>", false},
         {"tests", "<sstream>", true},              {"files", "model.h", false},
+        {"bench", "standins/keyscript.h", true},   {"tests", "standins/standins.h", true},
+        {"shell", "standins/keyscript.h", false},  {"platform", "standins/standins.h", false},
+        {"standins", "platform/standin.h", true},  {"standins", "screen/frames.h", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(refusal(*folder_named(c.folder), c.include).empty(), c.allowed) << c.folder << " " << c.include;

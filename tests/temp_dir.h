@@ -13,6 +13,7 @@
 
 #include "platform/fs.h"
 #include "platform/process.h"
+#include "standins/standins.h"
 
 struct TempDir {
     std::filesystem::path path;

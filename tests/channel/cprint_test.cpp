@@ -9,10 +9,10 @@
 
 #include "../printout.h"
 #include "grid_fixture.h"
+#include "platform/environment.h"
 #include "screen/saved.h"
 #include "settings/common.h"
-#include "platform/environment.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 namespace fs = std::filesystem;
 

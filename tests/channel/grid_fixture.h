@@ -13,11 +13,11 @@
 #include "channel/cframe.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "radio/model.h"
 #include "screen/frames.h"
 #include "screen/help.h"
 #include "screen/keys.h"
+#include "standins/keyscript.h"
 
 class GridTest : public HeadlessTest {
 protected:

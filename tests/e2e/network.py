@@ -3,6 +3,7 @@ configuration made from tests/e2e/ser2net_connection.yaml per radio, free TCP po
 picked when it starts, and the server stopped (or killed) by the test."""
 
 import os
+import re
 import shutil
 import signal
 import socket
@@ -29,8 +30,9 @@ def listening(port):
 
 
 class Ser2net:
-    """One ser2net with a connection per (kind, tty): kind "rfc2217" or "raw". url(i) is the
-    port's name for kt58."""
+    """One ser2net with a connection per (kind, tty) or (kind, tty, options): kind "rfc2217" or
+    "raw", options a dict of the connection's options other than the template's ({"chardelay":
+    "true"}). url(i) is the port's name for kt58."""
 
     def __init__(self, connections):
         self.dir = tempfile.mkdtemp(prefix="kt58-ser2net-")
@@ -46,8 +48,11 @@ class Ser2net:
         with open(TEMPLATE) as f:
             template = f.read()
         config = ""
-        for k, ((kind, tty), port) in enumerate(zip(self.connections, self.ports)):
+        for k, (connection, port) in enumerate(zip(self.connections, self.ports)):
+            kind, tty = connection[:2]
             block = template.replace("@NAME@", "radio%d" % k).replace("@PORT@", str(port)).replace("@TTY@", tty)
+            for key, value in (connection[2] if len(connection) > 2 else {}).items():
+                block = re.sub(r"(?m)^    %s: .*$" % re.escape(key), "    %s: %s" % (key, value), block)
             config += block.replace("@ACCEPTER@", "telnet(rfc2217),tcp" if kind == "rfc2217" else "tcp")
         self.config = os.path.join(self.dir, "ser2net.yaml")
         with open(self.config, "w") as f:

@@ -7,6 +7,7 @@ server, a server killed or frozen in the middle, floods. What only a real UART b
 can show: that DTR and RTS reach a cable and that DSR follows the interface box, since ser2net in
 front of a pseudo-terminal answers neither (it reports DSR off and never answers DTR and RTS)."""
 
+import contextlib
 import os
 import re
 import shutil
@@ -40,13 +41,21 @@ def labels(text):
     return [line.split(":")[0] for line in text.splitlines() if not line.startswith("hint:")]
 
 
+@contextlib.contextmanager
+def behind_both_kinds(binary, tmp):
+    """Two alike radios at the line rate, one behind ser2net's RFC 2217 accepter and one behind its
+    raw TCP one, and the file in tmp that a read of the first straight from its tty makes."""
+    with RadioSim(binary, "--line-rate") as a, RadioSim(binary, "--line-rate") as b, \
+            Ser2net([("rfc2217", a.tty), ("raw", b.tty)]) as server:
+        direct = os.path.join(tmp, "direct.ch")
+        assert kt58(binary, "--read-radio", direct, env={"KT58_COM1": a.tty})[0] == 0
+        yield a, b, server, direct
+
+
 def read_and_write_verify_through_rfc2217_and_raw_tcp(binary):
     tmp = tempfile.mkdtemp(prefix="kt58-net-")
     try:
-        with RadioSim(binary, "--line-rate") as a, RadioSim(binary, "--line-rate") as b, \
-                Ser2net([("rfc2217", a.tty), ("raw", b.tty)]) as server:
-            direct = os.path.join(tmp, "direct.ch")
-            assert kt58(binary, "--read-radio", direct, env={"KT58_COM1": a.tty})[0] == 0
+        with behind_both_kinds(binary, tmp) as (a, b, server, direct):
             for k, sim in enumerate((a, b)):
                 url = server.url(k)
                 out = os.path.join(tmp, "read%d.ch" % k)
@@ -115,6 +124,93 @@ def f6_and_f5_in_the_editor_through_rfc2217(binary):
         assert ed.exit_status() == 0
 
 
+def an_old_answer_is_never_taken(binary):
+    """A read killed in the middle of the radio's answer, and at once a read of a new process: the
+    answer's tail still comes through the server, and the new read must drop it, not take it. A
+    server that gathers bytes (ser2net's default chardelay) passes the tail on with pauses of up to
+    70 ms, longer than any quiet worth waiting for: --check-link names it."""
+    tmp = tempfile.mkdtemp(prefix="kt58-nettail-")
+    try:
+        with behind_both_kinds(binary, tmp) as (a, b, server, direct):
+            with open(direct, "rb") as f:
+                radio = f.read()
+            for k, sim in enumerate((a, b)):
+                env = {**os.environ, "KT58_COM1": server.url(k), "KT58_BACKUP_DIR": ""}
+                asked = len(sim.received(0, timeout=0.1))
+                reader = subprocess.Popen([os.path.abspath(binary), "--read-radio", os.path.join(tmp, "killed.ch")],
+                                          env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL)
+                deadline = time.time() + 5
+                while len(sim.received(0, timeout=0.01)) == asked and time.time() < deadline:
+                    time.sleep(0.005)
+                time.sleep(0.15)   # about a third of the answer is on its way
+                reader.kill()
+                reader.wait()
+                out = os.path.join(tmp, "read%d.ch" % k)
+                status, _, err = kt58(binary, "--read-radio", out, env={"KT58_COM1": server.url(k)})
+                assert (status, err) == (0, b""), (server.url(k), status, err)
+                with open(out, "rb") as f:
+                    assert f.read() == radio, server.url(k)
+        with RadioSim(binary, "--line-rate") as sim, Ser2net([("raw", sim.tty, {"chardelay": "true"})]) as server:
+            status, out, err = kt58(binary, "--check-link", env={"KT58_COM1": server.url()})
+            text = report(out)
+            assert (status, err) == (0, b"") and 'for ser2net put "chardelay: false" in' in text, text
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def half_open_inside(binary):
+    """In a network namespace of its own (see a_half_open_connection_...): the loopback taken down
+    in the middle of an exchange, so that the server's side neither answers nor closes, as when
+    the site's link drops. Returns "" or what went wrong."""
+    # An address besides the loopback's: the name lookups (ser2net's and kt58's) take IPv4 to be
+    # there only when one is.
+    for command in (["link", "add", "kt58a", "type", "veth", "peer", "name", "kt58b"],
+                    ["addr", "add", "192.0.2.1/24", "dev", "kt58a"], ["link", "set", "kt58a", "up"]):
+        subprocess.run(["ip", *command], check=True)
+    tmp = tempfile.mkdtemp(prefix="kt58-halfopen-")
+    try:
+        out = os.path.join(tmp, "out.ch")
+        for kind, args in (("raw", ["--write-radio", DEFAULT]), ("rfc2217", ["--read-radio", out])):
+            with open(out, "wb") as f:
+                f.write(b"kept")
+            subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
+            with RadioSim(binary, "--line-rate") as sim, Ser2net([(kind, sim.tty)]) as server:
+                command = subprocess.Popen([os.path.abspath(binary), *args],
+                                           env={**os.environ, "KT58_COM1": server.url(), "KT58_BACKUP_DIR": ""},
+                                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                while not sim.received(1, timeout=0.01) and command.poll() is None:
+                    time.sleep(0.005)
+                time.sleep(0.1)
+                subprocess.run(["ip", "link", "set", "lo", "down"], check=True)
+                start = time.time()
+                _, err = command.communicate(timeout=20)
+                took = time.time() - start
+                line = ("kt58: %s (COM1): %s\ntry: kt58 --check-link\n" % (server.url(), LINK_FAILURE)).encode()
+                if (command.returncode, err) != (1, line) or took > 3:
+                    return "%s: %s after %.1f s: %r" % (args[0], command.returncode, took, err)
+                with open(out, "rb") as f:
+                    if f.read() != b"kept":
+                        return args[0] + ": the file was changed"
+        return ""
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def a_half_open_connection_ends_in_one_line(binary):
+    """The site's link gone without a word (no reset, no close: the packets are lost) in the
+    middle of a write and of a read: one line within the exchange's limits, nothing changed. Needs
+    a network namespace of its own with a veth pair in it, so root; without them it is not run."""
+    probe = subprocess.run(["unshare", "-n", "ip", "link", "add", "kt58a", "type", "veth", "peer", "name", "kt58b"],
+                           capture_output=True)
+    if probe.returncode != 0:
+        print("skip a_half_open_connection_ends_in_one_line: no network namespace (%s)" % probe.stderr.decode().strip())
+        return
+    p = subprocess.run(["unshare", "-n", sys.executable, os.path.abspath(__file__), "--half-open", binary],
+                       capture_output=True, text=True, timeout=120)
+    assert p.returncode == 0, (p.stdout, p.stderr)
+
+
 def program_radio_with_four_network_ports_beside_two_local_ones(binary):
     with Fleet(binary, radios(6)) as fleet:
         network = [("rfc2217" if k % 2 else "raw", sim.tty) for k, sim in enumerate(fleet.sims[:4])]
@@ -130,6 +226,14 @@ def program_radio_with_four_network_ports_beside_two_local_ones(binary):
                 assert saved(sim) == expected_in_radio(plan, sim.image, 0x69), name
                 assert log[name][2] == sim.image[SERIAL].rstrip(b"\0").decode(), log[name]
                 assert log[name][5] == "programmed", log[name]
+            # One server's port under two names gets one process: the second is refused.
+            twice = [server.url(1), server.url(1).replace("rfc2217://127.0.0.1", "socket://127.0.0.01")]
+            p = subprocess.run([fleet.binary, "--program-radio", fleet.plan, "/P", "--port", twice[0], "--port", twice[1]],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               env=fleet.env(), text=True, timeout=60)
+            refused = "%s: failed: the port is given twice, first as %s\n" % (twice[1], twice[0])
+            assert p.returncode == 1 and p.stdout.endswith(refused) and "%s: programmed\n" % twice[0] in p.stdout, \
+                (p.returncode, p.stdout, p.stderr)
 
 
 def faults_are_one_line_and_change_nothing(binary):
@@ -326,7 +430,12 @@ def malformed_urls_are_refused_at_start(binary):
         assert kt58(binary, *args, env=env) == (2, b"", line), (env, args)
 
 
-if __name__ == "__main__":
-    run_tests([read_and_write_verify_through_rfc2217_and_raw_tcp, f6_and_f5_in_the_editor_through_rfc2217,
+if __name__ == "__main__" and sys.argv[1:2] == ["--half-open"]:
+    problem = half_open_inside(sys.argv[2])
+    print(problem)
+    sys.exit(1 if problem else 0)
+elif __name__ == "__main__":
+    run_tests([read_and_write_verify_through_rfc2217_and_raw_tcp, f6_and_f5_in_the_editor_through_rfc2217, an_old_answer_is_never_taken,
+               a_half_open_connection_ends_in_one_line,
                program_radio_with_four_network_ports_beside_two_local_ones, faults_are_one_line_and_change_nothing,
                misbehaving_servers_cost_no_more_than_the_limits, malformed_urls_are_refused_at_start])

@@ -12,7 +12,7 @@
 #include "platform/environment.h"
 #include "radio/model_snapshot.h"
 #include "radio/trans.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <functional>
 
 #include "channel/cframe.h"
-#include "radio/model_snapshot.h"
 #include "file_fixture.h"
-#include "../standins.h"
+#include "radio/model_snapshot.h"
+#include "standins/standins.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include "../temp_dir.h"
 #include "platform/console.h"
 #include "platform/fs.h"
-#include "platform/keyboard.h"
 #include "radio/change.h"
 #include "radio/model.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
-#include "../standins.h"
+#include "standins/keyscript.h"
+#include "standins/standins.h"
 
 class FileFlowTest : public HeadlessTest {
 public:

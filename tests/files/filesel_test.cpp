@@ -8,10 +8,10 @@
 #include "../printout.h"
 #include "channel/cframe.h"
 #include "channel/cprint.h"
-#include "files/disk.h"
 #include "file_fixture.h"
+#include "files/disk.h"
 #include "radio/trans.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <ctime>
 
 #include "file_fixture.h"
-#include "files/image_file.h"
 #include "files/filesel.h"
+#include "files/image_file.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "radio/escape.h"
 #include "radio/trans.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "radio/model.h"
 #include "radio/trans.h"
 #include "shell/batch.h"
+#include "standins/standins.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {

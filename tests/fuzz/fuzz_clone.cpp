@@ -18,8 +18,8 @@
 #include "platform/environment.h"
 #include "platform/serial.h"
 #include "radio/model.h"
+#include "standins/standins.h"
 #include "tests/fuzz/fuzz_target.h"
-#include "tests/standins.h"
 
 namespace {
 

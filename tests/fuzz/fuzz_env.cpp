@@ -16,6 +16,7 @@
 #include "platform/environment.h"
 #include "platform/printer.h"
 #include "platform/process.h"
+#include "standins/standins.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {

@@ -12,11 +12,12 @@
 #include <unistd.h>
 
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "platform/process.h"
 #include "radio/model.h"
 #include "screen/help.h"
 #include "screen/keys.h"
+#include "standins/keyscript.h"
+#include "standins/standins.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "../headless.h"
-#include "../standins.h"
 #include "clone_fixture.h"
 #include "fake_radio.h"
 #include "link/pc98sys.h"
@@ -22,6 +21,7 @@
 #include "platform/environment.h"
 #include "radio/model.h"
 #include "radio/trans.h"
+#include "standins/standins.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include "platform/serial.h"
 #include "radio/model.h"
 #include "radio/trans.h"
-#include "tools/simradio.h"
 #include "radiosim_process.h"
-#include "../standins.h"
+#include "standins/standins.h"
+#include "tools/simradio.h"
 
 namespace {
 

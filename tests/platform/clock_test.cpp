@@ -1,7 +1,7 @@
 // Timer ticks on the fake clock; pauses on the real one.
 #include "platform/clock.h"
 #include "platform/wait.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 #include <gtest/gtest.h>
 #include <sys/time.h>

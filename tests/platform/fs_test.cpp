@@ -10,11 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <map>
 
 #include "../temp_dir.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 namespace {
 
@@ -374,86 +373,6 @@ TEST_F(FsTest, TwoNamesOfOnePort)
         SCOPED_TRACE(c.a + " " + c.b);
         EXPECT_EQ(fs_same_port(c.a, c.b), c.same);
     }
-}
-
-class FsSearchPath : public FsTest {
-protected:
-    void SetUp() override
-    {
-        const char* path = std::getenv("PATH");
-        had_path = path != nullptr;
-        old_path = path ? path : "";
-    }
-    void TearDown() override
-    {
-        if (had_path)
-            setenv("PATH", old_path.c_str(), 1);
-        else
-            unsetenv("PATH");
-        FsTest::TearDown();
-    }
-    bool had_path = false;
-    std::string old_path;
-};
-
-TEST_F(FsSearchPath, StartDirectoryFirstThenPathElementsInOrder)
-{
-    TempDir start("help_start"), first("help_first"), second("help_second");
-    second.write("a.hlp", "x");
-    first.write("b.hlp", "x");
-    start.write("b.hlp", "x");
-    setenv("PATH", ("/no/such/dir::" + first.str() + ":" + second.str()).c_str(), 1);
-
-    EXPECT_EQ(fs_search_path(start.str(), "a.hlp"), second / "a.hlp");
-    EXPECT_EQ(fs_search_path(start.str(), "b.hlp"), start / "b.hlp");
-    // One trailing separator of the directory is dropped, so no "//" appears.
-    EXPECT_EQ(fs_search_path(start.str() + "/", "b.hlp"), start / "b.hlp");
-    EXPECT_EQ(fs_search_path(start.str(), "none.hlp"), "");
-}
-
-TEST_F(FsSearchPath, WithoutPathTheStartDirectoryStillComesFirst)
-{
-    TempDir start("help_nopath");
-    start.write("c.hlp", "x");
-    unsetenv("PATH");
-    EXPECT_EQ(fs_search_path(start.str(), "c.hlp"), start / "c.hlp");
-    EXPECT_EQ(fs_search_path(start.str(), "kt58_absent.hlp"), "");
-}
-
-// A FIFO of the name would make the reader wait for a writer for good, a link to /dev/zero would
-// never end, a directory has no lines: each is passed over for the next place that has a file.
-TEST_F(FsSearchPath, OnlyRegularFilesAreFound)
-{
-    TempDir start("help_special"), along("help_along");
-    ASSERT_EQ(mkfifo((start / "fifo.hlp").c_str(), 0600), 0);
-    std::filesystem::create_symlink("/dev/zero", start / "zero.hlp");
-    std::filesystem::create_directory(start / "dir.hlp");
-    for (const char* name : {"fifo.hlp", "zero.hlp", "dir.hlp"}) along.write(name, "x");
-    setenv("PATH", along.str().c_str(), 1);
-    for (const char* name : {"fifo.hlp", "zero.hlp", "dir.hlp"}) {
-        EXPECT_EQ(fs_search_path(start.str(), name), along / name) << name;
-        EXPECT_EQ(FsReadFile(start / name).length(), -1) << name;   // and never opened
-    }
-}
-
-// PATH is walked as the exec functions walk it for a command: in order, an empty element and a
-// relative one taken from the start-up directory, whichever directory is current.
-TEST_F(FsSearchPath, PathElementsAsTheExecFunctionsTakeThem)
-{
-    TempDir start("path_start");
-    std::filesystem::create_directory(start.path / "sub");
-    start.write("sub/tool", "x");
-    start.write("here", "x");
-    const StartDirGuard start_dir;
-    proc_set_start_dir(start.str());
-    fs_chdir("/");
-    auto found = [](const char* name) { return fs_find_on_path(name, fs_regular_readable); };
-    setenv("PATH", "/no/such/dir:sub", 1);
-    EXPECT_EQ(found("tool"), start.str() + "/sub/tool");
-    setenv("PATH", "/no/such/dir:", 1);
-    EXPECT_EQ(found("here"), start.str() + "/./here");
-    setenv("PATH", "/no/such/dir", 1);
-    EXPECT_EQ(found("here"), "");
 }
 
 }  // namespace

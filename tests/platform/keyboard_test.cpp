@@ -1,12 +1,12 @@
 // The scripted keyboard the flow tests drive the editor with.
-#include "platform/keyboard.h"
+#include "standins/keyscript.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/wait.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/serial.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -70,11 +72,11 @@ public:
         return n;
     }
 
-    // Accepts and sends `greeting` at once; with `answer`, also sends that once the client has
-    // asked for the baud rate (and keeps what it read on the way).
-    void serve(const Bytes& greeting, const Bytes& answer = {})
+    // Accepts and sends `greeting` at once; with `answer`, also sends that `delay_ms` after the
+    // client has asked for the baud rate (and keeps what it read on the way).
+    void serve(const Bytes& greeting, const Bytes& answer = {}, int delay_ms = 0)
     {
-        thread_ = std::thread([this, greeting, answer] {
+        thread_ = std::thread([this, greeting, answer, delay_ms] {
             client_ = accept(listener_, nullptr, nullptr);
             send_bytes(greeting);
             if (answer.empty()) return;
@@ -85,6 +87,7 @@ public:
                 if (n <= 0) return;
                 early_.insert(early_.end(), buf, buf + n);
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
             send_bytes(answer);
         });
     }
@@ -133,13 +136,15 @@ Bytes read_for(SerialDevice& dev, std::size_t want)
 
 }  // namespace
 
+// The option taken, each setting answered, DTR and RTS answered, the modem state 0xFF (DSR on)
+// sent as IAC IAC inside the subnegotiation.
+const Bytes ANSWERS = sb(101, {0, 0, 0x25, 0x80}) + sb(102, {8}) + sb(103, {1}) + sb(104, {2}) + sb(105, {8}) +
+                      sb(105, {11}) + sb(107, {IAC, IAC});
+
 TEST(NetPort, TheServersAnswersAndModemStateAreTaken)
 {
     Server server;
-    // The option taken, each setting answered, DTR and RTS answered, the modem state 0xFF (DSR
-    // on) sent as IAC IAC inside the subnegotiation.
-    const Bytes answers = sb(101, {0, 0, 0x25, 0x80}) + sb(102, {8}) + sb(103, {1}) + sb(104, {2}) + sb(105, {8}) +
-                          sb(105, {11}) + sb(107, {IAC, IAC});
+    const Bytes& answers = ANSWERS;
     server.serve({IAC, DO, COM}, answers);
     int error = 0;
     SerialNetFacts facts;
@@ -168,6 +173,50 @@ TEST(NetPort, TheServersAnswersAndModemStateAreTaken)
     EXPECT_TRUE(contains(sent, sb(5, {8}) + sb(5, {11})));
 }
 
+// Before an exchange the line must stay quiet for as long as an old byte can be on its way: from
+// a server that answers at once, a few milliseconds; the longer the server's answers take, the
+// longer, up to what a device of a kind not known gets.
+TEST(NetPort, TheTimeAByteIsOnItsWayFollowsTheRoundTrip)
+{
+    for (const int delay_ms : {0, 15, 100}) {
+        Server server;
+        server.serve({IAC, DO, COM}, ANSWERS, delay_ms);
+        int error = 0;
+        SerialNetFacts facts;
+        auto dev = net_open(server.name(), error, facts);
+        ASSERT_TRUE(dev) << facts.failure;
+        EXPECT_EQ(dev->configure(9600, 8, 'N', 2), 0);
+        const int hold = dev->hold_ms();
+        // Two round trips and the server's 5 ms, with a little more for a loaded machine.
+        const int least = std::min(SERIAL_UNKNOWN_HOLD_MS, 5 + 2 * delay_ms);
+        EXPECT_GE(hold, least) << delay_ms;
+        EXPECT_LE(hold, std::min(SERIAL_UNKNOWN_HOLD_MS, least + 10)) << delay_ms;
+        server.wait_joined();
+    }
+}
+
+// Bytes the server passed on before the port was set up are old (the tail of an answer to a
+// client gone) and dropped; when they came is kept, so that the exchange waits for the line to
+// stay quiet as after old bytes it took itself.
+TEST(NetPort, OldBytesDroppedAtTheSetUpAreRemembered)
+{
+    for (const bool old_bytes : {false, true}) {
+        Server server;
+        server.serve(old_bytes ? Bytes{IAC, DO, COM, 0x41, 0x42} : Bytes{IAC, DO, COM}, ANSWERS);
+        int error = 0;
+        SerialNetFacts facts;
+        auto dev = net_open(server.name(), error, facts);
+        ASSERT_TRUE(dev) << facts.failure;
+        EXPECT_EQ(dev->configure(9600, 8, 'N', 2), 0);
+        std::uint8_t buf[8];
+        EXPECT_EQ(dev->read(buf, sizeof buf), 0);
+        const double ago = dev->dropped_ago_ms();
+        if (old_bytes) EXPECT_TRUE(ago >= 0 && ago < 2000) << ago;
+        else EXPECT_EQ(ago, -1);
+        server.wait_joined();
+    }
+}
+
 TEST(NetPort, DataCrossesMarkedAsATtyMarksItAndRequestsAreAnsweredOnce)
 {
     Server server;
@@ -191,4 +240,26 @@ TEST(NetPort, DataCrossesMarkedAsATtyMarksItAndRequestsAreAnsweredOnce)
     for (std::size_t i = 0; i + 2 < sent.size(); ++i)
         if (sent[i] == IAC && sent[i + 1] == DONT && sent[i + 2] == 1) ++refusals;
     EXPECT_EQ(refusals, 1);
+}
+
+// Two names of one server's port would have two programmers on one radio: a host in capitals,
+// another spelling of an address, rfc2217:// and socket:// all reach the same port.
+TEST(NetPort, OneServersPortUnderTwoNamesIsOnePort)
+{
+    const struct {
+        const char *a, *b;
+        bool same;
+    } cases[] = {
+        {"rfc2217://LocalHost:4001", "socket://localhost:4001", true},
+        {"rfc2217://[::1]:4001", "rfc2217://[0:0:0:0:0:0:0:1]:4001", true},
+        {"socket://127.0.0.1:4001", "socket://127.0.0.1:4002", false},
+        {"socket://127.0.0.2:4001", "socket://127.0.0.1:4001", false},
+        {"rfc2217://127.0.0.1:4001", "/dev/null", false},
+        {"/dev/null", "/dev/../dev/null", true},
+        {"rfc2217://no-such-host.invalid:4001", "rfc2217://NO-SUCH-HOST.invalid:4001", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b);
+        EXPECT_EQ(serial_same_port(c.a, c.b), c.same);
+    }
 }

@@ -1,7 +1,7 @@
 // PRN: the status byte of every kind of target, the DOS text stream, and commands as printers.
 #include "platform/environment.h"
 #include "platform/printer.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Free memory, the signal handlers and the directories of the process.
+// Free memory, the signal handlers, the directories of the process and its searches along PATH.
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +8,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
+#include "../temp_dir.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/fs.h"
 #include "platform/wait.h"
+#include "standins/standins.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,4 +202,76 @@ TEST(Process, WhereTheProgramLives)
     ASSERT_FALSE(exe.empty());
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(exe) / "kt58_tests"));
     EXPECT_FALSE(proc_data_dir().empty());
+}
+
+namespace {
+
+// PATH as the environment had it at start-up (ENVIRONMENT), set by each case and given back.
+class ProcSearchPath : public ::testing::Test {
+protected:
+    void TearDown() override { ENVIRONMENT.path = saved_path; }
+    CwdGuard cwd;
+    const std::optional<std::string> saved_path = ENVIRONMENT.path;
+};
+
+}  // namespace
+
+TEST_F(ProcSearchPath, StartDirectoryFirstThenPathElementsInOrder)
+{
+    TempDir start("help_start"), first("help_first"), second("help_second");
+    second.write("a.hlp", "x");
+    first.write("b.hlp", "x");
+    start.write("b.hlp", "x");
+    ENVIRONMENT.path = "/no/such/dir::" + first.str() + ":" + second.str();
+
+    EXPECT_EQ(proc_search_path(start.str(), "a.hlp"), second / "a.hlp");
+    EXPECT_EQ(proc_search_path(start.str(), "b.hlp"), start / "b.hlp");
+    // One trailing separator of the directory is dropped, so no "//" appears.
+    EXPECT_EQ(proc_search_path(start.str() + "/", "b.hlp"), start / "b.hlp");
+    EXPECT_EQ(proc_search_path(start.str(), "none.hlp"), "");
+}
+
+TEST_F(ProcSearchPath, WithoutPathTheStartDirectoryStillComesFirst)
+{
+    TempDir start("help_nopath");
+    start.write("c.hlp", "x");
+    ENVIRONMENT.path.reset();
+    EXPECT_EQ(proc_search_path(start.str(), "c.hlp"), start / "c.hlp");
+    EXPECT_EQ(proc_search_path(start.str(), "kt58_absent.hlp"), "");
+}
+
+// A FIFO of the name would make the reader wait for a writer for good, a link to /dev/zero would
+// never end, a directory has no lines: each is passed over for the next place that has a file.
+TEST_F(ProcSearchPath, OnlyRegularFilesAreFound)
+{
+    TempDir start("help_special"), along("help_along");
+    ASSERT_EQ(mkfifo((start / "fifo.hlp").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", start / "zero.hlp");
+    std::filesystem::create_directory(start / "dir.hlp");
+    for (const char* name : {"fifo.hlp", "zero.hlp", "dir.hlp"}) along.write(name, "x");
+    ENVIRONMENT.path = along.str();
+    for (const char* name : {"fifo.hlp", "zero.hlp", "dir.hlp"}) {
+        EXPECT_EQ(proc_search_path(start.str(), name), along / name) << name;
+        EXPECT_EQ(FsReadFile(start / name).length(), -1) << name;   // and never opened
+    }
+}
+
+// PATH is walked as the exec functions walk it for a command: in order, an empty element and a
+// relative one taken from the start-up directory, whichever directory is current.
+TEST_F(ProcSearchPath, PathElementsAsTheExecFunctionsTakeThem)
+{
+    TempDir start("path_start");
+    std::filesystem::create_directory(start.path / "sub");
+    start.write("sub/tool", "x");
+    start.write("here", "x");
+    const StartDirGuard start_dir;
+    proc_set_start_dir(start.str());
+    fs_chdir("/");
+    auto found = [](const char* name) { return proc_find_on_path(name, fs_regular_readable); };
+    ENVIRONMENT.path = "/no/such/dir:sub";
+    EXPECT_EQ(found("tool"), start.str() + "/sub/tool");
+    ENVIRONMENT.path = "/no/such/dir:";
+    EXPECT_EQ(found("here"), start.str() + "/./here");
+    ENVIRONMENT.path = "/no/such/dir";
+    EXPECT_EQ(found("here"), "");
 }

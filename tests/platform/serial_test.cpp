@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "standins/standins.h"
 
 namespace {
 
@@ -81,8 +82,7 @@ protected:
     void TearDown() override
     {
         serial_close(0);
-        serial_fault_open(0);
-        serial_fault_refuse_cflag(0);
+        faults_clear();
         serial_use_driver_flags(nullptr);
         ENVIRONMENT.com[0].reset();
         if (master >= 0) close(master);
@@ -166,11 +166,11 @@ TEST_F(PtyPort, RefusedOpensReportTimeOutWithoutDsr)
         SCOPED_TRACE(c.name);
         serial_close(0);
         ENVIRONMENT.com[0] = c.path ? c.path : slave;
-        serial_fault_open(c.fault);
+        fail_from(Fault::serial_open, c.fault);   // 0: nothing planned
         EXPECT_EQ(serial_init(0, 0xE7), SER_TIMEOUT);
         EXPECT_EQ(serial_open_error(0), c.error);
         EXPECT_EQ(serial_status(0), SER_TIMEOUT);
-        serial_fault_open(0);
+        faults_clear();
     }
 }
 
@@ -270,10 +270,10 @@ TEST_F(PtyPort, TheLowLatencyAndExclusiveFlagsAreGivenBackAsFound)
 TEST_F(PtyPort, SettingsTheDriverDidNotKeepAreNamed)
 {
     // Some USB adapters take two stop bits without a word and send one.
-    serial_fault_refuse_cflag(CSTOPB);
+    serial_drops_cflag(CSTOPB);
     EXPECT_EQ(serial_init(0, 0xE7) & SER_TIMEOUT, 0) << "the port is still used";
     EXPECT_EQ(serial_refused_settings(0), "2 stop bits");
-    serial_fault_refuse_cflag(CSTOPB | CLOCAL);
+    serial_drops_cflag(CSTOPB | CLOCAL);
     serial_init(0, 0xE7);
     EXPECT_EQ(serial_refused_settings(0), "2 stop bits, the receiver without flow control");
 }

@@ -7,8 +7,8 @@
 #include "../headless.h"
 #include "../link/fake_radio.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
 #include "platform/serial.h"
+#include "standins/keyscript.h"
 
 namespace {
 

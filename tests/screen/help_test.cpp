@@ -16,10 +16,10 @@
 #include "channel/cframe.h"
 #include "channel/columns.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "radio/model.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
+#include "standins/keyscript.h"
 
 namespace {
 

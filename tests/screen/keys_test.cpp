@@ -8,9 +8,9 @@
 
 #include "../headless.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "radio/model.h"
 #include "screen/frames.h"
+#include "standins/keyscript.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "radio/model.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
+#include "standins/keyscript.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "../headless.h"
 #include "../printout.h"
 #include "radio/model.h"
-#include "../standins.h"
+#include "standins/standins.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "../headless.h"
 #include "channel/cframe.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
+#include "standins/keyscript.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "../link/fake_radio.h"
 #include "channel/cframe.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
 #include "settings/editors.h"
 #include "settings/form.h"
+#include "standins/keyscript.h"
 
 // One step of a key sequence: a key code, or text typed one character per key.
 struct Keys {

@@ -22,10 +22,10 @@
 #include "radio/model.h"
 #include "radio/tables.h"
 #include "radio/trans.h"
+#include "standins/standins.h"
 #include "tests/printout.h"
 #include "tests/radio/random_channel.h"
 #include "tests/shell/batch_fixture.h"
-#include "../standins.h"
 
 namespace {
 

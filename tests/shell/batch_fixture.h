@@ -17,8 +17,8 @@
 #include "platform/fs.h"
 #include "radio/model.h"
 #include "shell/batch.h"
+#include "standins/standins.h"
 #include "tests/headless.h"
-#include "../standins.h"
 
 class BatchTest : public HeadlessTest {
 protected:

@@ -19,9 +19,9 @@
 #include "radio/escape.h"
 #include "radio/model.h"
 #include "radio/trans.h"
+#include "standins/standins.h"
 #include "tests/link/fake_radio.h"
 #include "tests/shell/batch_fixture.h"
-#include "../standins.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include "radio/escape.h"
 #include "radio/model.h"
 #include "radio/trans.h"
+#include "standins/standins.h"
 #include "tests/link/fake_radio.h"
 #include "tests/link/radiosim_process.h"
 #include "tests/platform/fake_sysfs.h"
 #include "tests/shell/batch_fixture.h"
-#include "../standins.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "../headless.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "radio/model.h"
 #include "screen/help.h"
+#include "standins/keyscript.h"
 
 namespace {
 

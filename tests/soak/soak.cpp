@@ -27,7 +27,6 @@
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/fs.h"
-#include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/serial.h"
 #include "radio/freq.h"
@@ -39,6 +38,8 @@
 #include "screen/help.h"
 #include "screen/keys.h"
 #include "screen/saved.h"
+#include "standins/keyscript.h"
+#include "standins/standins.h"
 #include "tests/link/fake_radio.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "standins/keyscript.h"
+#include "standins/standins.h"
 #include "tests/soak/soak.h"
-#include "tests/standins.h"
 
 int main(int argc, char** argv)
 {
