@@ -197,15 +197,15 @@ public:
         return std::min(hold, SERIAL_UNKNOWN_HOLD_MS);
     }
 
-    // What was received before is old: dropped, as a tty's flush drops it, but its time kept.
+    // What was received before is old: dropped, as a tty's flush drops it, and when noted.
     void drop_received()
     {
-        if (!data_.empty()) dropped_heard_ms_ = data_heard_ms_;
+        if (!data_.empty()) dropped_ms_ = now_exact_ms();
         data_.clear();
         pending_error_ = 0;
     }
 
-    double dropped_ago_ms() const override { return dropped_heard_ms_ < 0 ? -1 : now_exact_ms() - dropped_heard_ms_; }
+    double dropped_ago_ms() const override { return dropped_ms_ < 0 ? -1 : now_exact_ms() - dropped_ms_; }
 
     long read(std::uint8_t* buffer, std::size_t size) override
     {
@@ -432,7 +432,6 @@ private:
 
     void take_data(std::uint8_t byte)
     {
-        data_heard_ms_ = now_exact_ms();
         if (said_.size() < WORDS_LIMIT * 2) said_ += static_cast<char>(byte);
         if (pending_error_) {
             // As PARMRK marks a byte in error (a break: 0xFF 0x00 0x00).
@@ -545,8 +544,7 @@ private:
     int fd_;
     SerialNetFacts facts_;
     double round_trip_ms_ = -1;        // the last answer to the settings, -1 before one came
-    double data_heard_ms_ = -1;        // when the last data byte came, -1 before one did
-    double dropped_heard_ms_ = -1;     // when the last byte that a configure dropped came
+    double dropped_ms_ = -1;           // when a configure last dropped bytes, -1 before one did
     std::string out_;                  // bytes for the server not yet taken by the socket
     std::deque<std::uint8_t> data_;    // received data bytes, marked as PARMRK marks them
     std::string said_;                 // the first data bytes, for a server's closing words

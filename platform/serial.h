@@ -91,8 +91,8 @@ bool serial_lineless(int port);
 // milliseconds: SERIAL_UNKNOWN_HOLD_MS (platform/serialdevice.h) for a device of a kind not known
 // (or not open).
 int serial_hold_ms(int port);
-// How long ago the last of the old bytes had come that the port's device dropped when it was set
-// up, in milliseconds: -1 when none were, or where that cannot be told (a tty, a port not open).
+// How long ago the port's device last dropped old bytes when it was set up (they had come by
+// then), in milliseconds: -1 when none were, or where that cannot be told (a tty, a port not open).
 int serial_dropped_ago_ms(int port);
 // Microseconds on a monotonic clock (a stand-in's clock in tests): when the last byte was handed to
 // the device, and when the last byte taken had come in from it.

@@ -55,7 +55,7 @@ public:
     // The longest a received byte may wait in the device (a UART's FIFO, a USB adapter) before a
     // read can take it, in milliseconds.
     virtual int hold_ms() const { return SERIAL_UNKNOWN_HOLD_MS; }
-    // How long ago the last of the old bytes that a configure dropped had come, in milliseconds;
+    // How long ago a configure last dropped old bytes (which had come by then), in milliseconds;
     // -1 when none were dropped or where it cannot tell (a tty drops its queue unseen).
     virtual double dropped_ago_ms() const { return -1; }
 };
